@@ -1,0 +1,48 @@
+#include "engine/core/Routine.h"
+
+#include <exception>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation) {
+    if (p.state) p.state->leaf = Handle::from_address(p.continuation.address());
+    return p.continuation;
+  }
+  if (p.state) p.state->done = true;
+  return std::noop_coroutine();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  std::string what = "unknown exception";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  Log::Write("Exception in a timed sequence: " + what);
+  if (state) state->stopped = true;
+}
+
+std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  auto& cp = _h.promise();
+  cp.state = parent.promise().state;
+  cp.continuation = parent;
+  if (cp.state) cp.state->leaf = _h;
+  return _h;
+}
+
+namespace detail {
+void BeginWait(RoutineState* state, WaitKind kind, double seconds, std::function<bool()> pred) {
+  if (!state || !state->owner) return;
+  World::Require().BeginWait(state, kind, seconds, std::move(pred));
+}
+}  // namespace detail
+
+}  // namespace engine

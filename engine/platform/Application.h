@@ -1,0 +1,20 @@
+#pragma once
+// Facts about the running application.
+#include <string>
+
+namespace engine {
+
+class Application {
+ public:
+  // The application's identifier (package name on Android).
+  static const std::string& identifier();
+  // The version string shown to players.
+  static const std::string& version();
+  // Frames per second the front end should aim for; -1 lets it choose.
+  static int targetFrameRate;
+  // Set by Quit(); front ends end their loop when they see it.
+  static bool quitRequested;
+  static void Quit() { quitRequested = true; }
+};
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// The preference store: a small key/value table of ints and strings in one SQLite file.
+//
+// Storage: one table `prefs(key TEXT PRIMARY KEY, kind TEXT, value)` where kind is "int"
+// (value an INTEGER in the 32-bit range) or "string" (value TEXT). Every key and value is
+// bound as a statement parameter; the statements are prepared once per open store and
+// reused.
+//
+// Durability: the file is in WAL mode. Each set or delete is its own transaction, committed
+// before the call returns. With Sync::Normal (the default) a committed change survives a
+// crash or kill of the process (it is in the WAL, which the OS keeps); after a power loss
+// or OS crash the store is still consistent but may have lost its last changes. Sync::Full
+// also syncs the WAL on every commit, so changes survive a power loss, at the price of one
+// fsync per set. See PrefsStore.cpp for why Normal is the default.
+//
+// Failures never throw: a read with no store open, a missing key, or a key holding the
+// other type gives the default; a write that cannot be stored is logged. A file that is not
+// a readable store is moved aside (never deleted), logged, and a fresh store is started.
+//
+// Not thread-safe: use one store from one thread (the game's main thread).
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// A stored preference value: an int (index 0) or a string (index 1).
+using PrefsValue = std::variant<int32_t, std::string>;
+
+class PrefsStore {
+ public:
+  using Value = PrefsValue;
+  enum class Sync { Normal, Full };
+
+  // The file name of the store inside a data directory.
+  static constexpr std::string_view kFileName = "prefs.sqlite3";
+
+  PrefsStore() = default;
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // Opens (or creates) <dataDir>/prefs.sqlite3, creating dataDir if needed. Closes any store
+  // already open first. Returns false (and logs why) when no store could be opened.
+  bool Open(const std::string& dataDir, Sync sync = Sync::Normal);
+  // Opens a store at an exact file path (the directory must exist).
+  bool OpenFile(const std::string& filePath, Sync sync = Sync::Normal);
+  void Close();
+  bool IsOpen() const { return _db != nullptr; }
+  // The file of the open store, or "" when none is open.
+  const std::string& FilePath() const { return _path; }
+
+  bool HasKey(std::string_view key);
+  int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  void SetInt(std::string_view key, int32_t value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Every readable entry, sorted by key (byte order). Rows that hold neither a 32-bit int
+  // nor a string (an outside edit of the file) are left out.
+  std::vector<std::pair<std::string, Value>> All();
+
+ private:
+  enum class StepResult { Done, Row, Failed };
+  struct Row {
+    bool found = false;
+    bool isInt = false;     // a well-formed int entry
+    bool isString = false;  // a well-formed string entry
+    int32_t intValue = 0;
+    std::string stringValue;
+  };
+
+  bool OpenAt(const std::string& filePath, Sync sync);
+  // Opens the connection and prepares the statements. On failure fills `error` and sets
+  // `corrupt` when the file is not a readable store (as opposed to, say, not openable).
+  bool TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt);
+  void CloseConnection();
+  // Moves the damaged store aside and opens a fresh one in its place.
+  bool RecoverFromCorruption(const std::string& reason);
+  Row Lookup(std::string_view key, bool wantString);
+  bool Write(std::string_view key, bool isInt, int32_t intValue, std::string_view stringValue);
+  bool RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view what);
+  void NoteDroppedWrite(std::string_view key);
+
+  sqlite3* _db = nullptr;
+  sqlite3_stmt* _select = nullptr;
+  sqlite3_stmt* _upsert = nullptr;
+  sqlite3_stmt* _delete = nullptr;
+  sqlite3_stmt* _deleteAll = nullptr;
+  sqlite3_stmt* _selectAll = nullptr;
+  std::string _path;
+  Sync _sync = Sync::Normal;
+  bool _droppedWriteLogged = false;
+  bool _recovering = false;
+};
+
+}  // namespace engine

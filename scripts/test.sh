@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test. Under CI=true it also runs the suite in the
+# sanitizer build and the save-file fuzzer for 60 seconds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh default
+ctest --preset default
+if [ "${CI:-}" = "true" ]; then
+  bash scripts/build.sh asan
+  ctest --preset asan
+  bash scripts/build.sh fuzz
+  mkdir -p build/fuzz/corpus
+  cp tests/fixtures/savedata/*.dat build/fuzz/corpus/
+  ./build/fuzz/fuzz/fuzz_save_reader -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus
+fi

@@ -160,6 +160,12 @@ inline float Angle(Quat a, Quat b) {
 Quat Slerp(Quat a, Quat b, float t);
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);
 
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+  Vec3 GetPoint(float d) const { return origin + direction * d; }
+};
+
 // Column-major 4x4 matrix: m[col][row].
 struct Mat4 {
   float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};

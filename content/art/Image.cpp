@@ -1,0 +1,142 @@
+#include "content/art/Image.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content::art {
+
+namespace {
+
+struct Premul {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+Premul Load(uint32_t p) {
+  Rgba c = Rgba::FromPacked(p);
+  float a = c.a / 255.0f;
+  return {c.r / 255.0f * a, c.g / 255.0f * a, c.b / 255.0f * a, a};
+}
+
+uint32_t Store(const Premul& p) {
+  auto byte = [](float v) { return static_cast<uint8_t>(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
+  if (p.a <= 0.0f) return 0;
+  float inv = 1.0f / p.a;
+  return Rgba{byte(p.r * inv), byte(p.g * inv), byte(p.b * inv), byte(p.a)}.Packed();
+}
+
+// Weights of source cells [i, i+1) overlapping the destination cell [d0, d1) in source units.
+void AddSpan(float d0, float d1, int n, std::vector<std::pair<int, float>>& out) {
+  out.clear();
+  int i0 = std::max(0, static_cast<int>(std::floor(d0)));
+  int i1 = std::min(n, static_cast<int>(std::ceil(d1)));
+  for (int i = i0; i < i1; ++i) {
+    float lo = std::max(d0, static_cast<float>(i));
+    float hi = std::min(d1, static_cast<float>(i + 1));
+    if (hi > lo) out.emplace_back(i, hi - lo);
+  }
+  if (out.empty() && n > 0) out.emplace_back(std::clamp(i0, 0, n - 1), 1.0f);
+}
+
+// Resamples the region [sx, sx+sw) x [sy, sy+sh) of src into the region of dst.
+void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst, int dx, int dy, int dw, int dh) {
+  if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
+  std::vector<std::vector<std::pair<int, float>>> xs(static_cast<size_t>(dw));
+  float fx = static_cast<float>(sw) / static_cast<float>(dw);
+  float fy = static_cast<float>(sh) / static_cast<float>(dh);
+  for (int x = 0; x < dw; ++x) {
+    float a = x * fx, b = (x + 1) * fx;
+    if (fx < 1.0f) {  // magnifying: a one-pixel tent around the sample point
+      float c = (x + 0.5f) * fx - 0.5f;
+      a = c;
+      b = c + 1.0f;
+    }
+    AddSpan(a, b, sw, xs[static_cast<size_t>(x)]);
+  }
+  std::vector<std::pair<int, float>> ys;
+  for (int y = 0; y < dh; ++y) {
+    float a = y * fy, b = (y + 1) * fy;
+    if (fy < 1.0f) {
+      float c = (y + 0.5f) * fy - 0.5f;
+      a = c;
+      b = c + 1.0f;
+    }
+    AddSpan(a, b, sh, ys);
+    for (int x = 0; x < dw; ++x) {
+      Premul acc;
+      float wsum = 0;
+      for (auto [iy, wy] : ys) {
+        for (auto [ix, wx] : xs[static_cast<size_t>(x)]) {
+          float w = wx * wy;
+          Premul p = Load(src.rgba[static_cast<size_t>(sy + iy) * src.w + (sx + ix)]);
+          acc.r += p.r * w;
+          acc.g += p.g * w;
+          acc.b += p.b * w;
+          acc.a += p.a * w;
+          wsum += w;
+        }
+      }
+      if (wsum > 0) {
+        acc.r /= wsum;
+        acc.g /= wsum;
+        acc.b /= wsum;
+        acc.a /= wsum;
+      }
+      dst.rgba[static_cast<size_t>(dy + y) * dst.w + (dx + x)] = Store(acc);
+    }
+  }
+}
+
+}  // namespace
+
+Image Resize(const Image& src, int w, int h) {
+  Image out;
+  out.w = std::max(0, w);
+  out.h = std::max(0, h);
+  out.rgba.assign(static_cast<size_t>(out.w) * out.h, 0);
+  if (src.Empty() || out.Empty()) return out;
+  if (src.w == out.w && src.h == out.h) return src;
+  ResampleRegion(src, 0, 0, src.w, src.h, out, 0, 0, out.w, out.h);
+  return out;
+}
+
+Image NineSlice(const Image& src, SliceInsets in, int w, int h, float cornerScale) {
+  Image out;
+  out.w = std::max(0, w);
+  out.h = std::max(0, h);
+  out.rgba.assign(static_cast<size_t>(out.w) * out.h, 0);
+  if (src.Empty() || out.Empty()) return out;
+  in.left = std::clamp(in.left, 0, src.w);
+  in.right = std::clamp(in.right, 0, src.w - in.left);
+  in.top = std::clamp(in.top, 0, src.h);
+  in.bottom = std::clamp(in.bottom, 0, src.h - in.top);
+  // Destination insets, shrunk proportionally when the target is smaller than the corners.
+  auto scaled = [&](int v) { return static_cast<float>(v) * std::max(0.0f, cornerScale); };
+  float l = scaled(in.left), r = scaled(in.right), t = scaled(in.top), b = scaled(in.bottom);
+  if (l + r > out.w) {
+    float k = out.w / (l + r);
+    l *= k;
+    r *= k;
+  }
+  if (t + b > out.h) {
+    float k = out.h / (t + b);
+    t *= k;
+    b *= k;
+  }
+  int dl = static_cast<int>(std::lround(l)), dr = static_cast<int>(std::lround(r));
+  int dt = static_cast<int>(std::lround(t)), db = static_cast<int>(std::lround(b));
+  dr = std::min(dr, out.w - dl);
+  db = std::min(db, out.h - dt);
+  int sxs[4] = {0, in.left, src.w - in.right, src.w};
+  int sys[4] = {0, in.top, src.h - in.bottom, src.h};
+  int dxs[4] = {0, dl, out.w - dr, out.w};
+  int dys[4] = {0, dt, out.h - db, out.h};
+  for (int j = 0; j < 3; ++j) {
+    for (int i = 0; i < 3; ++i) {
+      ResampleRegion(src, sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j], out, dxs[i], dys[j],
+                     dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]);
+    }
+  }
+  return out;
+}
+
+}  // namespace content::art

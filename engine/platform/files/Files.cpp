@@ -1,0 +1,237 @@
+#include "engine/platform/files/Files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/platform/Log.h"
+
+namespace engine {
+
+namespace {
+
+std::string& DataPathStorage() {
+  static std::string path = ".";
+  return path;
+}
+
+std::string ErrnoText(int e) { return std::strerror(e); }
+
+// The directory part of a path as given ("." for a bare name, "/" for a name at the root).
+std::string DirectoryOf(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// Flushes a directory's entries (a rename in it) to disk. Returns 0 or an errno value;
+// file systems that cannot sync a directory (EINVAL) count as success.
+int SyncDirectory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int rc = 0;
+  while (::fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EINVAL) rc = errno;
+    break;
+  }
+  ::close(fd);
+  return rc;
+}
+
+bool WriteFully(int fd, const uint8_t* data, size_t size, int& error) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int SyncFile(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// Renames `from` to `to` only if `to` does not exist. Returns 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  // The file system cannot rename without replacing: check first (the app is the only
+  // writer in its data directory, so nothing appears between the check and the rename).
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+const std::string& Files::PersistentDataPath() { return DataPathStorage(); }
+
+bool Files::SetPersistentDataPath(const std::string& dir) {
+  if (dir.empty()) return false;
+  std::string clean = dir;
+  while (clean.size() > 1 && clean.back() == '/') clean.pop_back();
+  std::error_code ec;
+  std::filesystem::create_directories(clean, ec);
+  if (ec || !std::filesystem::is_directory(clean, ec)) {
+    Log::Write("Files: cannot use " + clean + " as the data directory" + (ec ? ": " + ec.message() : ""));
+    return false;
+  }
+  DataPathStorage() = clean;
+  return true;
+}
+
+std::string Files::DataFile(std::string_view fileName) {
+  if (fileName.empty() || fileName == "." || fileName == ".." ||
+      fileName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+    return {};
+  const std::string& dir = PersistentDataPath();
+  return dir == "/" ? "/" + std::string(fileName) : dir + "/" + std::string(fileName);
+}
+
+bool Files::Exists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool Files::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& err, size_t maxBytes) {
+  out.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = "cannot open " + path + ": " + ErrnoText(errno);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = path + " is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+    err = path + " is too large (" + std::to_string(st.st_size) + " bytes)";
+    ::close(fd);
+    return false;
+  }
+  // Read to the end rather than trusting the size (the file may change while we read).
+  out.resize(static_cast<size_t>(st.st_size) + 1);
+  size_t used = 0;
+  for (;;) {
+    if (used == out.size()) {
+      if (out.size() > maxBytes) {
+        err = path + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
+        out.clear();
+        ::close(fd);
+        return false;
+      }
+      out.resize(std::min(maxBytes + 1, out.size() * 2));
+    }
+    ssize_t n = ::read(fd, out.data() + used, out.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = "cannot read " + path + ": " + ErrnoText(errno);
+      out.clear();
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (used > maxBytes) {
+    err = path + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
+    out.clear();
+    return false;
+  }
+  out.resize(used);
+  return true;
+}
+
+bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::string& err) {
+  return WriteAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                     err);
+}
+
+bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& err) {
+  static std::atomic<unsigned> counter{0};
+  if (path.empty()) {
+    err = "empty path";
+    return false;
+  }
+  // A fresh, exclusive temporary name per write: a leftover from a killed process is never
+  // reused, and two writers never share a temporary file.
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0 && errno != EEXIST) {
+      err = "cannot create " + temp + ": " + ErrnoText(errno);
+      return false;
+    }
+  }
+  if (fd < 0) {
+    err = "cannot create a temporary file next to " + path;
+    return false;
+  }
+  auto fail = [&](const std::string& what, int e) {
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    err = what + ": " + ErrnoText(e);
+    return false;
+  };
+  int e = 0;
+  if (!WriteFully(fd, bytes.data(), bytes.size(), e)) return fail("cannot write " + temp, e);
+  if ((e = SyncFile(fd)) != 0) return fail("cannot sync " + temp, e);
+  int closeResult = ::close(fd);
+  fd = -1;
+  if (closeResult != 0) return fail("cannot close " + temp, errno);
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, errno);
+  if ((e = SyncDirectory(DirectoryOf(path))) != 0) {
+    err = path + " was replaced but its directory could not be synced: " + ErrnoText(e);
+    return false;
+  }
+  return true;
+}
+
+std::string Files::MoveAside(const std::string& path, std::string_view reasonTag) {
+  std::string tag;
+  for (char c : reasonTag) {
+    bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    tag.push_back(keep ? c : '_');
+  }
+  if (tag.empty()) tag = "aside";
+  for (int n = 1; n < 100000; ++n) {
+    std::string target = path + "." + tag + "-" + std::to_string(n);
+    int rc = RenameNoReplace(path, target);
+    if (rc == EEXIST || rc == ENOTEMPTY) continue;
+    if (rc != 0) {
+      Log::Write("Files: could not move " + path + " aside: " + ErrnoText(rc));
+      return {};
+    }
+    SyncDirectory(DirectoryOf(path));
+    return target;
+  }
+  Log::Write("Files: could not move " + path + " aside: no free name");
+  return {};
+}
+
+}  // namespace engine

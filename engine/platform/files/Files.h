@@ -1,0 +1,57 @@
+#pragma once
+// Persistent files in the app's data directory.
+//
+// Paths are built by the game from PersistentDataPath() and fixed file names (DataFile
+// helps); no part of a path ever comes from file contents or other outside input. All
+// operations are synchronous, report failures instead of throwing, and never delete a
+// file that holds data: a replaced file is replaced atomically, a damaged one is moved
+// aside.
+//
+// POSIX only (Linux, Android, macOS). Main thread only.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Files {
+ public:
+  // The directory the app keeps its data in, without a trailing '/' (so "<dir>/Name" joins
+  // directly). "." until the front end sets it.
+  static const std::string& PersistentDataPath();
+  // Sets the data directory, creating it (and its parents) if needed. Returns false, keeping
+  // the old setting, when dir is empty or cannot be created.
+  static bool SetPersistentDataPath(const std::string& dir);
+  // "<PersistentDataPath>/<fileName>", or "" when fileName is not a plain file name (empty,
+  // ".", "..", or containing '/' or a NUL).
+  static std::string DataFile(std::string_view fileName);
+
+  // True when anything exists at path (a file, a directory, ...), following symbolic links.
+  // A loader that then fails to read it moves it aside.
+  static bool Exists(const std::string& path);
+
+  // Reads a whole regular file into out. On failure returns false, fills err and leaves out
+  // empty. Files larger than maxBytes are refused (err says so).
+  static constexpr size_t kDefaultMaxRead = size_t{64} << 20;
+  static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& err,
+                      size_t maxBytes = kDefaultMaxRead);
+
+  // Replaces path with bytes so that a crash at any moment leaves either the old or the new
+  // file, never a mix: writes "<path>.tmp-<pid>-<n>" in the same directory, fsyncs it,
+  // renames it over path and fsyncs the directory. On failure returns false and fills err;
+  // before the rename the old file is untouched and the temporary file is removed. (If only
+  // the final directory sync fails, path already holds the new bytes and err says so.)
+  static bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& err);
+  static bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& err);
+
+  // Renames path (a file or directory) to "<path>.<reasonTag>-<n>" with the smallest n >= 1
+  // that names nothing yet; never replaces anything and never deletes. reasonTag keeps only
+  // letters, digits, '-' and '_' (others become '_'; empty becomes "aside"). Returns the new
+  // path, or "" (and logs why) when nothing was moved.
+  static std::string MoveAside(const std::string& path, std::string_view reasonTag);
+};
+
+}  // namespace engine

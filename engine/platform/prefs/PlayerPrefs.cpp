@@ -1,0 +1,25 @@
+#include "engine/platform/prefs/PlayerPrefs.h"
+
+namespace engine {
+
+PrefsStore& PlayerPrefs::Store() {
+  static PrefsStore store;
+  return store;
+}
+
+bool PlayerPrefs::Open(const std::string& dataDir, PrefsStore::Sync sync) { return Store().Open(dataDir, sync); }
+void PlayerPrefs::Close() { Store().Close(); }
+bool PlayerPrefs::IsOpen() { return Store().IsOpen(); }
+
+bool PlayerPrefs::HasKey(std::string_view key) { return Store().HasKey(key); }
+int32_t PlayerPrefs::GetInt(std::string_view key, int32_t defaultValue) { return Store().GetInt(key, defaultValue); }
+void PlayerPrefs::SetInt(std::string_view key, int32_t value) { Store().SetInt(key, value); }
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  return Store().GetString(key, defaultValue);
+}
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
+void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
+void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
+std::vector<std::pair<std::string, PlayerPrefs::Value>> PlayerPrefs::All() { return Store().All(); }
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The game's preference store: a static facade over one process-wide PrefsStore.
+//
+// The front end opens it on the data directory at start (PlayerPrefs::Open) and closes it
+// at exit. With no store open every call is harmless: reads give the default, HasKey is
+// false, and writes are dropped (the first dropped write after a close is logged). Every
+// set is durable against a process crash when it returns (see PrefsStore.h).
+//
+// Main thread only.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/prefs/PrefsStore.h"
+
+namespace engine {
+
+class PlayerPrefs {
+ public:
+  using Value = PrefsStore::Value;
+
+  // Opens <dataDir>/prefs.sqlite3, creating the directory if needed.
+  static bool Open(const std::string& dataDir, PrefsStore::Sync sync = PrefsStore::Sync::Normal);
+  static void Close();
+  static bool IsOpen();
+
+  static bool HasKey(std::string_view key);
+  static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+  static void SetInt(std::string_view key, int32_t value);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Every entry sorted by key, for dumps.
+  static std::vector<std::pair<std::string, Value>> All();
+
+  // The store behind the facade.
+  static PrefsStore& Store();
+};
+
+}  // namespace engine

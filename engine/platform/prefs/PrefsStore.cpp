@@ -1,0 +1,427 @@
+#include "engine/platform/prefs/PrefsStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/platform/Log.h"
+
+// Why Sync::Normal is the default: in WAL mode a commit with synchronous=NORMAL has been
+// written to the WAL file before sqlite3_step returns, so it survives the process being
+// killed or crashing at any later moment; only a power loss or OS crash can take back the
+// last commits, and even then the store stays consistent (never torn). Sync::Full would add
+// an fsync of the WAL to every set, which on phone flash storage is often several
+// milliseconds on the main thread for each counter bump. The player's progress proper is in
+// the save file, which is fsynced on every write; preferences are small flags and counters.
+
+namespace engine {
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " kind TEXT NOT NULL,"
+    " value"
+    ") WITHOUT ROWID";
+constexpr const char* kSelectSql = "SELECT kind, value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsertSql =
+    "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)"
+    " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
+constexpr const char* kSelectAllSql = "SELECT key, kind, value FROM prefs ORDER BY key";
+
+constexpr std::string_view kKindInt = "int";
+constexpr std::string_view kKindString = "string";
+
+bool IsCorruptCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Binds a text parameter; an empty view binds "" (a null data pointer would bind NULL).
+int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  const char* data = text.empty() ? "" : text.data();
+  return sqlite3_bind_text64(stmt, index, data, static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC,
+                             SQLITE_UTF8);
+}
+
+std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
+  const unsigned char* text = sqlite3_column_text(stmt, column);
+  int bytes = sqlite3_column_bytes(stmt, column);
+  if (text == nullptr || bytes <= 0) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<size_t>(bytes)};
+}
+
+// Resets a statement and drops its bindings when a scope ends. It refers to the store's
+// member, not the statement itself: recovery from a damaged file replaces the statements.
+struct StatementScope {
+  sqlite3_stmt* const* stmt;
+  ~StatementScope() {
+    if (*stmt == nullptr) return;
+    sqlite3_reset(*stmt);
+    sqlite3_clear_bindings(*stmt);
+  }
+};
+
+bool PathEntryExists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+void SyncDirectoryOf(const std::string& filePath) {
+  std::filesystem::path dir = std::filesystem::path(filePath).parent_path();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Renames `from` to `to` only if `to` does not exist. Returns 0 or an errno value.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+  // The filesystem cannot rename without replacing: check first (one process owns the
+  // data directory, so nobody creates the name between the check and the rename).
+  if (PathEntryExists(to)) return EEXIST;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Moves a damaged store and its WAL and shared-memory files aside to
+// <path>.bad-<n>[-wal|-shm] with the smallest n that names no existing file. Never deletes
+// and never replaces a file. Returns the new name of the main file, or "" (with `error`).
+std::string MoveStoreAside(const std::string& path, std::string& error) {
+  static constexpr const char* kSuffixes[] = {"", "-wal", "-shm"};
+  for (int n = 1; n < 100000; ++n) {
+    std::string base = path + ".bad-" + std::to_string(n);
+    bool free = true;
+    for (const char* s : kSuffixes) free = free && !PathEntryExists(base + s);
+    if (!free) continue;
+    int rc = RenameNoReplace(path, base);
+    if (rc == EEXIST) continue;
+    if (rc != 0) {
+      error = std::strerror(rc);
+      return {};
+    }
+    for (const char* s : {"-wal", "-shm"}) {
+      std::string side = path + s;
+      if (PathEntryExists(side)) RenameNoReplace(side, base + s);
+    }
+    SyncDirectoryOf(path);
+    return base;
+  }
+  error = "no free name to move it to";
+  return {};
+}
+
+}  // namespace
+
+PrefsStore::~PrefsStore() { CloseConnection(); }
+
+bool PrefsStore::Open(const std::string& dataDir, Sync sync) {
+  Close();
+  std::filesystem::path dir = dataDir.empty() ? std::filesystem::path(".") : std::filesystem::path(dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    Log::Write("PlayerPrefs: cannot create the data directory " + dir.string() + ": " + ec.message());
+    return false;
+  }
+  return OpenAt((dir / kFileName).string(), sync);
+}
+
+bool PrefsStore::OpenFile(const std::string& filePath, Sync sync) {
+  Close();
+  return OpenAt(filePath, sync);
+}
+
+void PrefsStore::Close() {
+  CloseConnection();
+  _path.clear();
+  _droppedWriteLogged = false;
+}
+
+bool PrefsStore::OpenAt(const std::string& filePath, Sync sync) {
+  std::string error;
+  bool corrupt = false;
+  _droppedWriteLogged = false;
+  if (TryOpen(filePath, sync, error, corrupt)) return true;
+  if (!corrupt) {
+    Log::Write("PlayerPrefs: cannot open " + filePath + ": " + error);
+    return false;
+  }
+  _path = filePath;
+  _sync = sync;
+  return RecoverFromCorruption(error);
+}
+
+bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt) {
+  CloseConnection();
+  corrupt = false;
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  auto fail = [&](int code, bool notOurStore) {
+    error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    corrupt = notOurStore || IsCorruptCode(code);
+    for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_deleteAll, &_selectAll}) {
+      sqlite3_finalize(*s);
+      *s = nullptr;
+    }
+    sqlite3_close_v2(db);
+    return false;
+  };
+  if (rc != SQLITE_OK) return fail(rc, false);
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, 2000);
+
+  // Everything that reads the file comes before anything that changes it, so a file that
+  // turns out not to be our store is moved aside exactly as it was found.
+  // A damaged file can open and even answer simple queries; check its structure once.
+  sqlite3_stmt* query = nullptr;
+  rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &query, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, false);
+  rc = sqlite3_step(query);
+  std::string verdict = rc == SQLITE_ROW ? std::string(ColumnText(query, 0)) : std::string();
+  sqlite3_finalize(query);
+  if (rc != SQLITE_ROW) return fail(rc, false);
+  if (verdict != "ok") {
+    error = "integrity check failed: " + verdict;
+    corrupt = true;
+    sqlite3_close_v2(db);
+    return false;
+  }
+  rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'prefs'", -1, &query, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, false);
+  rc = sqlite3_step(query);
+  sqlite3_finalize(query);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return fail(rc, false);
+  const bool haveTable = rc == SQLITE_ROW;
+
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } statements[] = {{&_select, kSelectSql},
+                    {&_upsert, kUpsertSql},
+                    {&_delete, kDeleteSql},
+                    {&_deleteAll, kDeleteAllSql},
+                    {&_selectAll, kSelectAllSql}};
+  // An SQL error here means the file holds something else under our table's name.
+  auto prepareAll = [&]() {
+    for (auto& s : statements) {
+      rc = sqlite3_prepare_v3(db, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
+      if (rc != SQLITE_OK) return false;
+    }
+    return true;
+  };
+  if (haveTable && !prepareAll()) return fail(rc, (rc & 0xff) == SQLITE_ERROR);
+
+  // journal_mode answers with the mode in effect; anything but "wal" means the file system
+  // could not give us WAL (the rollback journal still keeps each commit, just slower).
+  std::string mode;
+  rc = sqlite3_exec(
+      db, "PRAGMA journal_mode=WAL",
+      [](void* out, int, char** values, char**) {
+        if (values[0] != nullptr) *static_cast<std::string*>(out) = values[0];
+        return 0;
+      },
+      &mode, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, false);
+  if (mode != "wal") Log::Write("PlayerPrefs: " + filePath + " is not in WAL mode (" + mode + ")");
+  rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr,
+                    nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc, false);
+  if (!haveTable) {
+    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK || !prepareAll()) return fail(rc, (rc & 0xff) == SQLITE_ERROR);
+  }
+  _db = db;
+  _path = filePath;
+  _sync = sync;
+  return true;
+}
+
+void PrefsStore::CloseConnection() {
+  for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_deleteAll, &_selectAll}) {
+    sqlite3_finalize(*s);
+    *s = nullptr;
+  }
+  if (_db != nullptr) {
+    sqlite3_close_v2(_db);
+    _db = nullptr;
+  }
+}
+
+bool PrefsStore::RecoverFromCorruption(const std::string& reason) {
+  _recovering = true;
+  std::string path = _path;
+  CloseConnection();
+  _path.clear();
+  std::string moveError;
+  std::string aside = MoveStoreAside(path, moveError);
+  if (aside.empty()) {
+    Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + ") and could not be moved aside (" +
+               moveError + "); preferences will not be stored");
+    _recovering = false;
+    return false;
+  }
+  Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + "); moved it to " + aside +
+             " and started a fresh store");
+  std::string error;
+  bool corrupt = false;
+  bool ok = TryOpen(path, _sync, error, corrupt);
+  if (!ok) Log::Write("PlayerPrefs: cannot open a fresh store at " + path + ": " + error);
+  _recovering = false;
+  return ok;
+}
+
+PrefsStore::Row PrefsStore::Lookup(std::string_view key, bool wantString) {
+  Row row;
+  if (_db == nullptr) return row;
+  StatementScope scope{&_select};
+  BindText(_select, 1, key);
+  int rc = sqlite3_step(_select);
+  if (rc == SQLITE_DONE) return row;
+  if (rc != SQLITE_ROW) {
+    std::string error = sqlite3_errmsg(_db);
+    if (IsCorruptCode(rc) && !_recovering) {
+      sqlite3_reset(_select);
+      RecoverFromCorruption(error);
+    } else {
+      Log::Write("PlayerPrefs: could not read \"" + std::string(key) + "\": " + error);
+    }
+    return row;
+  }
+  row.found = true;
+  std::string_view kind = ColumnText(_select, 0);
+  int type = sqlite3_column_type(_select, 1);
+  if (kind == kKindInt && type == SQLITE_INTEGER) {
+    sqlite3_int64 v = sqlite3_column_int64(_select, 1);
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+      row.isInt = true;
+      row.intValue = static_cast<int32_t>(v);
+    }
+  } else if (kind == kKindString && type == SQLITE_TEXT) {
+    row.isString = true;
+    if (wantString) row.stringValue = ColumnText(_select, 1);
+  }
+  return row;
+}
+
+bool PrefsStore::HasKey(std::string_view key) { return Lookup(key, false).found; }
+
+int32_t PrefsStore::GetInt(std::string_view key, int32_t defaultValue) {
+  Row row = Lookup(key, false);
+  return row.isInt ? row.intValue : defaultValue;
+}
+
+std::string PrefsStore::GetString(std::string_view key, std::string_view defaultValue) {
+  Row row = Lookup(key, true);
+  return row.isString ? std::move(row.stringValue) : std::string(defaultValue);
+}
+
+void PrefsStore::NoteDroppedWrite(std::string_view key) {
+  if (_droppedWriteLogged) return;
+  _droppedWriteLogged = true;
+  Log::Write("PlayerPrefs: no preference store is open; \"" + std::string(key) +
+             "\" and later changes are not stored");
+}
+
+bool PrefsStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view what) {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return true;
+  std::string error = sqlite3_errmsg(_db);
+  sqlite3_reset(stmt);
+  if (IsCorruptCode(rc) && !_recovering) {
+    // The caller retries once on the fresh store when recovery succeeds.
+    RecoverFromCorruption(error);
+    return false;
+  }
+  Log::Write("PlayerPrefs: could not " + std::string(what) + " \"" + std::string(key) + "\": " + error);
+  return false;
+}
+
+bool PrefsStore::Write(std::string_view key, bool isInt, int32_t intValue, std::string_view stringValue) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (_db == nullptr) {
+      NoteDroppedWrite(key);
+      return false;
+    }
+    sqlite3* before = _db;
+    StatementScope scope{&_upsert};
+    BindText(_upsert, 1, key);
+    if (isInt) {
+      BindText(_upsert, 2, kKindInt);
+      sqlite3_bind_int(_upsert, 3, intValue);
+    } else {
+      BindText(_upsert, 2, kKindString);
+      BindText(_upsert, 3, stringValue);
+    }
+    if (RunWrite(_upsert, key, "store")) return true;
+    if (_db == before || _db == nullptr) return false;  // not recovered: already logged
+    // Recovered onto a fresh store (new statements): try once more.
+  }
+  return false;
+}
+
+void PrefsStore::SetInt(std::string_view key, int32_t value) { Write(key, true, value, {}); }
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) { Write(key, false, 0, value); }
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (_db == nullptr) return NoteDroppedWrite(key);
+    sqlite3* before = _db;
+    StatementScope scope{&_delete};
+    BindText(_delete, 1, key);
+    if (RunWrite(_delete, key, "delete")) return;
+    if (_db == before || _db == nullptr) return;
+  }
+}
+
+void PrefsStore::DeleteAll() {
+  if (_db == nullptr) return NoteDroppedWrite("*");
+  StatementScope scope{&_deleteAll};
+  // A store that had to be replaced by a fresh one is empty already: no retry needed.
+  RunWrite(_deleteAll, "*", "delete");
+}
+
+std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::All() {
+  std::vector<std::pair<std::string, Value>> out;
+  if (_db == nullptr) return out;
+  StatementScope scope{&_selectAll};
+  for (;;) {
+    int rc = sqlite3_step(_selectAll);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) {
+      Log::Write(std::string("PlayerPrefs: could not list the store: ") + sqlite3_errmsg(_db));
+      break;
+    }
+    std::string key(ColumnText(_selectAll, 0));
+    std::string_view kind = ColumnText(_selectAll, 1);
+    int type = sqlite3_column_type(_selectAll, 2);
+    if (kind == kKindInt && type == SQLITE_INTEGER) {
+      sqlite3_int64 v = sqlite3_column_int64(_selectAll, 2);
+      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+        out.emplace_back(std::move(key), Value(std::in_place_index<0>, static_cast<int32_t>(v)));
+    } else if (kind == kKindString && type == SQLITE_TEXT) {
+      out.emplace_back(std::move(key), Value(std::in_place_index<1>, ColumnText(_selectAll, 2)));
+    }
+  }
+  return out;
+}
+
+}  // namespace engine

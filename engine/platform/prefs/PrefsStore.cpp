@@ -199,6 +199,10 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
   sqlite3_finalize(query);
   if (rc != SQLITE_ROW) return fail(rc, false);
   if (verdict != "ok") {
+    // The report spans lines; keep the log line one line and short.
+    for (char& c : verdict)
+      if (c == '\n' || c == '\r') c = ' ';
+    if (verdict.size() > 160) verdict = verdict.substr(0, 160) + "...";
     error = "integrity check failed: " + verdict;
     corrupt = true;
     sqlite3_close_v2(db);

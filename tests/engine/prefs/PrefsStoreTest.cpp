@@ -330,7 +330,6 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     ASSERT_TRUE(s.Open(dir.Path()));
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::string& line = log.Lines()[0];
-    std::printf("DBG %s\n", line.c_str());
     EXPECT_EQ(line.rfind("PlayerPrefs: " + file + " is unreadable (", 0), 0u) << line;
     EXPECT_NE(line.find("); moved it to " + file + ".bad-2 and started a fresh store"), std::string::npos) << line;
 

@@ -75,6 +75,8 @@ class Painter {
   void SetTransform(float scaleX, float scaleY, Vec2 offset);
   void SetTransform(float scale, Vec2 offset) { SetTransform(scale, scale, offset); }
   float Scale() const { return _sy; }
+  float ScaleX() const { return _sx; }
+  Vec2 Offset() const { return _off; }
 
   // softness: width of a soft edge in design units (0 for a crisp anti-aliased edge).
   void Fill(const Shape& s, const Paint& p, BlendOp op = BlendOp::Over, float softness = 0.0f,

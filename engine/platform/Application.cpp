@@ -8,6 +8,7 @@ namespace engine {
 
 int Application::targetFrameRate = -1;
 bool Application::quitRequested = false;
+bool Application::isDebugBuild = false;
 
 const std::string& Application::identifier() {
   static const std::string id = "com.mergefight.game";

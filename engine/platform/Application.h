@@ -14,6 +14,8 @@ class Application {
   static int targetFrameRate;
   // Set by Quit(); front ends end their loop when they see it.
   static bool quitRequested;
+  // True when the app was started with its debug tools on (--debug).
+  static bool isDebugBuild;
   static void Quit() { quitRequested = true; }
 };
 

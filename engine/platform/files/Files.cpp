@@ -1,5 +1,9 @@
 #include "engine/platform/files/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -7,10 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/platform/Log.h"
 
@@ -166,8 +166,7 @@ bool Files::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::str
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::string& err) {
-  return WriteAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                     err);
+  return WriteAtomic(path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), err);
 }
 
 bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& err) {

@@ -1,6 +1,9 @@
 #include "engine/platform/prefs/PrefsStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,10 +11,6 @@
 #include <filesystem>
 #include <limits>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/platform/Log.h"
 
@@ -52,8 +51,7 @@ bool IsCorruptCode(int rc) {
 // Binds a text parameter; an empty view binds "" (a null data pointer would bind NULL).
 int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
   const char* data = text.empty() ? "" : text.data();
-  return sqlite3_bind_text64(stmt, index, data, static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC,
-                             SQLITE_UTF8);
+  return sqlite3_bind_text64(stmt, index, data, static_cast<sqlite3_uint64>(text.size()), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 std::string_view ColumnText(sqlite3_stmt* stmt, int column) {
@@ -172,8 +170,8 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
   CloseConnection();
   corrupt = false;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code, bool notOurStore) {
     error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     corrupt = notOurStore || IsCorruptCode(code);
@@ -245,8 +243,8 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
       &mode, nullptr);
   if (rc != SQLITE_OK) return fail(rc, false);
   if (mode != "wal") Log::Write("PlayerPrefs: " + filePath + " is not in WAL mode (" + mode + ")");
-  rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr,
-                    nullptr, nullptr);
+  rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
+                    nullptr);
   if (rc != SQLITE_OK) return fail(rc, false);
   if (!haveTable) {
     rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
@@ -255,6 +253,8 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
   _db = db;
   _path = filePath;
   _sync = sync;
+  _readFailureLogged = false;
+  ++_generation;
   return true;
 }
 
@@ -270,16 +270,14 @@ void PrefsStore::CloseConnection() {
 }
 
 bool PrefsStore::RecoverFromCorruption(const std::string& reason) {
-  _recovering = true;
   std::string path = _path;
   CloseConnection();
   _path.clear();
   std::string moveError;
   std::string aside = MoveStoreAside(path, moveError);
   if (aside.empty()) {
-    Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + ") and could not be moved aside (" +
-               moveError + "); preferences will not be stored");
-    _recovering = false;
+    Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + ") and could not be moved aside (" + moveError +
+               "); preferences will not be stored");
     return false;
   }
   Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + "); moved it to " + aside +
@@ -288,7 +286,6 @@ bool PrefsStore::RecoverFromCorruption(const std::string& reason) {
   bool corrupt = false;
   bool ok = TryOpen(path, _sync, error, corrupt);
   if (!ok) Log::Write("PlayerPrefs: cannot open a fresh store at " + path + ": " + error);
-  _recovering = false;
   return ok;
 }
 
@@ -301,10 +298,12 @@ PrefsStore::Row PrefsStore::Lookup(std::string_view key, bool wantString) {
   if (rc == SQLITE_DONE) return row;
   if (rc != SQLITE_ROW) {
     std::string error = sqlite3_errmsg(_db);
-    if (IsCorruptCode(rc) && !_recovering) {
+    if (IsCorruptCode(rc)) {
       sqlite3_reset(_select);
       RecoverFromCorruption(error);
-    } else {
+    } else if (!_readFailureLogged) {
+      // Reads may run every frame: say it once per open store.
+      _readFailureLogged = true;
       Log::Write("PlayerPrefs: could not read \"" + std::string(key) + "\": " + error);
     }
     return row;
@@ -340,8 +339,7 @@ std::string PrefsStore::GetString(std::string_view key, std::string_view default
 void PrefsStore::NoteDroppedWrite(std::string_view key) {
   if (_droppedWriteLogged) return;
   _droppedWriteLogged = true;
-  Log::Write("PlayerPrefs: no preference store is open; \"" + std::string(key) +
-             "\" and later changes are not stored");
+  Log::Write("PlayerPrefs: no preference store is open; \"" + std::string(key) + "\" and later changes are not stored");
 }
 
 bool PrefsStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view what) {
@@ -349,7 +347,7 @@ bool PrefsStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_
   if (rc == SQLITE_DONE) return true;
   std::string error = sqlite3_errmsg(_db);
   sqlite3_reset(stmt);
-  if (IsCorruptCode(rc) && !_recovering) {
+  if (IsCorruptCode(rc)) {
     // The caller retries once on the fresh store when recovery succeeds.
     RecoverFromCorruption(error);
     return false;
@@ -364,7 +362,7 @@ bool PrefsStore::Write(std::string_view key, bool isInt, int32_t intValue, std::
       NoteDroppedWrite(key);
       return false;
     }
-    sqlite3* before = _db;
+    const uint64_t before = _generation;
     StatementScope scope{&_upsert};
     BindText(_upsert, 1, key);
     if (isInt) {
@@ -375,7 +373,7 @@ bool PrefsStore::Write(std::string_view key, bool isInt, int32_t intValue, std::
       BindText(_upsert, 3, stringValue);
     }
     if (RunWrite(_upsert, key, "store")) return true;
-    if (_db == before || _db == nullptr) return false;  // not recovered: already logged
+    if (_generation == before || _db == nullptr) return false;  // not recovered: already logged
     // Recovered onto a fresh store (new statements): try once more.
   }
   return false;
@@ -388,11 +386,11 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) { Write
 void PrefsStore::DeleteKey(std::string_view key) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (_db == nullptr) return NoteDroppedWrite(key);
-    sqlite3* before = _db;
+    const uint64_t before = _generation;
     StatementScope scope{&_delete};
     BindText(_delete, 1, key);
     if (RunWrite(_delete, key, "delete")) return;
-    if (_db == before || _db == nullptr) return;
+    if (_generation == before || _db == nullptr) return;
   }
 }
 

@@ -99,7 +99,8 @@ class PrefsStore {
   std::string _path;
   Sync _sync = Sync::Normal;
   bool _droppedWriteLogged = false;
-  bool _recovering = false;
+  bool _readFailureLogged = false;
+  uint64_t _generation = 0;  // counts successful opens (a recovery reopens)
 };
 
 }  // namespace engine

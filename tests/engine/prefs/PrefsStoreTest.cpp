@@ -1,7 +1,7 @@
-#include "engine/platform/prefs/PrefsStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -11,11 +11,9 @@
 #include <random>
 #include <sstream>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
+#include "engine/platform/prefs/PrefsStore.h"
 #include "tests/engine/prefs/TempDir.h"
 
 namespace {
@@ -199,9 +197,8 @@ TEST(PrefsStore, WithNoStoreOpenCallsAreHarmlessAndLoggedOnce) {
   PlayerPrefs::DeleteKey("sound");
   PlayerPrefs::DeleteAll();
   EXPECT_TRUE(PlayerPrefs::All().empty());
-  EXPECT_EQ(log.Lines(),
-            std::vector<std::string>{
-                "PlayerPrefs: no preference store is open; \"sound\" and later changes are not stored"});
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{
+                             "PlayerPrefs: no preference store is open; \"sound\" and later changes are not stored"});
 }
 
 // The child process sets values and is killed right after the set returns, with no close.
@@ -340,6 +337,42 @@ TEST(PrefsStore, AnUnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     s.Close();
     ASSERT_TRUE(s.Open(dir.Path()));
     EXPECT_EQ(s.GetInt("sound"), 1);
+  }
+}
+
+// Damage found while the store is open: the same move aside and fresh start, and the
+// store goes on working.
+TEST(PrefsStore, DamageFoundWhileOpenMovesTheFileAsideToo) {
+  for (bool firstTouchIsWrite : {false, true}) {
+    SCOPED_TRACE(firstTouchIsWrite ? "found by a write" : "found by a read");
+    TempDir dir;
+    const std::string file = dir / "prefs.sqlite3";
+    PrefsStore s;
+    ASSERT_TRUE(s.Open(dir.Path()));
+    for (int i = 0; i < 400; ++i) s.SetString("key" + std::to_string(i), std::string(40, 'v'));
+    // Move everything into the main file, smash the table's pages behind the store's back,
+    // then make another connection commit so that the store drops its page cache.
+    RawExec(file, "PRAGMA wal_checkpoint(TRUNCATE)");
+    {
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(4096);
+      std::string junk(3 * 4096, '\x5a');
+      f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+    }
+    RawExec(file, "CREATE TABLE other (x)");
+
+    LogCapture log;
+    if (firstTouchIsWrite) {
+      s.SetInt("sound", 1);  // retried on the fresh store
+    } else {
+      EXPECT_EQ(s.GetString("key1", "gone"), "gone");
+      s.SetInt("sound", 1);
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("; moved it to " + file + ".bad-1 and started a fresh store"), std::string::npos)
+        << log.Lines()[0];
+    EXPECT_TRUE(std::filesystem::exists(file + ".bad-1"));
+    EXPECT_EQ(s.All(), (Entries{{"sound", 1}}));
   }
 }
 

@@ -1,0 +1,144 @@
+#include "app/audio/Mixer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/platform/Log.h"
+
+namespace app {
+
+Mixer::~Mixer() { Close(); }
+
+uint32_t Mixer::OpenDevice() {
+  SDL_AudioSpec want{};
+  want.freq = kRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &Mixer::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the device needs.
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (dev != 0) _rate = have.freq;
+  return dev;
+}
+
+bool Mixer::Open() {
+  if (_device != 0) return true;
+  _subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (_subsystem) _device = OpenDevice();
+  if (_device == 0) {
+    std::string why = SDL_GetError();
+    if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The driver is picked when the subsystem starts; force "dummy" for that moment only.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    _subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (_subsystem) _device = OpenDevice();
+    if (_device == 0) {
+      engine::Log::Write("Audio: no output device (" + why + ") and the dummy driver failed (" + SDL_GetError() + ")");
+      if (_subsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      _subsystem = false;
+      return false;
+    }
+    engine::Log::Write("Audio: no output device (" + why + "), using the dummy driver");
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  _driver = driver ? driver : "";
+  SDL_PauseAudioDevice(_device, 0);
+  return true;
+}
+
+void Mixer::Close() {
+  if (_device != 0) {
+    SDL_CloseAudioDevice(_device);  // waits for a running callback
+    _device = 0;
+  }
+  if (_subsystem) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    _subsystem = false;
+  }
+  _driver.clear();
+}
+
+int Mixer::Play(SoundPtr sound, float volume, bool loop) {
+  if (!sound || sound->samples.empty() || sound->rate <= 0) return 0;
+  std::lock_guard lock(_mutex);
+  int id = _nextId++;
+  if (_nextId <= 0) _nextId = 1;
+  double step = static_cast<double>(sound->rate) / static_cast<double>(std::max(_rate, 1));
+  _voices.push_back(Voice{id, std::move(sound), 0.0, step, std::clamp(volume, 0.0f, 4.0f), loop});
+  return id;
+}
+
+void Mixer::Stop(int voice) {
+  std::lock_guard lock(_mutex);
+  std::erase_if(_voices, [voice](const Voice& v) { return v.id == voice; });
+}
+
+void Mixer::StopAll() {
+  std::lock_guard lock(_mutex);
+  _voices.clear();
+}
+
+void Mixer::SetVolume(int voice, float volume) {
+  std::lock_guard lock(_mutex);
+  for (Voice& v : _voices) {
+    if (v.id == voice) v.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+  }
+}
+
+void Mixer::SetMasterVolume(float volume) {
+  std::lock_guard lock(_mutex);
+  _master = std::isfinite(volume) ? std::clamp(volume, 0.0f, 4.0f) : 0.0f;
+}
+
+bool Mixer::IsPlaying(int voice) const {
+  std::lock_guard lock(_mutex);
+  return std::any_of(_voices.begin(), _voices.end(), [voice](const Voice& v) { return v.id == voice; });
+}
+
+int Mixer::ActiveVoices() const {
+  std::lock_guard lock(_mutex);
+  return static_cast<int>(_voices.size());
+}
+
+void Mixer::Mix(float* out, int frames) {
+  if (frames <= 0) return;
+  std::fill(out, out + static_cast<size_t>(frames) * 2, 0.0f);
+  std::lock_guard lock(_mutex);
+  for (Voice& v : _voices) {
+    const std::vector<float>& s = v.sound->samples;
+    const double len = static_cast<double>(s.size());
+    float gain = v.volume * _master;
+    for (int i = 0; i < frames; ++i) {
+      if (v.pos >= len) {
+        if (!v.loop) break;
+        v.pos = std::fmod(v.pos, len);
+      }
+      size_t i0 = static_cast<size_t>(v.pos);
+      size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
+      float t = static_cast<float>(v.pos - static_cast<double>(i0));
+      float x = (s[i0] + (s[i1] - s[i0]) * t) * gain;
+      out[2 * i] += x;
+      out[2 * i + 1] += x;
+      v.pos += v.step;
+    }
+  }
+  std::erase_if(_voices, [](const Voice& v) { return !v.loop && v.pos >= static_cast<double>(v.sound->samples.size()); });
+  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::Callback(void* self, uint8_t* stream, int len) {
+  auto* mixer = static_cast<Mixer*>(self);
+  int frames = len / static_cast<int>(2 * sizeof(float));
+  mixer->Mix(reinterpret_cast<float*>(stream), frames);
+  int used = frames * static_cast<int>(2 * sizeof(float));
+  if (used < len) std::memset(stream + used, 0, static_cast<size_t>(len - used));
+}
+
+}  // namespace app

@@ -1,0 +1,90 @@
+#pragma once
+// Runs a scenario script against a GameHost, one frame per Tick, and reports through one
+// output line sink (JSON objects, one per line: log lines, dumps, errors). The headless
+// front end ticks it as fast as it can; a window front end ticks it once per drawn frame.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/headless/GameHost.h"
+#include "engine/input/Input.h"
+#include "engine/math/Math.h"
+
+namespace app {
+
+struct ScenarioCommand {
+  enum class Kind { Frames, Wait, Until, Press, Touch, Drag, Type, Focus, Ads, Dump, Restart, Screenshot };
+  Kind kind = Kind::Frames;
+  int line = 0;            // 1-based line in the script
+  std::string text;        // the line as written (trimmed)
+  int64_t count = 0;       // frames
+  double seconds = 0;      // wait, until's limit
+  std::string key;         // until: state / log / visible / scene; dump: what; focus; ads
+  std::string value;       // until's value; type's text; screenshot's file
+  std::vector<std::string> names;  // press; type (one)
+  engine::TouchPhase phase = engine::TouchPhase::Began;
+  engine::Vec2 point;      // touch
+  int slotFrom = 0, slotTo = 0;  // drag
+};
+
+// Parses a whole script. False with "line N: ..." for the first bad line.
+bool ParseScenario(std::string_view script, std::vector<ScenarioCommand>& out, std::string& error);
+
+class ScenarioRunner {
+ public:
+  enum class Status { Running, Finished, Failed };
+  using Output = std::function<void(const std::string& jsonLine)>;
+
+  static constexpr double kDefaultUntilSeconds = 120;
+  static constexpr int kDragMovedFrames = 10;
+
+  ScenarioRunner(GameHost& host, Output output);
+  ~ScenarioRunner();
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+  // Replaces the script. False with a message (nothing runs) when it does not parse.
+  bool Load(std::string_view script, std::string& error);
+  void Load(std::vector<ScenarioCommand> commands);
+
+  // Runs commands until one needs a frame, steps that frame and returns Running; Finished
+  // once every command is done; Failed after printing {"error":...} for a failed command.
+  Status Tick();
+  // Ticks until the script ends or fails, or until `maxFrames` frames (-1 = no limit).
+  Status RunToEnd(int64_t maxFrames = -1);
+
+  int64_t framesStepped() const { return _framesStepped; }
+  const std::string& lastError() const { return _lastError; }
+
+  // Prints {"error": message}.
+  void EmitError(const std::string& message);
+
+ private:
+  enum class Step { NeedFrame, Done, Fail };
+  Step Advance(ScenarioCommand& c);
+  bool ConditionHolds(const ScenarioCommand& c);
+  void OnLogLine(std::string_view line);
+  void StepFrame();
+  Step Fail(const ScenarioCommand& c, const std::string& message);
+
+  GameHost& _host;
+  Output _out;
+  int _logSink = 0;
+  std::vector<ScenarioCommand> _commands;
+  size_t _index = 0;
+  int _sub = 0;              // progress inside the current command (0 = not begun)
+  int64_t _framesLeft = 0;
+  double _deadline = 0;
+  std::vector<engine::Touch> _touchPlan;  // drag: the touches of each coming frame
+  size_t _touchStep = 0;
+  std::deque<std::string> _recentLogs;    // since the previous until (capped)
+  engine::Vec2 _lastTouch;
+  int64_t _framesStepped = 0;
+  double _realTime = 0;                    // real time stepped since this runner began
+  std::string _lastError;
+};
+
+}  // namespace app

@@ -1,0 +1,73 @@
+#pragma once
+// A bounded least-recently-used cache keyed by text. Eviction order is the order of use, so
+// it is the same on every run.
+#include <cstddef>
+#include <functional>
+#include <list>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+namespace app {
+
+template <class V>
+class LruCache {
+ public:
+  using Evict = std::function<void(V&)>;
+
+  LruCache(size_t maxEntries, size_t maxBytes, Evict evict = {})
+      : _maxEntries(maxEntries), _maxBytes(maxBytes), _evict(std::move(evict)) {}
+  ~LruCache() { Clear(); }
+  LruCache(const LruCache&) = delete;
+  LruCache& operator=(const LruCache&) = delete;
+
+  // The cached value, now the most recently used; null when absent.
+  V* Find(const std::string& key) {
+    auto it = _index.find(key);
+    if (it == _index.end()) return nullptr;
+    _items.splice(_items.begin(), _items, it->second);
+    return &it->second->value;
+  }
+
+  V& Insert(const std::string& key, V value, size_t bytes) {
+    if (auto it = _index.find(key); it != _index.end()) Remove(it->second);
+    _items.push_front(Item{key, std::move(value), bytes});
+    _index[key] = _items.begin();
+    _bytes += bytes;
+    // Keep the newest entry even if it alone exceeds the byte bound.
+    while (_items.size() > 1 && (_items.size() > _maxEntries || _bytes > _maxBytes)) Remove(std::prev(_items.end()));
+    return _items.front().value;
+  }
+
+  void Clear() {
+    while (!_items.empty()) Remove(std::prev(_items.end()));
+  }
+
+  size_t Size() const { return _items.size(); }
+  size_t Bytes() const { return _bytes; }
+  size_t Evictions() const { return _evictions; }
+
+ private:
+  struct Item {
+    std::string key;
+    V value;
+    size_t bytes;
+  };
+
+  void Remove(typename std::list<Item>::iterator it) {
+    if (_evict) _evict(it->value);
+    _bytes -= it->bytes;
+    _index.erase(it->key);
+    _items.erase(it);
+    ++_evictions;
+  }
+
+  size_t _maxEntries, _maxBytes;
+  Evict _evict;
+  std::list<Item> _items;
+  std::unordered_map<std::string, typename std::list<Item>::iterator> _index;
+  size_t _bytes = 0;
+  size_t _evictions = 0;
+};
+
+}  // namespace app

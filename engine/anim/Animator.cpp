@@ -1,0 +1,279 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+
+constexpr double kMinLength = 1e-4;   // seconds; shorter clips count as this long
+constexpr int64_t kMaxLoopsPerFrame = 1000;
+
+const std::string& EmptyName() {
+  static const std::string empty;
+  return empty;
+}
+
+int DefaultStateOf(const AnimatorController& c) {
+  if (c.states.empty()) return -1;
+  if (!c.defaultState.empty()) {
+    int i = c.FindState(c.defaultState);
+    if (i >= 0) return i;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int AnimatorController::FindState(std::string_view n) const {
+  for (size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+// --- parameters ---------------------------------------------------------------------------
+
+void Animator::SetTrigger(std::string_view name) {
+  if (!GetTrigger(name)) _triggers.emplace_back(name);
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  auto it = std::find(_triggers.begin(), _triggers.end(), name);
+  if (it != _triggers.end()) _triggers.erase(it);
+}
+
+bool Animator::GetTrigger(std::string_view name) const {
+  return std::find(_triggers.begin(), _triggers.end(), name) != _triggers.end();
+}
+
+void Animator::SetBool(std::string_view name, bool value) {
+  for (auto& b : _bools)
+    if (b.first == name) {
+      b.second = value;
+      return;
+    }
+  _bools.emplace_back(std::string(name), value);
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  for (auto& b : _bools)
+    if (b.first == name) return b.second;
+  return false;
+}
+
+// --- state --------------------------------------------------------------------------------
+
+void Animator::Bind() {
+  if (_bound == controller.get()) return;
+  _bound = controller.get();
+  Enter(_bound ? DefaultStateOf(*_bound) : -1, 0);
+}
+
+void Animator::Enter(int state, float normalizedTime) {
+  _state = state;
+  _time = std::isfinite(normalizedTime) ? normalizedTime : 0;
+  _fresh = true;
+  ++_epoch;
+}
+
+void Animator::Rebind() {
+  _triggers.clear();
+  _bools.clear();
+  _bound = nullptr;
+  _state = -1;
+  _time = 0;
+  ++_epoch;
+  Bind();
+}
+
+void Animator::Play(std::string_view state, float normalizedTime) {
+  Bind();
+  int i = _bound ? _bound->FindState(state) : -1;
+  if (i < 0) {
+    Log::Write("Animator.Play: state '" + std::string(state) + "' could not be found");
+    return;
+  }
+  Enter(i, normalizedTime);
+}
+
+const std::string& Animator::currentState() const {
+  const AnimatorController* c = controller.get();
+  if (!c) return EmptyName();
+  int i = _bound == c ? _state : DefaultStateOf(*c);
+  return i >= 0 ? c->states[static_cast<size_t>(i)].name : EmptyName();
+}
+
+float Animator::normalizedTime() const {
+  return _bound == controller.get() ? static_cast<float>(_time) : 0.0f;
+}
+
+float Animator::poseTime() const {
+  if (_bound != controller.get() || _state < 0) return 0;
+  const AnimState& s = _bound->states[static_cast<size_t>(_state)];
+  if (!s.loop) return static_cast<float>(std::clamp(_time, 0.0, 1.0));
+  return static_cast<float>(_time - std::floor(_time));
+}
+
+bool Animator::IsInState(std::string_view state) const { return currentState() == state; }
+
+// --- transitions --------------------------------------------------------------------------
+
+bool Animator::ConditionsHold(const AnimTransition& t) const {
+  for (const AnimCondition& c : t.conditions) {
+    switch (c.kind) {
+      case AnimConditionKind::Trigger:
+        if (!GetTrigger(c.parameter)) return false;
+        break;
+      case AnimConditionKind::If:
+        if (!GetBool(c.parameter)) return false;
+        break;
+      case AnimConditionKind::IfNot:
+        if (GetBool(c.parameter)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+void Animator::Fire(const AnimTransition& t, int target) {
+  for (const AnimCondition& c : t.conditions)
+    if (c.kind == AnimConditionKind::Trigger) ResetTrigger(c.parameter);
+  Enter(target, 0);
+}
+
+// Takes the first transition that may fire now: any-state ones first, then the current
+// state's, each in list order. `atEndPass` selects the transitions that wait for the clip.
+bool Animator::TakeTransition(bool atEndPass) {
+  const AnimatorController& c = *_bound;
+  const std::string& cur = c.states[static_cast<size_t>(_state)].name;
+  for (int pass = 0; pass < 2; ++pass)
+    for (const AnimTransition& t : c.transitions) {
+      if (t.atEnd != atEndPass) continue;
+      if (pass == 0 ? !t.from.empty() : t.from != cur) continue;
+      int target = c.FindState(t.to);
+      if (target < 0) continue;
+      if (pass == 0 && target == _state && !t.canTransitionToSelf) continue;
+      if (!ConditionsHold(t)) continue;
+      Fire(t, target);
+      return true;
+    }
+  return false;
+}
+
+// --- playback -----------------------------------------------------------------------------
+
+void Animator::Advance(float dt) {
+  Bind();
+  if (_state < 0) return;
+  // Handlers may replace the controller; keep the one being played alive for this call.
+  const std::shared_ptr<const AnimatorController> keep = controller;
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
+
+  // 1. Transitions on conditions alone.
+  TakeTransition(false);
+
+  // 2. Advance the state and raise the events it passes.
+  const AnimatorController& c = *_bound;
+  const AnimState& st = c.states[static_cast<size_t>(_state)];
+  double length = st.length > kMinLength ? static_cast<double>(st.length) : kMinLength;
+  double rate = static_cast<double>(speed) * static_cast<double>(st.speed) / length;
+  if (!(rate > 0) || !std::isfinite(rate)) rate = 0;
+  const double t0 = _time;
+  double t1 = t0 + rate * dt;
+  const bool fresh = _fresh;
+  _fresh = false;
+  if (st.loop && t1 - std::floor(t0) > static_cast<double>(kMaxLoopsPerFrame))
+    t1 = std::floor(t0) + static_cast<double>(kMaxLoopsPerFrame);
+  _time = t1;
+
+  if (!st.events.empty() && (t1 > t0 || fresh)) {
+    // Events in time order (list order for equal times).
+    std::vector<const AnimEvent*> order;
+    order.reserve(st.events.size());
+    for (const AnimEvent& e : st.events) order.push_back(&e);
+    std::stable_sort(order.begin(), order.end(), [](const AnimEvent* a, const AnimEvent* b) {
+      return a->normalizedTime < b->normalizedTime;
+    });
+    std::weak_ptr<void> life = lifeToken();
+    const uint64_t epoch = _epoch;
+    auto inWindow = [&](double at) { return (fresh ? at >= t0 : at > t0) && at <= t1; };
+    auto raise = [&](const AnimEvent& e) {
+      if (!gameObject()->SendMessage(e.function))
+        Log::Write("AnimationEvent '" + e.function + "' on state '" + st.name + "' of '" +
+                   gameObject()->name + "' has no receiver");
+      // A handler may have deactivated or destroyed the object, or switched the state.
+      return !life.expired() && isActiveAndEnabled() && _epoch == epoch;
+    };
+    if (!st.loop) {
+      for (const AnimEvent* e : order) {
+        double at = std::clamp(static_cast<double>(e->normalizedTime), 0.0, 1.0);
+        if (inWindow(at) && !raise(*e)) return;
+      }
+    } else {
+      for (double k = std::max(0.0, std::floor(t0)); k <= std::floor(t1); k += 1) {
+        for (const AnimEvent* e : order) {
+          double at = k + std::clamp(static_cast<double>(e->normalizedTime), 0.0, 1.0);
+          if (inWindow(at) && !raise(*e)) return;
+        }
+      }
+    }
+  }
+
+  // 3. Transitions that wait for the clip: a non-looping clip at its end (and after, while
+  // it holds), a looping one in the frame that finishes a loop.
+  bool finished = st.loop ? (t1 >= 1 && std::floor(t1) > std::floor(t0)) : t1 >= 1;
+  if (finished) TakeTransition(true);
+}
+
+void Animator::OnEnable() { world().GetSystem<AnimatorSystem>().Register(this); }
+
+void Animator::OnDisable() {
+  if (_system) _system->Unregister(this);
+  // The object switched off (not just this component): start over next time.
+  if (!keepStateOnDisable && gameObject() && !gameObject()->activeInHierarchy()) Rebind();
+}
+
+// --- AnimatorSystem -----------------------------------------------------------------------
+
+void AnimatorSystem::Register(Animator* a) {
+  if (a->_system) return;
+  a->_system = this;
+  a->_slot = static_cast<int32_t>(_animators.size());
+  _animators.push_back(a);
+  ++_count;
+}
+
+void AnimatorSystem::Unregister(Animator* a) {
+  if (a->_system != this) return;
+  if (a->_slot >= 0 && static_cast<size_t>(a->_slot) < _animators.size() && _animators[a->_slot] == a)
+    _animators[a->_slot] = nullptr;
+  a->_system = nullptr;
+  a->_slot = -1;
+  --_count;
+  _dirty = true;
+}
+
+void AnimatorSystem::Animate(World& world) {
+  const TimeState& time = world.time();
+  const size_t n = _animators.size();
+  for (size_t i = 0; i < n; ++i) {
+    Animator* a = _animators[i];
+    if (!a) continue;
+    a->Advance(a->unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
+  }
+  if (!_dirty) return;
+  size_t w = 0;
+  for (size_t i = 0; i < _animators.size(); ++i) {
+    if (!_animators[i]) continue;
+    _animators[i]->_slot = static_cast<int32_t>(w);
+    _animators[w++] = _animators[i];
+  }
+  _animators.resize(w);
+  _dirty = false;
+}
+
+}  // namespace engine

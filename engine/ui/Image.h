@@ -1,0 +1,3 @@
+#pragma once
+// Image lives with the other graphics.
+#include "engine/ui/Graphic.h"

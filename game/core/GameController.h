@@ -1,0 +1,78 @@
+#pragma once
+// The centre of play: the game state, both armies of the fight, the player's coins, the
+// automatic fight loop and the rewards of every killed enemy.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "game/core/GameTypes.h"
+#include "game/core/Singleton.h"
+#include "game/data/BalanceTable.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+class Entity;
+class PlayerLevelController;
+class SkillsController;
+struct SaveData;
+
+// The nearest unit of `candidates` that is not dead, by straight-line distance from `from`;
+// the earliest in the list wins a tie. Null when every candidate is dead.
+Entity* NearestLivingUnit(const Entity& from, const std::vector<Entity*>& candidates);
+
+// Splits `total` over `count` parts: each part is the remainder divided by `count`
+// (truncated), the last part takes what is left.
+std::vector<int32_t> SplitReward(int32_t total, int32_t count);
+
+class GameController : public Singleton<GameController> {
+ public:
+  static constexpr int32_t MAX_ENTITY_LEVEL = game::MAX_ENTITY_LEVEL;
+  static constexpr float kHalfPassSeconds = 0.1f;  // a fight-loop pass waits twice this
+
+  bool FreeWheel = false;  // set in the scene, read by the result screen
+  PlayerLevelController* playerLevelController = nullptr;  // set in the scene
+  SkillsController* skillsController = nullptr;            // set in the scene
+  bool canUseRewardAd = true;
+  GameState gameState = GameState::Lobby;
+  ResultGameType resultType = ResultGameType::Lose;
+  int32_t moneyCount = 0;
+  int32_t moneyCountVisible = 0;
+  int32_t collectMoneyCount = 0;
+  std::vector<Entity*> playerArmy;
+  std::vector<Entity*> enemyArmy;
+  // Drops of a killed enemy, by its level - 1 (replaced by the balance table).
+  std::array<int32_t, MAX_ENTITY_LEVEL> moneyMin{50, 100, 150, 200, 250, 300, 350, 400, 450, 500};
+  std::array<int32_t, MAX_ENTITY_LEVEL> moneyMax{74, 158, 248, 340, 434, 531, 629, 728, 829, 931};
+  std::array<int32_t, MAX_ENTITY_LEVEL> experienceMin{50, 100, 200, 300, 400, 500, 600, 700, 800, 900};
+  std::array<int32_t, MAX_ENTITY_LEVEL> experienceMax{74, 158, 340, 531, 728, 931, 1138, 1348, 1561, 1777};
+  engine::Camera* cam = nullptr;
+  int32_t playerLifeCount = 0;  // living units counted in the latest pass
+  int32_t enemyLifeCount = 0;
+
+  void Awake() override;
+
+  void StartFight();
+  engine::Routine AutoFight();
+  void ResultGame(ResultGameType type);
+  void KillEnemy(Entity* ent);
+  void CollectMoney(int32_t count);
+  int32_t CountOfLiveEnemies() const;
+  void OnBalanceLoaded(const BalanceTable& data);
+  void OnDataLoaded(const SaveData& saveData);
+  void Replay();
+  void NextLevel();
+  void GameResultInterstitials(ResultGameType type);
+
+  // The passive multiplier of `type` (1 without a skill service or when not owned).
+  float GetMultiplier(SkillType type) const;
+
+ private:
+  void SpawnDrops(const char* poolName, Entity* ent, int32_t total, int32_t count, bool orbs);
+};
+
+}  // namespace game

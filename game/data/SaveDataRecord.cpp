@@ -1,0 +1,659 @@
+#include "game/data/SaveDataRecord.h"
+
+#include <array>
+#include <charconv>
+#include <exception>
+#include <utility>
+
+#include "engine/platform/Log.h"
+#include "engine/serialization/nrbf/Graph.h"
+#include "engine/serialization/nrbf/Reader.h"
+#include "engine/serialization/nrbf/Writer.h"
+
+namespace game {
+
+namespace {
+
+using engine::nrbf::Document;
+using engine::nrbf::MemberKind;
+using engine::nrbf::ObjectKind;
+using engine::nrbf::ReadObject;
+using engine::nrbf::ReadValue;
+using engine::nrbf::ValueKind;
+
+constexpr std::array<std::string_view, 10> kSaveMembers = {
+    "moneyCount",         "currentLevel",       "levelLoop",    "currentChapter", "currentGlobalLevel",
+    "currentPlayerLevel", "currentPlayerExperience", "allEntity", "activeSkills",   "passiveSkills"};
+constexpr std::array<std::string_view, 3> kEntityMembers = {"entityType", "entityLevel", "indexInMergeGrid"};
+constexpr std::array<std::string_view, 3> kSkillMembers = {"skillType", "activeType", "level"};
+
+// The save file's classes. Member order is the file's member order.
+struct SaveSchema {
+  engine::nrbf::Schema schema{std::string(kSaveLibraryName)};
+  uint32_t entityType = schema.AddEnum("EntityType");
+  uint32_t skillType = schema.AddEnum("SkillType");
+  uint32_t skillActiveType = schema.AddEnum("SkillActiveType");
+  uint32_t entityData = schema.AddClass("EntityData");
+  uint32_t skillData = schema.AddClass("SkillData");
+  uint32_t saveData = schema.AddClass("SaveData");
+
+  SaveSchema() {
+    schema.AddMember(entityData, std::string(kEntityMembers[0]), MemberKind::Enum, entityType);
+    schema.AddMember(entityData, std::string(kEntityMembers[1]), MemberKind::Int32);
+    schema.AddMember(entityData, std::string(kEntityMembers[2]), MemberKind::Int32);
+    schema.AddMember(skillData, std::string(kSkillMembers[0]), MemberKind::Enum, skillType);
+    schema.AddMember(skillData, std::string(kSkillMembers[1]), MemberKind::Enum, skillActiveType);
+    schema.AddMember(skillData, std::string(kSkillMembers[2]), MemberKind::Int32);
+    for (size_t i = 0; i < 7; ++i) schema.AddMember(saveData, std::string(kSaveMembers[i]), MemberKind::Int32);
+    schema.AddMember(saveData, std::string(kSaveMembers[7]), MemberKind::Array, entityData);
+    schema.AddMember(saveData, std::string(kSaveMembers[8]), MemberKind::Array, skillData);
+    schema.AddMember(saveData, std::string(kSaveMembers[9]), MemberKind::Array, skillData);
+  }
+};
+
+const SaveSchema& Schema() {
+  static const SaveSchema s;
+  return s;
+}
+
+template <size_t N>
+int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int32_t* SaveInt(SaveData& d, int index) {
+  switch (index) {
+    case 0: return &d.moneyCount;
+    case 1: return &d.currentLevel;
+    case 2: return &d.levelLoop;
+    case 3: return &d.currentChapter;
+    case 4: return &d.currentGlobalLevel;
+    case 5: return &d.currentPlayerLevel;
+    case 6: return &d.currentPlayerExperience;
+    default: return nullptr;
+  }
+}
+
+const int32_t* SaveInt(const SaveData& d, int index) { return SaveInt(const_cast<SaveData&>(d), index); }
+
+// ---- encoding ----
+
+struct EncodeState {
+  engine::nrbf::Graph graph{Schema().schema};
+  engine::nrbf::Writer writer;
+  std::string error;
+};
+
+template <class T, class Fill>
+void AddArray(engine::nrbf::Graph& g, uint32_t owner, uint32_t slot, uint32_t itemClass, const NullableArray<T>& items,
+              Fill fill) {
+  if (!items) return;
+  const uint32_t array = g.AddArray(itemClass, static_cast<uint32_t>(items->size()));
+  g.Set(owner, slot, engine::nrbf::Value::Ref(array));
+  for (size_t i = 0; i < items->size(); ++i) {
+    if (!(*items)[i]) continue;
+    const uint32_t item = g.AddObject(itemClass);
+    fill(item, *(*items)[i]);
+    g.Set(array, static_cast<uint32_t>(i), engine::nrbf::Value::Ref(item));
+  }
+}
+
+size_t Count(const auto& items) { return items ? items->size() : 0; }
+
+// ---- decoding ----
+
+class Decoder {
+ public:
+  Decoder(const Document& doc, std::string& error) : _doc(doc), _error(error) {}
+
+  bool Root(SaveData& d) {
+    const ReadObject& root = _doc.Object(_doc.Root());
+    if (root.kind != ObjectKind::Class || _doc.Class(root).name != "SaveData") {
+      return Fail("the root object is " + Describe(root) + "; expected a SaveData record");
+    }
+    const auto& cls = _doc.Class(root);
+    std::string_view library = cls.isSystem ? std::string_view("mscorlib") : _doc.LibraryName(cls.libraryId);
+    // The platform loads the library by its simple name and ignores the version.
+    std::string_view simple = library.substr(0, library.find(','));
+    while (!simple.empty() && simple.back() == ' ') simple.remove_suffix(1);
+    if (simple != "MergeFight") {
+      return Fail("the root SaveData record belongs to library \"" + std::string(library) + "\"; expected MergeFight");
+    }
+    // `d` may hold storage from an earlier decode: every field is set or reset here.
+    for (int i = 0; i < 7; ++i) *SaveInt(d, i) = 0;
+    bool arraySeen[3] = {false, false, false};
+    const auto members = _doc.Members(cls);
+    const auto values = _doc.Values(root);
+    for (size_t i = 0; i < members.size(); ++i) {
+      const int index = IndexOf(kSaveMembers, members[i].name);
+      if (index < 0) continue;  // a member the record does not have: ignored, as the platform does
+      const ReadValue& v = values[i];
+      const std::string_view name = kSaveMembers[static_cast<size_t>(index)];
+      bool ok = true;
+      if (int32_t* field = SaveInt(d, index)) {
+        ok = Int(v, *field, "SaveData", name);
+      } else if (index == 7) {
+        ok = Array(v, "EntityData", d.allEntity, name, &Decoder::Entity);
+      } else {
+        ok = Array(v, "SkillData", index == 8 ? d.activeSkills : d.passiveSkills, name, &Decoder::Skill);
+      }
+      if (!ok) return false;
+      if (index >= 7) arraySeen[index - 7] = true;
+    }
+    if (!arraySeen[0]) d.allEntity.reset();
+    if (!arraySeen[1]) d.activeSkills.reset();
+    if (!arraySeen[2]) d.passiveSkills.reset();
+    return true;
+  }
+
+ private:
+  bool Fail(std::string message) {
+    _error = std::move(message);
+    return false;
+  }
+
+  std::string Describe(const ReadObject& o) const {
+    switch (o.kind) {
+      case ObjectKind::Class: return "a record of class " + std::string(_doc.Class(o).name);
+      case ObjectKind::Array: return "an array";
+      case ObjectKind::String: return "a string";
+    }
+    return "an object";
+  }
+
+  std::string Describe(const ReadValue& v) const {
+    switch (v.kind) {
+      case ValueKind::Null:
+      case ValueKind::NullRun: return "null";
+      case ValueKind::Primitive: return "a primitive " + std::string(engine::nrbf::ToString(v.primitive));
+      case ValueKind::Object: return Describe(_doc.Object(v.index));
+      case ValueKind::Reference: break;
+    }
+    return "an unresolved reference";
+  }
+
+  bool Int(const ReadValue& v, int32_t& out, std::string_view cls, std::string_view member) {
+    if (!v.IsInt32()) {
+      return Fail(std::string(cls) + "." + std::string(member) + " holds " + Describe(v) + "; expected an Int32");
+    }
+    out = v.AsInt32();
+    return true;
+  }
+
+  // An enum member: a record of the enum's class holding value__, or (accepted) a plain Int32.
+  template <class E>
+  bool Enum(const ReadValue& v, E& out, std::string_view enumName, std::string_view cls, std::string_view member) {
+    if (v.IsInt32()) {
+      out = static_cast<E>(v.AsInt32());
+      return true;
+    }
+    auto where = [&] { return std::string(cls) + "." + std::string(member); };
+    if (v.kind != ValueKind::Object) return Fail(where() + " holds " + Describe(v) + "; expected " + std::string(enumName));
+    const ReadObject& o = _doc.Object(v.index);
+    if (o.kind != ObjectKind::Class || _doc.Class(o).name != enumName) {
+      return Fail(where() + " holds " + Describe(o) + "; expected " + std::string(enumName));
+    }
+    const ReadValue* value = _doc.FindMember(o, engine::nrbf::Schema::kEnumValueMember);
+    if (value == nullptr) return Fail(where() + ": the " + std::string(enumName) + " record has no value__ member");
+    int32_t raw = 0;
+    if (!Int(*value, raw, enumName, engine::nrbf::Schema::kEnumValueMember)) return false;
+    out = static_cast<E>(raw);
+    return true;
+  }
+
+  bool Entity(const ReadObject& o, EntityData& e) {
+    const auto members = _doc.Members(_doc.Class(o));
+    const auto values = _doc.Values(o);
+    for (size_t i = 0; i < members.size(); ++i) {
+      const std::string_view name = members[i].name;
+      bool ok = true;
+      switch (IndexOf(kEntityMembers, name)) {
+        case 0: ok = Enum(values[i], e.entityType, "EntityType", "EntityData", name); break;
+        case 1: ok = Int(values[i], e.entityLevel, "EntityData", name); break;
+        case 2: ok = Int(values[i], e.indexInMergeGrid, "EntityData", name); break;
+        default: break;
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  bool Skill(const ReadObject& o, SkillData& s) {
+    const auto members = _doc.Members(_doc.Class(o));
+    const auto values = _doc.Values(o);
+    for (size_t i = 0; i < members.size(); ++i) {
+      const std::string_view name = members[i].name;
+      bool ok = true;
+      switch (IndexOf(kSkillMembers, name)) {
+        case 0: ok = Enum(values[i], s.skillType, "SkillType", "SkillData", name); break;
+        case 1: ok = Enum(values[i], s.activeType, "SkillActiveType", "SkillData", name); break;
+        case 2: ok = Int(values[i], s.level, "SkillData", name); break;
+        default: break;
+      }
+      if (!ok) return false;
+    }
+    return true;
+  }
+
+  template <class T>
+  bool Array(const ReadValue& v, std::string_view itemClass, NullableArray<T>& out, std::string_view member,
+             bool (Decoder::*item)(const ReadObject&, T&)) {
+    auto where = [&] { return "SaveData." + std::string(member); };
+    if (v.kind == ValueKind::Null) {
+      out.reset();
+      return true;
+    }
+    if (v.kind != ValueKind::Object || _doc.Object(v.index).kind != ObjectKind::Array) {
+      return Fail(where() + " holds " + Describe(v) + "; expected an array of " + std::string(itemClass));
+    }
+    const ReadObject& array = _doc.Object(v.index);
+    const bool classItems =
+        array.itemType == engine::nrbf::BinaryType::Class && array.itemTypeName == itemClass;
+    if (!classItems && array.itemType != engine::nrbf::BinaryType::Object) {
+      std::string items = array.itemType == engine::nrbf::BinaryType::Primitive
+                              ? std::string(engine::nrbf::ToString(array.itemPrimitive))
+                          : array.itemTypeName.empty() ? std::string(engine::nrbf::ToString(array.itemType))
+                                                       : std::string(array.itemTypeName);
+      return Fail(where() + " is an array of " + items + "; expected " + std::string(itemClass) + " items");
+    }
+    if (array.length > kMaxSaveArrayLength) {
+      return Fail(where() + " has " + std::to_string(array.length) + " items; at most " +
+                  std::to_string(kMaxSaveArrayLength) + " are accepted");
+    }
+    if (!out) out.emplace();
+    std::vector<std::optional<T>>& items = *out;
+    items.clear();
+    items.reserve(array.length);
+    for (const ReadValue& iv : _doc.Values(array)) {
+      if (iv.kind == ValueKind::Null) {
+        items.emplace_back();
+        continue;
+      }
+      if (iv.kind == ValueKind::NullRun) {
+        items.resize(items.size() + iv.index);
+        continue;
+      }
+      const ReadObject* o = iv.kind == ValueKind::Object ? &_doc.Object(iv.index) : nullptr;
+      if (o == nullptr || o->kind != ObjectKind::Class || _doc.Class(*o).name != itemClass) {
+        return Fail("an item of " + where() + " is " + Describe(iv) + "; expected " + std::string(itemClass));
+      }
+      T value{};
+      if (!(this->*item)(*o, value)) return false;
+      items.emplace_back(value);
+    }
+    return true;
+  }
+
+  const Document& _doc;
+  std::string& _error;
+};
+
+// ---- JSON ----
+
+void AppendInt(std::string& s, std::string_view key, int32_t v) {
+  s += '"';
+  s += key;
+  s += "\":";
+  char buf[16];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  s.append(buf, r.ptr);
+}
+
+template <class T, class Item>
+void AppendArray(std::string& s, std::string_view key, const NullableArray<T>& items, Item item) {
+  s += ",\"";
+  s += key;
+  s += "\":";
+  if (!items) {
+    s += "null";
+    return;
+  }
+  s += '[';
+  for (size_t i = 0; i < items->size(); ++i) {
+    if (i > 0) s += ',';
+    if ((*items)[i]) {
+      item(*(*items)[i]);
+    } else {
+      s += "null";
+    }
+  }
+  s += ']';
+}
+
+class JsonReader {
+ public:
+  JsonReader(std::string_view text, std::string& error) : _s(text), _error(error) {}
+
+  bool Document(SaveData& d) {
+    Ws();
+    if (!Peek('{')) return Fail("the document must be a JSON object");
+    std::array<bool, kSaveMembers.size()> seen{};
+    if (!Object(kSaveMembers, seen, "the document", [&](int index, std::string_view key) {
+          if (int32_t* field = SaveInt(d, index)) return Int(key, *field);
+          if (index == 7) return Array(key, "an allEntity element", d.allEntity, &JsonReader::Entity);
+          return Array(key, "a skill element", index == 8 ? d.activeSkills : d.passiveSkills, &JsonReader::Skill);
+        })) {
+      return false;
+    }
+    Ws();
+    if (_i != _s.size()) return Fail("unexpected text after the document");
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& message) {
+    _error = "JSON: " + message + " at character " + std::to_string(_i);
+    return false;
+  }
+  void Ws() {
+    while (_i < _s.size() && (_s[_i] == ' ' || _s[_i] == '\t' || _s[_i] == '\n' || _s[_i] == '\r')) ++_i;
+  }
+  bool Peek(char c) const { return _i < _s.size() && _s[_i] == c; }
+  bool Expect(char c) {
+    if (!Peek(c)) return Fail(std::string("expected '") + c + "'");
+    ++_i;
+    return true;
+  }
+  bool Word(std::string_view w) {
+    if (_s.substr(_i, w.size()) != w) return false;
+    _i += w.size();
+    return true;
+  }
+
+  static void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      out += static_cast<char>(0xc0 | (cp >> 6));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    } else {
+      out += static_cast<char>(0xe0 | (cp >> 12));
+      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
+      out += static_cast<char>(0x80 | (cp & 0x3f));
+    }
+  }
+
+  bool String(std::string& out) {
+    out.clear();
+    ++_i;  // the opening quote
+    for (;;) {
+      if (_i >= _s.size()) return Fail("unterminated string");
+      const char c = _s[_i++];
+      if (c == '"') return true;
+      if (c != '\\') {
+        out += c;
+        continue;
+      }
+      if (_i >= _s.size()) return Fail("unterminated string");
+      const char e = _s[_i++];
+      switch (e) {
+        case '"': case '\\': case '/': out += e; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'u': {
+          uint32_t cp = 0;
+          for (int k = 0; k < 4; ++k, ++_i) {
+            const char h = _i < _s.size() ? _s[_i] : '\0';
+            const int digit = h >= '0' && h <= '9' ? h - '0'
+                              : h >= 'a' && h <= 'f' ? h - 'a' + 10
+                              : h >= 'A' && h <= 'F' ? h - 'A' + 10
+                                                     : -1;
+            if (digit < 0) return Fail("bad \\u escape");
+            cp = cp * 16 + static_cast<uint32_t>(digit);
+          }
+          AppendUtf8(out, cp);
+          break;
+        }
+        default:
+          --_i;
+          return Fail(std::string("bad escape \\") + e);
+      }
+    }
+  }
+
+  // An object whose keys are exactly `names`, each value read by `value(index, key)`.
+  template <size_t N, class Value>
+  bool Object(const std::array<std::string_view, N>& names, std::array<bool, N>& seen, const char* what,
+              Value value) {
+    ++_i;  // the opening brace
+    Ws();
+    if (Peek('}')) {
+      ++_i;
+    } else {
+      for (;;) {
+        Ws();
+        if (!Peek('"')) return Fail("expected a key");
+        if (!String(_key)) return false;
+        Ws();
+        if (!Expect(':')) return false;
+        const int index = IndexOf(names, _key);
+        if (index < 0) return Fail("unknown key \"" + _key + "\" in " + what);
+        if (seen[static_cast<size_t>(index)]) return Fail("duplicate key \"" + _key + "\"");
+        seen[static_cast<size_t>(index)] = true;
+        Ws();
+        if (!value(index, names[static_cast<size_t>(index)])) return false;
+        Ws();
+        if (Peek(',')) {
+          ++_i;
+          continue;
+        }
+        if (!Expect('}')) return false;
+        break;
+      }
+    }
+    for (size_t k = 0; k < N; ++k) {
+      if (!seen[k]) return Fail("missing key \"" + std::string(names[k]) + "\" in " + what);
+    }
+    return true;
+  }
+
+  bool Int(std::string_view key, int32_t& out) {
+    const size_t start = _i;
+    if (!(Peek('-') || (_i < _s.size() && _s[_i] >= '0' && _s[_i] <= '9'))) {
+      return Fail("\"" + std::string(key) + "\" must be an integer");
+    }
+    const bool negative = Peek('-');
+    if (negative) ++_i;
+    int64_t magnitude = 0;
+    bool digits = false, tooLarge = false;
+    while (_i < _s.size() && _s[_i] >= '0' && _s[_i] <= '9') {
+      digits = true;
+      magnitude = magnitude * 10 + (_s[_i] - '0');
+      if (magnitude > (int64_t{1} << 31)) {
+        tooLarge = true;
+        magnitude = int64_t{1} << 32;  // stays out of range, never overflows
+      }
+      ++_i;
+    }
+    if (Peek('.') || Peek('e') || Peek('E')) return Fail("only integers are allowed");
+    if (!digits) {
+      _i = start;
+      return Fail("bad integer");
+    }
+    const int64_t value = negative ? -magnitude : magnitude;
+    if (tooLarge || value < INT32_MIN || value > INT32_MAX) {
+      _i = start;
+      return Fail("\"" + std::string(key) + "\" is outside the 32-bit range: " +
+                  std::string(_s.substr(start, 32)));
+    }
+    out = static_cast<int32_t>(value);
+    return true;
+  }
+
+  template <class E>
+  bool EnumInt(std::string_view key, E& out) {
+    int32_t raw = 0;
+    if (!Int(key, raw)) return false;
+    out = static_cast<E>(raw);
+    return true;
+  }
+
+  bool Entity(EntityData& e) {
+    std::array<bool, 3> seen{};
+    return Object(kEntityMembers, seen, "an allEntity element", [&](int index, std::string_view key) {
+      switch (index) {
+        case 0: return EnumInt(key, e.entityType);
+        case 1: return Int(key, e.entityLevel);
+        default: return Int(key, e.indexInMergeGrid);
+      }
+    });
+  }
+
+  bool Skill(SkillData& s) {
+    std::array<bool, 3> seen{};
+    return Object(kSkillMembers, seen, "a skill element", [&](int index, std::string_view key) {
+      switch (index) {
+        case 0: return EnumInt(key, s.skillType);
+        case 1: return EnumInt(key, s.activeType);
+        default: return Int(key, s.level);
+      }
+    });
+  }
+
+  template <class T>
+  bool Array(std::string_view key, const char* element, NullableArray<T>& out, bool (JsonReader::*item)(T&)) {
+    if (Word("null")) {
+      out.reset();
+      return true;
+    }
+    if (!Peek('[')) return Fail("\"" + std::string(key) + "\" must be an array or null");
+    ++_i;
+    std::vector<std::optional<T>> items;
+    Ws();
+    if (Peek(']')) {
+      ++_i;
+      out = std::move(items);
+      return true;
+    }
+    for (;;) {
+      Ws();
+      if (Word("null")) {
+        items.emplace_back();
+      } else if (Peek('{')) {
+        T value{};
+        if (!(this->*item)(value)) return false;
+        items.emplace_back(value);
+      } else {
+        return Fail(std::string(element) + " must be a JSON object");
+      }
+      Ws();
+      if (Peek(',')) {
+        ++_i;
+        continue;
+      }
+      if (!Expect(']')) return false;
+      break;
+    }
+    out = std::move(items);
+    return true;
+  }
+
+  std::string_view _s;
+  size_t _i = 0;
+  std::string& _error;
+  std::string _key;
+};
+
+}  // namespace
+
+std::vector<uint8_t> EncodeSaveData(const SaveData& data) {
+  const SaveSchema& s = Schema();
+  thread_local EncodeState state;
+  engine::nrbf::Graph& g = state.graph;
+  g.Clear();
+  const uint32_t root = g.AddObject(s.saveData);
+  for (int i = 0; i < 7; ++i) {
+    g.Set(root, static_cast<uint32_t>(i), engine::nrbf::Value::Int(*SaveInt(data, i)));
+  }
+  AddArray(g, root, 7, s.entityData, data.allEntity, [&](uint32_t o, const EntityData& e) {
+    g.Set(o, 0, engine::nrbf::Value::Int(static_cast<int32_t>(e.entityType)));
+    g.Set(o, 1, engine::nrbf::Value::Int(e.entityLevel));
+    g.Set(o, 2, engine::nrbf::Value::Int(e.indexInMergeGrid));
+  });
+  auto skill = [&](uint32_t o, const SkillData& k) {
+    g.Set(o, 0, engine::nrbf::Value::Int(static_cast<int32_t>(k.skillType)));
+    g.Set(o, 1, engine::nrbf::Value::Int(static_cast<int32_t>(k.activeType)));
+    g.Set(o, 2, engine::nrbf::Value::Int(k.level));
+  };
+  AddArray(g, root, 8, s.skillData, data.activeSkills, skill);
+  AddArray(g, root, 9, s.skillData, data.passiveSkills, skill);
+
+  std::vector<uint8_t> out;
+  // Header, library and SaveData metadata take 324 bytes, the first record of each class with
+  // its enums up to 200, every later item at most 40 with its reference.
+  out.reserve(1024 + 48 * (Count(data.allEntity) + Count(data.activeSkills) + Count(data.passiveSkills)));
+  if (!state.writer.Write(g, root, out, state.error)) {
+    engine::Log::Write("SaveData could not be encoded: " + state.error);
+  }
+  return out;
+}
+
+bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& error) {
+  try {
+    // Kept between calls: the document's tables and the record's arrays are reused, and the
+    // caller's old arrays come back in exchange.
+    thread_local Document doc;
+    thread_local SaveData scratch;
+    if (!engine::nrbf::Read(bytes, doc, error, &Schema().schema)) return false;
+    Decoder decoder(doc, error);
+    if (!decoder.Root(scratch)) return false;
+    std::swap(out, scratch);
+    return true;
+  } catch (const std::exception& e) {
+    error = std::string("decoding the save data failed: ") + e.what();
+  }
+  return false;
+}
+
+std::string SaveDataToJson(const SaveData& data) {
+  std::string s;
+  s.reserve(256 + 64 * (Count(data.allEntity) + Count(data.activeSkills) + Count(data.passiveSkills)));
+  s += '{';
+  for (int i = 0; i < 7; ++i) {
+    if (i > 0) s += ',';
+    AppendInt(s, kSaveMembers[static_cast<size_t>(i)], *SaveInt(data, i));
+  }
+  AppendArray(s, kSaveMembers[7], data.allEntity, [&](const EntityData& e) {
+    s += '{';
+    AppendInt(s, kEntityMembers[0], static_cast<int32_t>(e.entityType));
+    s += ',';
+    AppendInt(s, kEntityMembers[1], e.entityLevel);
+    s += ',';
+    AppendInt(s, kEntityMembers[2], e.indexInMergeGrid);
+    s += '}';
+  });
+  auto skill = [&](const SkillData& k) {
+    s += '{';
+    AppendInt(s, kSkillMembers[0], static_cast<int32_t>(k.skillType));
+    s += ',';
+    AppendInt(s, kSkillMembers[1], static_cast<int32_t>(k.activeType));
+    s += ',';
+    AppendInt(s, kSkillMembers[2], k.level);
+    s += '}';
+  };
+  AppendArray(s, kSaveMembers[8], data.activeSkills, skill);
+  AppendArray(s, kSaveMembers[9], data.passiveSkills, skill);
+  s += '}';
+  return s;
+}
+
+bool SaveDataFromJson(std::string_view json, SaveData& out, std::string& error) {
+  try {
+    SaveData d;
+    JsonReader reader(json, error);
+    if (!reader.Document(d)) return false;
+    out = std::move(d);
+    return true;
+  } catch (const std::exception& e) {
+    error = std::string("JSON: reading failed: ") + e.what();
+  }
+  return false;
+}
+
+}  // namespace game

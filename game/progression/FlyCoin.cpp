@@ -1,0 +1,19 @@
+#include "game/progression/FlyCoin.h"
+
+#include "engine/math/Math.h"
+#include "game/core/GameController.h"
+#include "game/progression/UIController.h"
+
+namespace game {
+
+engine::RectTransform* FlyCoin::FindTarget() const {
+  UIController* ui = UIController::Instante();
+  return ui ? ui->balanceCoin : nullptr;
+}
+
+void FlyCoin::Land() {
+  if (GameController* gc = GameController::Instante()) gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, moneyCount);
+  if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// The result screen: win or lose title, the spinning multiplier wheel, claiming the
+// multiplied coins through a rewarded advertisement, and the coin flight to the HUD.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Routine.h"
+#include "engine/math/Math.h"
+#include "engine/scene/Component.h"
+#include "game/core/GameTypes.h"
+
+namespace engine {
+class Animator;
+class GameObject;
+class Image;
+class RectTransform;
+class Text;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+// The wheel's multiplier for a needle angle in degrees (any value; read modulo 360).
+int WheelMultiplier(float angleDegrees);
+
+class ResultPanel : public engine::Component {
+ public:
+  static constexpr int kFlyCoinCount = 25;
+  static constexpr int kAutoMultiplier = 5;
+
+  float spinSpeed = 1;  // needle: 900 x spinSpeed degrees per second
+  engine::GameObject* winTitle = nullptr;
+  engine::GameObject* loseTitle = nullptr;
+  engine::GameObject* wheelParticles = nullptr;
+  engine::RectTransform* stopper = nullptr;
+  engine::Text* winMoneyText = nullptr;
+  engine::Text* claimBtnText = nullptr;
+  engine::GameObject* noThanksBtn = nullptr;
+  engine::GameObject* nextBtn = nullptr;
+  engine::GameObject* replayBtn = nullptr;
+  engine::Image* claimBtn = nullptr;
+  engine::Animator* claimBtnAnim = nullptr;
+  std::array<std::string, 2> claimButtonSprites;  // [0] ad ready, [1] not ready
+  engine::RectTransform* resultCoinsTr = nullptr;  // where the flying coins start
+  bool isCollected = false;
+  ResultGameType resultType = ResultGameType::Lose;
+  bool isCompleted = false;
+
+  void OnEnable() override;
+  void Update() override;
+
+  void Result(ResultGameType type);
+  int GetWheelMultiplier() const;
+  void Claim();
+  void Collect();
+  void NoThanks();
+  void NextLevel();
+  void ReplayLevel();
+  void GameResultInterstitials();
+  void CompleteAd();
+  void FailAd();
+
+  // The needle's angle about the screen axis, degrees in [0, 360).
+  float NeedleAngle() const;
+  void SetNeedleAngle(float degrees);
+
+ private:
+  engine::Routine CoinFlight(int32_t sum, int count, engine::Vec3 start);
+  engine::Routine AutoCollect(int wanted);
+  void ShowClaimButton(bool show);
+  void Close();
+  int32_t _unflownCoins = 0;
+  float _needleAngle = 0;     // degrees, [0, 360)  // wheel coins whose flight has not started yet
+};
+
+}  // namespace game

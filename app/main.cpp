@@ -1,8 +1,38 @@
+// mergefight: the game's program. Parses the command line and hands over to a front end:
+// the window (when built in), the headless scenario runner, or the save-file tool.
 #include <cstdio>
+#include <string>
+
+#include "app/headless/Desktop.h"
+#include "app/headless/Headless.h"
+#include "app/headless/Options.h"
+#include "engine/platform/Application.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::puts("mergefight");
-  return 0;
+  app::Options options;
+  std::string error;
+  if (!app::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "mergefight: %s\n", error.c_str());
+    return app::kExitUsage;
+  }
+  switch (options.mode) {
+    case app::Options::Mode::Help:
+      std::fputs(app::HelpText().c_str(), stdout);
+      return app::kExitOk;
+    case app::Options::Mode::Version:
+      std::printf("mergefight %s\n", engine::Application::version().c_str());
+      return app::kExitOk;
+    case app::Options::Mode::SaveDump:
+      return app::RunSaveDump(options);
+    case app::Options::Mode::Game:
+      break;
+  }
+  if (options.dataDir.empty()) options.dataDir = app::DefaultDataDir();
+  if (options.headless) return app::RunHeadless(options);
+#if defined(MF_HAVE_DESKTOP) && MF_HAVE_DESKTOP
+  return app::RunDesktop(options);
+#else
+  std::fprintf(stderr, "mergefight: this build has no window front end; running headless (see --help)\n");
+  return app::RunHeadless(options);
+#endif
 }

@@ -9,7 +9,8 @@ ctest --preset default
 if [ "${CI:-}" = "true" ]; then
   bash scripts/build.sh asan
   ctest --preset asan
-  bash scripts/build.sh fuzz
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz --target fuzz_save_reader
   mkdir -p build/fuzz/corpus
   cp tests/fixtures/savedata/*.dat build/fuzz/corpus/
   ./build/fuzz/fuzz/fuzz_save_reader -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus

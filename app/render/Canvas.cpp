@@ -196,9 +196,14 @@ void Canvas::ApplyClip() {
 Canvas::Tex Canvas::MakeTexture(const ca::Image& img) {
   Tex t;
   if (img.Empty()) return t;
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(img.rgba.data()), img.w, img.h, 32, img.w * 4,
-                                                      SDL_PIXELFORMAT_RGBA8888);
+  // Converted to the canvas's own ARGB8888 layout so SDL blits it on its fast path.
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, img.w, img.h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return t;
+  for (int y = 0; y < img.h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch);
+    const uint32_t* src = img.rgba.data() + static_cast<size_t>(y) * img.w;
+    for (int x = 0; x < img.w; ++x) row[x] = (src[x] >> 8) | (src[x] << 24);
+  }
   t.tex = SDL_CreateTextureFromSurface(_renderer, s);
   SDL_FreeSurface(s);
   if (!t.tex) return t;
@@ -219,6 +224,7 @@ void Canvas::Copy(const Tex& t, float x, float y, Rgba tint) {
   if (!t.tex) return;
   uint8_t a = Alpha(tint.a);
   if (a == 0) return;
+  // Modulation sends SDL to its slow generic blitter; white and opaque keep the fast one.
   SDL_SetTextureColorMod(t.tex, tint.r, tint.g, tint.b);
   SDL_SetTextureAlphaMod(t.tex, a);
   SDL_Rect dst{Round(x) + t.ox, Round(y) + t.oy, t.w, t.h};
@@ -304,55 +310,60 @@ MaskPlace Place(Vec2 c, float ext) {
 }  // namespace
 
 void Canvas::FillCircle(Vec2 c, float r, Rgba color) {
+  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   if (r <= 0) return;
   MaskPlace m = Place(c, r);
-  Tex* t = Mask("circle:" + Num(r) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size, m.size,
-                [&](ca::Painter& p) { p.Fill(ca::Circle(m.c, r), ca::Solid(content::art::palette::kWhite)); });
-  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), color);
+  Tex* t = Mask("circle:" + Col(opaque) + ":" + Num(r) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size, m.size,
+                [&](ca::Painter& p) { p.Fill(ca::Circle(m.c, r), ca::Solid(opaque)); });
+  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
 
 void Canvas::StrokeCircle(Vec2 c, float r, float width, Rgba color) {
+  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   width = Quant(width, 0.125f);
   if (r <= 0 || width <= 0) return;
   MaskPlace m = Place(c, r + width * 0.5f);
-  Tex* t = Mask("ring:" + Num(r) + ":" + Num(width) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size, m.size,
-                [&](ca::Painter& p) { p.Fill(ca::Ring(m.c, r, width), ca::Solid(content::art::palette::kWhite)); });
-  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), color);
+  Tex* t = Mask("ring:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size, m.size,
+                [&](ca::Painter& p) { p.Fill(ca::Ring(m.c, r, width), ca::Solid(opaque)); });
+  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
 
 void Canvas::FillPie(Vec2 c, float r, float startDeg, float sweepDeg, Rgba color) {
+  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   sweepDeg = std::clamp(Quant(sweepDeg, 0.25f), 0.0f, 360.0f);
   startDeg = Quant(std::fmod(startDeg, 360.0f), 0.25f);
   if (r <= 0 || sweepDeg <= 0) return;
   MaskPlace m = Place(c, r);
-  Tex* t = Mask("pie:" + Num(r) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size,
+  Tex* t = Mask("pie:" + Col(opaque) + ":" + Num(r) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size,
                 m.size, [&](ca::Painter& p) {
                   p.Fill(ca::Pie(m.c, r, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad),
-                         ca::Solid(content::art::palette::kWhite));
+                         ca::Solid(opaque));
                 });
-  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), color);
+  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
 
 void Canvas::StrokeArc(Vec2 c, float r, float width, float startDeg, float sweepDeg, Rgba color) {
+  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   width = Quant(width, 0.125f);
   sweepDeg = std::clamp(Quant(sweepDeg, 0.25f), 0.0f, 360.0f);
   startDeg = Quant(std::fmod(startDeg, 360.0f), 0.25f);
   if (r <= 0 || width <= 0 || sweepDeg <= 0) return;
   MaskPlace m = Place(c, r + width * 0.5f);
-  Tex* t = Mask("arc:" + Num(r) + ":" + Num(width) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," +
+  Tex* t = Mask("arc:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," +
                     Num(m.c.y),
                 m.size, m.size, [&](ca::Painter& p) {
                   p.Fill(ca::Arc(m.c, r, width, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad),
-                         ca::Solid(content::art::palette::kWhite));
+                         ca::Solid(opaque));
                 });
-  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), color);
+  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
 
 void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
+  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   thickness = Quant(thickness, 0.125f);
   if (thickness <= 0) return;
   float hr = thickness * 0.5f;
@@ -361,9 +372,9 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
   Vec2 pa{Quant(a.x - x0, 0.25f), Quant(a.y - y0, 0.25f)}, pb{Quant(b.x - x0, 0.25f), Quant(b.y - y0, 0.25f)};
   int w = static_cast<int>(std::ceil(std::max(pa.x, pb.x) + hr)) + 2;
   int h = static_cast<int>(std::ceil(std::max(pa.y, pb.y) + hr)) + 2;
-  Tex* t = Mask("line:" + Num(pa.x) + "," + Num(pa.y) + ":" + Num(pb.x) + "," + Num(pb.y) + ":" + Num(thickness), w, h,
-                [&](ca::Painter& p) { p.Fill(ca::Capsule(pa, pb, hr), ca::Solid(content::art::palette::kWhite)); });
-  Copy(*t, static_cast<float>(x0), static_cast<float>(y0), color);
+  Tex* t = Mask("line:" + Col(opaque) + ":" + Num(pa.x) + "," + Num(pa.y) + ":" + Num(pb.x) + "," + Num(pb.y) + ":" + Num(thickness), w, h,
+                [&](ca::Painter& p) { p.Fill(ca::Capsule(pa, pb, hr), ca::Solid(opaque)); });
+  Copy(*t, static_cast<float>(x0), static_cast<float>(y0), Rgba{255, 255, 255, color.a});
 }
 
 void Canvas::FillPolygon(std::span<const Vec2> points, Rgba color) {
@@ -502,14 +513,16 @@ TTF_Font* Canvas::Font(FontFace face, int size, int outline) {
   return font;
 }
 
-Canvas::Tex* Canvas::Text(std::string_view text, FontFace face, int size, int outline) {
-  std::string key = std::to_string(static_cast<int>(face)) + ":" + std::to_string(size) + ":" + std::to_string(outline) + ":";
+Canvas::Tex* Canvas::Text(std::string_view text, FontFace face, int size, int outline, Rgba color) {
+  color.a = 255;  // the opacity is applied when copied
+  std::string key = std::to_string(static_cast<int>(face)) + ":" + std::to_string(size) + ":" + std::to_string(outline) + ":" +
+                    Col(color) + ":";
   key.append(text);
   if (Tex* t = _texts.Find(key)) return t;
   Tex t;
   if (TTF_Font* font = Font(face, size, outline); font && !text.empty()) {
     std::string s(text);
-    SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surf = TTF_RenderUTF8_Blended(font, s.c_str(), ToSdl(color));
     if (surf) {
       t.tex = SDL_CreateTextureFromSurface(_renderer, surf);
       t.w = surf->w;
@@ -548,7 +561,7 @@ Vec2 Canvas::MeasureText(std::string_view text, float size, FontFace face) {
 RectF Canvas::DrawText(std::string_view text, float x, float y, const TextStyle& st) {
   int px = std::clamp(Round(st.size), 1, 1024);
   int ol = std::clamp(Round(st.outline), 0, 64);
-  Tex main = *Text(text, st.face, px, 0);
+  Tex main = *Text(text, st.face, px, 0, st.color);
   if (!main.tex) return {x, y, 0, 0};
   TTF_Font* f = Font(st.face, px, 0);
   float ascent = f ? static_cast<float>(TTF_FontAscent(f)) : static_cast<float>(px);
@@ -562,16 +575,17 @@ RectF Canvas::DrawText(std::string_view text, float x, float y, const TextStyle&
     case VAlign::Bottom: y0 = y - h; break;
   }
   float ix = static_cast<float>(Round(x0)), iy = static_cast<float>(Round(y0));
-  Tex outline = ol > 0 ? *Text(text, st.face, px, ol) : Tex{};
+  auto alphaOnly = [](Rgba c) { return Rgba{255, 255, 255, c.a}; };
   if (st.shadowColor.a > 0) {
-    if (outline.tex) {
-      Copy(outline, ix - ol + st.shadowOffset.x, iy - ol + st.shadowOffset.y, st.shadowColor);
-    } else {
-      Copy(main, ix + st.shadowOffset.x, iy + st.shadowOffset.y, st.shadowColor);
-    }
+    Tex shadow = *Text(text, st.face, px, ol, st.shadowColor);
+    Copy(shadow, ix - ol + st.shadowOffset.x, iy - ol + st.shadowOffset.y, alphaOnly(st.shadowColor));
   }
-  if (outline.tex) Copy(outline, ix - ol, iy - ol, st.outlineColor);
-  Copy(main, ix, iy, st.color);
+  if (ol > 0 && st.outlineColor.a > 0) {
+    Tex outline = *Text(text, st.face, px, ol, st.outlineColor);
+    Copy(outline, ix - ol, iy - ol, alphaOnly(st.outlineColor));
+  }
+  // The fill is looked up again: the outline's insertion may have reordered the cache.
+  Copy(*Text(text, st.face, px, 0, st.color), ix, iy, alphaOnly(st.color));
   return {ix - ol, iy - ol, w + 2.0f * ol, h + 2.0f * ol};
 }
 

@@ -167,7 +167,7 @@ class Canvas {
   void Flush();
 
   TTF_Font* Font(FontFace face, int size, int outline);
-  Tex* Text(std::string_view text, FontFace face, int size, int outline);
+  Tex* Text(std::string_view text, FontFace face, int size, int outline, Rgba color);
   float CapHeight(FontFace face, int size);
   void SetDrawColor(Rgba c);
   uint8_t Alpha(uint8_t a) const;

@@ -328,6 +328,11 @@ void Painter::DrawImage(const Image& img, Vec2 topLeft, float k) {
   }
 }
 
+void Painter::Fade(float k) {
+  k = std::clamp(k, 0.0f, 1.0f);
+  for (float& v : _px) v *= k;
+}
+
 Image Painter::ToImage() const {
   Image img;
   img.w = _w;

@@ -88,6 +88,9 @@ class Painter {
   // Draws an image with its top-left at a design point, scaled by k design units per pixel.
   void DrawImage(const Image& img, Vec2 topLeft, float k);
 
+  // Multiplies the opacity of everything painted so far.
+  void Fade(float k);
+
   Image ToImage() const;
 
  private:

@@ -207,7 +207,7 @@ void DrawNeedle(Painter& p) {
   p.Fill(Grow(pointer, 3), VGrad(8, 96, Hex(0xFF7A6B), Hex(0xD62839)));
   p.Fill(pin, VGrad(74, 118, kGoldLight, kGoldDark));
   p.Fill(Circle({32, 96}, 8), Solid(kInk));
-  p.Fill(Polygon({{32, 14}, {36, 50}, {30, 50}}), Solid(WithAlpha(kWhite, 150)));
+  p.Fill(Polygon({{31, 16}, {30, 52}, {24, 52}}), Solid(WithAlpha(kWhite, 140)));
 }
 
 void DrawHand(Painter& p) {

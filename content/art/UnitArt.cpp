@@ -130,10 +130,17 @@ Rig MakeRig(const UnitLook& look) {
 
 class UnitPainter {
  public:
-  UnitPainter(Painter& p, const UnitLook& look)
+  // wholeFade: paint opaque and leave the fade to the caller (a frame fades as one piece).
+  UnitPainter(Painter& p, const UnitLook& look, bool wholeFade = false)
       : _p(p), _look(look), _rig(MakeRig(look)), _c(SideColors(look.side)), _tier(Tier(std::clamp(look.level, 1, 10))) {
+    if (wholeFade) {
+      _fade = _rig.opacity;
+      _rig.opacity = _fade > 0.0f ? 1.0f : 0.0f;
+    }
     _parts.reserve(64);
   }
+
+  float Fade() const { return _fade; }
 
   void Draw() {
     if (_rig.opacity <= 0.0f || _rig.shrink <= 0.01f) return;
@@ -160,7 +167,7 @@ class UnitPainter {
   Shape Whole(Shape s) const {
     float angle = _rig.lean + _rig.fall;
     if (angle != 0.0f) s = Rotated(std::move(s), kUnitFeet, angle);
-    if (_rig.fallShift != 0.0f) s = Translated(std::move(s), {_rig.fallShift, -0.36f * _rig.fallShift});
+    if (_rig.fallShift != 0.0f) s = Translated(std::move(s), {_rig.fallShift, -0.72f * _rig.fallShift});
     if (_rig.shrink != 1.0f) s = Scaled(std::move(s), {kUnitFeet.x, kUnitFeet.y - 50}, _rig.shrink);
     return s;
   }
@@ -393,6 +400,7 @@ class UnitPainter {
   Rig _rig;
   Colors _c;
   int _tier;
+  float _fade = 1.0f;
   std::vector<Part> _parts;
 };
 
@@ -410,7 +418,9 @@ Image MakeUnitFrame(const UnitLook& look, int heightPx) {
   } else {
     p.SetTransform(k, k, {0, 0});
   }
-  PaintUnit(p, look);
+  UnitPainter unit(p, look, true);
+  unit.Draw();
+  if (unit.Fade() < 1.0f) p.Fade(unit.Fade());
   return p.ToImage();
 }
 

@@ -13,8 +13,8 @@ using engine::Vec3;
 
 // --- world ------------------------------------------------------------------------------
 inline constexpr int kBoardLayer = 8;
-inline constexpr Vec3 kCameraPosition{0, 15.5f, -16.5f};
-inline constexpr Vec3 kCameraLookAt{0, 0, 2.5f};
+inline constexpr Vec3 kCameraPosition{0, 18.0f, -12.0f};
+inline constexpr Vec3 kCameraLookAt{0, 0, 4.0f};
 inline constexpr float kCameraFieldOfView = 60;
 
 // Board: 3 rows of 5, slot 0 at the front left; rows run away from the camera.

@@ -1,6 +1,7 @@
 #include "content/scenes/GameScene.h"
 
 #include "content/gameplay/Gameplay.h"
+#include "content/lobby/LobbyEconomy.h"
 #include "content/scenes/Scenes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -36,6 +37,7 @@ void BuildGameScene(engine::World& world) {
   balance->connectionImage = image;
 
   BuildGameplay(world);
+  BuildLobbyEconomy(world);
 
   world.CreateGameObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
 }

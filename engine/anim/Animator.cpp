@@ -191,33 +191,36 @@ void Animator::Advance(float dt) {
   _time = t1;
 
   if (!st.events.empty() && (t1 > t0 || fresh)) {
-    // Events in time order (list order for equal times).
-    std::vector<const AnimEvent*> order;
-    order.reserve(st.events.size());
-    for (const AnimEvent& e : st.events) order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(), [](const AnimEvent* a, const AnimEvent* b) {
-      return a->normalizedTime < b->normalizedTime;
-    });
+    // Events in time order (list order for equal times); controllers usually list them so.
+    auto byTime = [](const AnimEvent& a, const AnimEvent& b) { return a.normalizedTime < b.normalizedTime; };
+    const bool sorted = std::is_sorted(st.events.begin(), st.events.end(), byTime);
+    std::vector<AnimEvent> order;  // a sorted copy, only when the list is out of order
+    if (!sorted) {
+      order = st.events;
+      std::stable_sort(order.begin(), order.end(), byTime);
+    }
+    const std::vector<AnimEvent>& events = sorted ? st.events : order;
     std::weak_ptr<void> life = lifeToken();
     const uint64_t epoch = _epoch;
+    const bool live = isActiveAndEnabled();
     auto inWindow = [&](double at) { return (fresh ? at >= t0 : at > t0) && at <= t1; };
     auto raise = [&](const AnimEvent& e) {
       if (!gameObject()->SendMessage(e.function))
         Log::Write("AnimationEvent '" + e.function + "' on state '" + st.name + "' of '" +
                    gameObject()->name + "' has no receiver");
       // A handler may have deactivated or destroyed the object, or switched the state.
-      return !life.expired() && isActiveAndEnabled() && _epoch == epoch;
+      return !life.expired() && isActiveAndEnabled() == live && _epoch == epoch;
     };
     if (!st.loop) {
-      for (const AnimEvent* e : order) {
-        double at = std::clamp(static_cast<double>(e->normalizedTime), 0.0, 1.0);
-        if (inWindow(at) && !raise(*e)) return;
+      for (const AnimEvent& e : events) {
+        double at = std::clamp(static_cast<double>(e.normalizedTime), 0.0, 1.0);
+        if (inWindow(at) && !raise(e)) return;
       }
     } else {
       for (double k = std::max(0.0, std::floor(t0)); k <= std::floor(t1); k += 1) {
-        for (const AnimEvent* e : order) {
-          double at = k + std::clamp(static_cast<double>(e->normalizedTime), 0.0, 1.0);
-          if (inWindow(at) && !raise(*e)) return;
+        for (const AnimEvent& e : events) {
+          double at = k + std::clamp(static_cast<double>(e.normalizedTime), 0.0, 1.0);
+          if (inWindow(at) && !raise(e)) return;
         }
       }
     }

@@ -13,6 +13,7 @@ constexpr double kEndMargin = 1e-6;
 }  // namespace
 
 void ParticleEffect::Play() {
+  if (!isActiveAndEnabled()) return;  // an effect that is switched off cannot play
   _pendingOff = false;
   if (_playing) return;
   _playing = true;

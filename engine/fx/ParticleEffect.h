@@ -2,7 +2,8 @@
 // Particle effects as the game sees them: something that plays for a while on game time
 // and that the renderer draws from its look, colour, size and elapsed time.
 //
-// Play starts the effect (a playing effect keeps going); a non-looping effect ends once
+// Play starts the effect (a playing effect keeps going; an effect whose object is off or
+// whose component is disabled does not start); a non-looping effect ends once
 // `duration` seconds of game time have passed, a looping one plays until stopped. With
 // deactivateOnEnd the effect's object switches itself off (so pooled effects return
 // themselves): in the effects step where it ends, or in the next one after Stop. With

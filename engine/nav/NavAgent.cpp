@@ -12,7 +12,7 @@ namespace engine {
 namespace {
 
 constexpr float kArriveEpsilon = 1e-3f;  // "at the destination" for a stopping distance of 0
-constexpr float kRestingMobility = 0.5f;  // share of a push a standing agent takes
+constexpr float kRestingMobility = 0.5f;  // a standing agent takes a third of a walker's push
 constexpr float kSeparationWeight = 0.6f;
 constexpr float kAvoidWeight = 0.8f;
 constexpr int kResolveIterations = 4;
@@ -25,9 +25,8 @@ bool Finite(Vec3 p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::is
 
 int32_t CellOf(float v, float inv) {
   float c = std::floor(v * inv);
-  if (!(c > -1e8f)) return c < 0 ? -100000000 : 0;  // also NaN -> 0 by the next test
-  if (c > 1e8f) return 100000000;
-  return static_cast<int32_t>(c);
+  if (std::isnan(c)) return 0;
+  return static_cast<int32_t>(std::clamp(c, -1e8f, 1e8f));
 }
 
 uint32_t HashCell(int32_t x, int32_t z) {
@@ -36,7 +35,7 @@ uint32_t HashCell(int32_t x, int32_t z) {
 
 // A push direction for two agents on the same spot (from b toward a) that depends only on
 // their order: each agent has its own golden-angle heading, so a stack fans out evenly.
-void SpreadDirection(size_t a, size_t b, float& x, float& z) {
+void GoldenApart(size_t a, size_t b, float& x, float& z) {
   constexpr float kGolden = 2.39996323f;
   float ax = std::cos(static_cast<float>(a % 4096) * kGolden), az = std::sin(static_cast<float>(a % 4096) * kGolden);
   float bx = std::cos(static_cast<float>(b % 4096) * kGolden), bz = std::sin(static_cast<float>(b % 4096) * kGolden);
@@ -129,10 +128,25 @@ struct NavSystem::Scratch {
   std::vector<float> vx, vz;      // velocity being built
   std::vector<float> sx, sz;      // steering velocity before sliding along contacts
   std::vector<float> dx, dz;      // destination
+  std::vector<float> hx, hz;      // unit heading toward the destination (0 without one)
   std::vector<float> r, mob, ox, oz, cnt;
-  std::vector<uint8_t> still, settled, restPrev, hasPath, pressed;
+  std::vector<uint8_t> still, settled, restPrev, hasPath;
   std::vector<uint8_t> moving;  // 0 standing, 1 walking, 2 reached its stopping circle
   std::vector<int32_t> pairA, pairB;
+
+  // Direction from j toward i for two agents on the same spot: each toward its own
+  // destination if they differ, else fanned out by their order.
+  void Apart(size_t i, size_t j, float& x, float& z) const {
+    x = hx[i] - hx[j];
+    z = hz[i] - hz[j];
+    float m = std::sqrt(x * x + z * z);
+    if (m > 0.1f) {
+      x /= m;
+      z /= m;
+    } else {
+      GoldenApart(i, j, x, z);
+    }
+  }
 
   // Uniform grid hashed by cell: chains of agent indices per bucket.
   std::vector<int32_t> cellX, cellZ, next, head;
@@ -220,10 +234,9 @@ void NavSystem::Step(float dt) {
   const size_t n = _agents.size();
   if (n == 0) return;
   Scratch& w = *_scratch;
-  for (auto* v : {&w.px, &w.py, &w.pz, &w.nx, &w.nz, &w.vx, &w.vz, &w.sx, &w.sz, &w.dx, &w.dz, &w.r, &w.mob})
+  for (auto* v : {&w.px, &w.py, &w.pz, &w.nx, &w.nz, &w.vx, &w.vz, &w.sx, &w.sz, &w.dx, &w.dz, &w.hx, &w.hz, &w.r, &w.mob})
     v->resize(n);
   for (auto* v : {&w.still, &w.settled, &w.restPrev, &w.hasPath, &w.moving}) v->resize(n);
-  w.pressed.assign(n, 0);
 
   // Gather the agents' state.
   float maxR = 0;
@@ -234,6 +247,12 @@ void NavSystem::Step(float dt) {
     w.px[i] = p.x; w.py[i] = p.y; w.pz[i] = p.z;
     w.vx[i] = a->_velocity.x; w.vz[i] = a->_velocity.z;
     w.dx[i] = a->_destination.x; w.dz[i] = a->_destination.z;
+    {
+      float hx = w.dx[i] - p.x, hz = w.dz[i] - p.z, hm = std::sqrt(hx * hx + hz * hz);
+      bool heading = a->_hasPath && hm > 1e-6f;
+      w.hx[i] = heading ? hx / hm : 0;
+      w.hz[i] = heading ? hz / hm : 0;
+    }
     w.r[i] = NonNegative(a->radius);
     maxR = std::max(maxR, w.r[i]);
     bool resting = a->_rest != NavAgent::RestKind::None;
@@ -312,9 +331,10 @@ void NavSystem::Step(float dt) {
         // The destination is too close to a neighbour that has settled for good (arrived,
         // or standing without a path) to stand on it.
         bool covered = c2 < sum * sum && w.settled[j];
-        // The neighbour rests at about the same destination.
+        // The neighbour rests at about the same destination, which is about a point (a
+        // wider stopping circle usually has room further round: slide along instead).
         bool sameGoal = false;
-        if (w.restPrev[j] && w.hasPath[j]) {
+        if (w.restPrev[j] && w.hasPath[j] && stop <= sum) {
           float gx = w.dx[j] - w.dx[i], gz = w.dz[j] - w.dz[i];
           sameGoal = gx * gx + gz * gz <= sum * sum;
         }
@@ -328,7 +348,7 @@ void NavSystem::Step(float dt) {
         nx = ox / d;
         nz = oz / d;
       } else {
-        SpreadDirection(i, j, nx, nz);
+        w.Apart(i, j, nx, nz);
       }
       float wgt = Clamp01(1 - (d - sum) / margin);
       sepX += nx * wgt;
@@ -401,8 +421,9 @@ void NavSystem::Step(float dt) {
     }
   }
 
-  // 2. Resolve overlaps so that no two agents end the step inside each other; walking
-  // agents give way to standing ones.
+  // 2. Resolve overlaps so that no two agents end the step inside each other. A walker
+  // takes the larger share; a standing agent is nudged aside (and walks back if pushed out
+  // of its place), so walkers can squeeze through a standing crowd.
   for (size_t i = 0; i < n; ++i) w.mob[i] = w.moving[i] == 1 ? 1.0f : kRestingMobility;
   w.BuildGrid(w.nx, w.nz, cell);
   w.pairA.clear();
@@ -414,7 +435,6 @@ void NavSystem::Step(float dt) {
       if (ox * ox + oz * oz < sum * sum) {
         w.pairA.push_back(static_cast<int32_t>(i));
         w.pairB.push_back(static_cast<int32_t>(j));
-        w.pressed[i] = w.pressed[j] = 1;
       }
     });
   w.ox.assign(n, 0);
@@ -432,7 +452,7 @@ void NavSystem::Step(float dt) {
       if (d2 >= sum * sum) continue;
       float d = std::sqrt(d2), nx, nz;
       if (d > 1e-6f) { nx = ox / d; nz = oz / d; }
-      else SpreadDirection(i, j, nx, nz);
+      else w.Apart(i, j, nx, nz);
       float pen = sum - d;
       float wi = w.mob[i] / (w.mob[i] + w.mob[j]);
       w.ox[i] += nx * pen * wi;
@@ -452,8 +472,8 @@ void NavSystem::Step(float dt) {
       w.nz[i] += w.oz[i] * k;
     }
   }
-  // A walking agent pressed against another loses the part of its velocity that points
-  // into it and slides along instead.
+  // Two walkers pressed together lose the part of their velocities that points into each
+  // other and slide along instead.
   for (size_t p = 0; p < w.pairA.size(); ++p) {
     size_t i = static_cast<size_t>(w.pairA[p]), j = static_cast<size_t>(w.pairB[p]);
     float ox = w.nx[i] - w.nx[j], oz = w.nz[i] - w.nz[j];
@@ -461,17 +481,14 @@ void NavSystem::Step(float dt) {
     if (d < 1e-6f) continue;
     ox /= d;
     oz /= d;
-    if (w.moving[i] == 1 && w.moving[j] == 1) {
-      float into = w.vx[i] * ox + w.vz[i] * oz;
-      if (into < 0) { w.vx[i] -= ox * into; w.vz[i] -= oz * into; }
-    }
-    if (w.moving[j] == 1 && w.moving[i] == 1) {
-      float into = w.vx[j] * ox + w.vz[j] * oz;
-      if (into > 0) { w.vx[j] -= ox * into; w.vz[j] -= oz * into; }
-    }
+    if (w.moving[i] != 1 || w.moving[j] != 1) continue;
+    float into = w.vx[i] * ox + w.vz[i] * oz;
+    if (into < 0) { w.vx[i] -= ox * into; w.vz[i] -= oz * into; }
+    into = w.vx[j] * ox + w.vz[j] * oz;
+    if (into > 0) { w.vx[j] -= ox * into; w.vz[j] -= oz * into; }
   }
 
-  // 3. Write back: positions (each keeps its height), turns, velocities, stall clocks.
+  // 3. Write back: positions (each keeps its height), turns, velocities.
   for (size_t i = 0; i < n; ++i) {
     NavAgent* a = _agents[i];
     float mx = w.nx[i] - w.px[i], mz = w.nz[i] - w.pz[i];

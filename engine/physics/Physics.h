@@ -24,6 +24,10 @@
 // alive; enters only ever come from a fixed step. Components receive the events whether or
 // not they are enabled (as long as they are not destroyed), so a script can switch itself
 // on in response. Events follow the order of pairs by collider creation order.
+// Callbacks may switch colliders off or destroy objects: a component never hears a leave
+// without its enter, and a pair that ends while its enter is being sent stops there. The
+// one event dropped is a leave whose other collider a callback has destroyed in the
+// meantime (it would name a freed component).
 //
 // Overlap tests are exact for the shapes: sphere-sphere by centre distance, box-sphere by
 // the closest point of the box, box-box by the separating axis test on the 15 axes of two
@@ -81,8 +85,8 @@ class Collider : public Component {
   void OnDisable() override;
 
  protected:
-  // Ray against the shape in world space; `dir` is unit length. False when the origin is
-  // inside or the shape is missed.
+  // Ray against the shape in world space; the direction is unit length. False when the
+  // origin is inside or the shape is missed within maxDistance.
   virtual bool CastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
 
  private:

@@ -105,13 +105,29 @@ size_t Count(const auto& items) { return items ? items->size() : 0; }
 
 // ---- decoding ----
 
+// The classes the decoder knows, by name.
+enum class Known : int8_t { Unseen = -1, Other = 0, SaveData, EntityData, SkillData, EntityType, SkillType, SkillActiveType };
+
+constexpr std::array<std::string_view, 6> kKnownNames = {"SaveData",  "EntityData", "SkillData",
+                                                          "EntityType", "SkillType",  "SkillActiveType"};
+
+// What the decoder learns about a document's classes, once per class rather than once per
+// record: which known class each is, and for each member the field it fills (-1: none).
+struct ClassCache {
+  std::vector<Known> known;
+  std::vector<int8_t> field;
+};
+
 class Decoder {
  public:
-  Decoder(const Document& doc, std::string& error) : _doc(doc), _error(error) {}
+  Decoder(const Document& doc, ClassCache& cache, std::string& error) : _doc(doc), _cache(cache), _error(error) {
+    _cache.known.assign(doc.ClassCount(), Known::Unseen);
+    _cache.field.resize(doc.MemberInfoCount());
+  }
 
   bool Root(SaveData& d) {
     const ReadObject& root = _doc.Object(_doc.Root());
-    if (root.kind != ObjectKind::Class || _doc.Class(root).name != "SaveData") {
+    if (root.kind != ObjectKind::Class || KnownOf(root) != Known::SaveData) {
       return Fail("the root object is " + Describe(root) + "; expected a SaveData record");
     }
     const auto& cls = _doc.Class(root);
@@ -125,20 +141,19 @@ class Decoder {
     // `d` may hold storage from an earlier decode: every field is set or reset here.
     for (int i = 0; i < 7; ++i) *SaveInt(d, i) = 0;
     bool arraySeen[3] = {false, false, false};
-    const auto members = _doc.Members(cls);
     const auto values = _doc.Values(root);
-    for (size_t i = 0; i < members.size(); ++i) {
-      const int index = IndexOf(kSaveMembers, members[i].name);
+    const int8_t* fields = &_cache.field[cls.firstMember];
+    for (size_t i = 0; i < values.size(); ++i) {
+      const int index = fields[i];
       if (index < 0) continue;  // a member the record does not have: ignored, as the platform does
       const ReadValue& v = values[i];
-      const std::string_view name = kSaveMembers[static_cast<size_t>(index)];
       bool ok = true;
       if (int32_t* field = SaveInt(d, index)) {
-        ok = Int(v, *field, "SaveData", name);
+        ok = Int(v, *field, Known::SaveData, index);
       } else if (index == 7) {
-        ok = Array(v, "EntityData", d.allEntity, name, &Decoder::Entity);
+        ok = Array(v, Known::EntityData, d.allEntity, index, &Decoder::Entity);
       } else {
-        ok = Array(v, "SkillData", index == 8 ? d.activeSkills : d.passiveSkills, name, &Decoder::Skill);
+        ok = Array(v, Known::SkillData, index == 8 ? d.activeSkills : d.passiveSkills, index, &Decoder::Skill);
       }
       if (!ok) return false;
       if (index >= 7) arraySeen[index - 7] = true;
@@ -150,6 +165,39 @@ class Decoder {
   }
 
  private:
+  Known KnownOf(const ReadObject& o) {
+    Known& k = _cache.known[o.classIndex];
+    if (k != Known::Unseen) return k;
+    const auto& cls = _doc.ClassAt(o.classIndex);
+    const int which = cls.isSystem ? -1 : IndexOf(kKnownNames, cls.name);
+    k = which < 0 ? Known::Other : static_cast<Known>(which + 1);
+    const auto members = _doc.Members(cls);
+    for (size_t i = 0; i < members.size(); ++i) {
+      const std::string_view name = members[i].name;
+      int field = -1;
+      switch (k) {
+        case Known::SaveData: field = IndexOf(kSaveMembers, name); break;
+        case Known::EntityData: field = IndexOf(kEntityMembers, name); break;
+        case Known::SkillData: field = IndexOf(kSkillMembers, name); break;
+        case Known::EntityType:
+        case Known::SkillType:
+        case Known::SkillActiveType: field = name == engine::nrbf::Schema::kEnumValueMember ? 0 : -1; break;
+        default: break;
+      }
+      _cache.field[cls.firstMember + i] = static_cast<int8_t>(field);
+    }
+    return k;
+  }
+
+  static std::string_view NameOf(Known k) { return kKnownNames[static_cast<size_t>(k) - 1]; }
+  static std::string MemberName(Known cls, int field) {
+    const std::string_view member = cls == Known::SaveData     ? kSaveMembers[static_cast<size_t>(field)]
+                                    : cls == Known::EntityData ? kEntityMembers[static_cast<size_t>(field)]
+                                    : cls == Known::SkillData  ? kSkillMembers[static_cast<size_t>(field)]
+                                                               : engine::nrbf::Schema::kEnumValueMember;
+    return std::string(NameOf(cls)) + "." + std::string(member);
+  }
+
   bool Fail(std::string message) {
     _error = std::move(message);
     return false;
@@ -175,45 +223,46 @@ class Decoder {
     return "an unresolved reference";
   }
 
-  bool Int(const ReadValue& v, int32_t& out, std::string_view cls, std::string_view member) {
-    if (!v.IsInt32()) {
-      return Fail(std::string(cls) + "." + std::string(member) + " holds " + Describe(v) + "; expected an Int32");
-    }
+  bool Int(const ReadValue& v, int32_t& out, Known cls, int field) {
+    if (!v.IsInt32()) return Fail(MemberName(cls, field) + " holds " + Describe(v) + "; expected an Int32");
     out = v.AsInt32();
     return true;
   }
 
   // An enum member: a record of the enum's class holding value__, or (accepted) a plain Int32.
   template <class E>
-  bool Enum(const ReadValue& v, E& out, std::string_view enumName, std::string_view cls, std::string_view member) {
+  bool Enum(const ReadValue& v, E& out, Known enumClass, Known cls, int field) {
     if (v.IsInt32()) {
       out = static_cast<E>(v.AsInt32());
       return true;
     }
-    auto where = [&] { return std::string(cls) + "." + std::string(member); };
-    if (v.kind != ValueKind::Object) return Fail(where() + " holds " + Describe(v) + "; expected " + std::string(enumName));
+    const std::string expected = "; expected " + std::string(NameOf(enumClass));
+    if (v.kind != ValueKind::Object) return Fail(MemberName(cls, field) + " holds " + Describe(v) + expected);
     const ReadObject& o = _doc.Object(v.index);
-    if (o.kind != ObjectKind::Class || _doc.Class(o).name != enumName) {
-      return Fail(where() + " holds " + Describe(o) + "; expected " + std::string(enumName));
+    if (o.kind != ObjectKind::Class || KnownOf(o) != enumClass) {
+      return Fail(MemberName(cls, field) + " holds " + Describe(o) + expected);
     }
-    const ReadValue* value = _doc.FindMember(o, engine::nrbf::Schema::kEnumValueMember);
-    if (value == nullptr) return Fail(where() + ": the " + std::string(enumName) + " record has no value__ member");
-    int32_t raw = 0;
-    if (!Int(*value, raw, enumName, engine::nrbf::Schema::kEnumValueMember)) return false;
-    out = static_cast<E>(raw);
-    return true;
+    const auto values = _doc.Values(o);
+    const int8_t* fields = &_cache.field[_doc.Class(o).firstMember];
+    for (size_t i = 0; i < values.size(); ++i) {
+      if (fields[i] != 0) continue;
+      int32_t raw = 0;
+      if (!Int(values[i], raw, enumClass, 0)) return false;
+      out = static_cast<E>(raw);
+      return true;
+    }
+    return Fail(MemberName(cls, field) + ": the " + std::string(NameOf(enumClass)) + " record has no value__ member");
   }
 
   bool Entity(const ReadObject& o, EntityData& e) {
-    const auto members = _doc.Members(_doc.Class(o));
     const auto values = _doc.Values(o);
-    for (size_t i = 0; i < members.size(); ++i) {
-      const std::string_view name = members[i].name;
+    const int8_t* fields = &_cache.field[_doc.Class(o).firstMember];
+    for (size_t i = 0; i < values.size(); ++i) {
       bool ok = true;
-      switch (IndexOf(kEntityMembers, name)) {
-        case 0: ok = Enum(values[i], e.entityType, "EntityType", "EntityData", name); break;
-        case 1: ok = Int(values[i], e.entityLevel, "EntityData", name); break;
-        case 2: ok = Int(values[i], e.indexInMergeGrid, "EntityData", name); break;
+      switch (fields[i]) {
+        case 0: ok = Enum(values[i], e.entityType, Known::EntityType, Known::EntityData, 0); break;
+        case 1: ok = Int(values[i], e.entityLevel, Known::EntityData, 1); break;
+        case 2: ok = Int(values[i], e.indexInMergeGrid, Known::EntityData, 2); break;
         default: break;
       }
       if (!ok) return false;
@@ -222,15 +271,14 @@ class Decoder {
   }
 
   bool Skill(const ReadObject& o, SkillData& s) {
-    const auto members = _doc.Members(_doc.Class(o));
     const auto values = _doc.Values(o);
-    for (size_t i = 0; i < members.size(); ++i) {
-      const std::string_view name = members[i].name;
+    const int8_t* fields = &_cache.field[_doc.Class(o).firstMember];
+    for (size_t i = 0; i < values.size(); ++i) {
       bool ok = true;
-      switch (IndexOf(kSkillMembers, name)) {
-        case 0: ok = Enum(values[i], s.skillType, "SkillType", "SkillData", name); break;
-        case 1: ok = Enum(values[i], s.activeType, "SkillActiveType", "SkillData", name); break;
-        case 2: ok = Int(values[i], s.level, "SkillData", name); break;
+      switch (fields[i]) {
+        case 0: ok = Enum(values[i], s.skillType, Known::SkillType, Known::SkillData, 0); break;
+        case 1: ok = Enum(values[i], s.activeType, Known::SkillActiveType, Known::SkillData, 1); break;
+        case 2: ok = Int(values[i], s.level, Known::SkillData, 2); break;
         default: break;
       }
       if (!ok) return false;
@@ -239,25 +287,25 @@ class Decoder {
   }
 
   template <class T>
-  bool Array(const ReadValue& v, std::string_view itemClass, NullableArray<T>& out, std::string_view member,
+  bool Array(const ReadValue& v, Known itemClass, NullableArray<T>& out, int field,
              bool (Decoder::*item)(const ReadObject&, T&)) {
-    auto where = [&] { return "SaveData." + std::string(member); };
+    auto where = [&] { return MemberName(Known::SaveData, field); };
+    const std::string_view itemName = NameOf(itemClass);
     if (v.kind == ValueKind::Null) {
       out.reset();
       return true;
     }
     if (v.kind != ValueKind::Object || _doc.Object(v.index).kind != ObjectKind::Array) {
-      return Fail(where() + " holds " + Describe(v) + "; expected an array of " + std::string(itemClass));
+      return Fail(where() + " holds " + Describe(v) + "; expected an array of " + std::string(itemName));
     }
     const ReadObject& array = _doc.Object(v.index);
-    const bool classItems =
-        array.itemType == engine::nrbf::BinaryType::Class && array.itemTypeName == itemClass;
+    const bool classItems = array.itemType == engine::nrbf::BinaryType::Class && array.itemTypeName == itemName;
     if (!classItems && array.itemType != engine::nrbf::BinaryType::Object) {
       std::string items = array.itemType == engine::nrbf::BinaryType::Primitive
                               ? std::string(engine::nrbf::ToString(array.itemPrimitive))
                           : array.itemTypeName.empty() ? std::string(engine::nrbf::ToString(array.itemType))
                                                        : std::string(array.itemTypeName);
-      return Fail(where() + " is an array of " + items + "; expected " + std::string(itemClass) + " items");
+      return Fail(where() + " is an array of " + items + "; expected " + std::string(itemName) + " items");
     }
     if (array.length > kMaxSaveArrayLength) {
       return Fail(where() + " has " + std::to_string(array.length) + " items; at most " +
@@ -277,17 +325,17 @@ class Decoder {
         continue;
       }
       const ReadObject* o = iv.kind == ValueKind::Object ? &_doc.Object(iv.index) : nullptr;
-      if (o == nullptr || o->kind != ObjectKind::Class || _doc.Class(*o).name != itemClass) {
-        return Fail("an item of " + where() + " is " + Describe(iv) + "; expected " + std::string(itemClass));
+      if (o == nullptr || o->kind != ObjectKind::Class || KnownOf(*o) != itemClass) {
+        return Fail("an item of " + where() + " is " + Describe(iv) + "; expected " + std::string(itemName));
       }
-      T value{};
+      T& value = items.emplace_back().emplace();
       if (!(this->*item)(*o, value)) return false;
-      items.emplace_back(value);
     }
     return true;
   }
 
   const Document& _doc;
+  ClassCache& _cache;
   std::string& _error;
 };
 
@@ -599,9 +647,10 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
     // Kept between calls: the document's tables and the record's arrays are reused, and the
     // caller's old arrays come back in exchange.
     thread_local Document doc;
+    thread_local ClassCache cache;
     thread_local SaveData scratch;
     if (!engine::nrbf::Read(bytes, doc, error, &Schema().schema)) return false;
-    Decoder decoder(doc, error);
+    Decoder decoder(doc, cache, error);
     if (!decoder.Root(scratch)) return false;
     std::swap(out, scratch);
     return true;

@@ -18,25 +18,23 @@ engine::Vec3 ScreenOf(const Entity* e) {
 
 void TutorialMergeHand::Start() { tr = engine::RectTransform::Of(gameObject()); }
 
+void TutorialMergeHand::JumpTo(engine::Vec3 screenPoint) {
+  _position = screenPoint;
+  if (!tr) tr = engine::RectTransform::Of(gameObject());
+  if (tr) MoveToScreenPoint(*tr, {screenPoint.x, screenPoint.y});
+}
+
 void TutorialMergeHand::SetSecondTarget(Entity* ent) {
   if (!firstEntity) return;
   secondEntity = ent;
-  if (tr) {
-    engine::Vec3 p = ScreenOf(firstEntity);
-    MoveToScreenPoint(*tr, {p.x, p.y});
-  }
+  JumpTo(ScreenOf(firstEntity));
 }
 
 void TutorialMergeHand::Update() {
-  if (!secondEntity || !tr) return;
+  if (!secondEntity) return;
   engine::Vec3 goal = ScreenOf(secondEntity);
-  engine::Vec2 at = ScreenCenter(*tr);
-  engine::Vec3 next = engine::MoveTowards(engine::Vec3{at.x, at.y, goal.z}, goal, speed * engine::Time::deltaTime());
-  MoveToScreenPoint(*tr, {next.x, next.y});
-  if (engine::Distance(next, goal) < 0.1f && firstEntity) {
-    engine::Vec3 p = ScreenOf(firstEntity);
-    MoveToScreenPoint(*tr, {p.x, p.y});
-  }
+  JumpTo(engine::MoveTowards(_position, goal, speed * engine::Time::deltaTime()));
+  if (engine::Distance(_position, goal) < 0.1f && firstEntity) JumpTo(ScreenOf(firstEntity));
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 // The on-screen hand that slides from one unit to another to show the merge gesture.
+#include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -18,8 +19,18 @@ class TutorialMergeHand : public engine::Component {
   engine::RectTransform* tr = nullptr;
 
   void Start() override;
+  // Only while secondEntity is set: slides toward its screen point by at most speed x frame
+  // time, and jumps back to firstEntity's once within 0.1 of it.
   void Update() override;
+  // Starts the gesture toward `ent` from firstEntity (nothing without a firstEntity).
   void SetSecondTarget(Entity* ent);
+
+  // The hand's place: screen pixels and the depth of the point it shows.
+  engine::Vec3 position() const { return _position; }
+
+ private:
+  void JumpTo(engine::Vec3 screenPoint);
+  engine::Vec3 _position{0, 0, 0};
 };
 
 }  // namespace game

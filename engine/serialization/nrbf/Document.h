@@ -76,9 +76,13 @@ class Document {
  public:
   uint32_t Root() const { return _root; }
   uint32_t ObjectCount() const { return static_cast<uint32_t>(_objects.size()); }
+  uint32_t ClassCount() const { return static_cast<uint32_t>(_classes.size()); }
+  const ClassInfo& ClassAt(uint32_t classIndex) const { return _classes[classIndex]; }
+  // All classes' members together; a class's are [firstMember, firstMember + memberCount).
+  uint32_t MemberInfoCount() const { return static_cast<uint32_t>(_members.size()); }
   const ReadObject& Object(uint32_t index) const { return _objects[index]; }
   std::span<const ReadValue> Values(const ReadObject& o) const {
-    return std::span<const ReadValue>(_values).subspan(o.firstValue, o.valueCount);
+    return std::span<const ReadValue>(_values.data() + o.firstValue, o.valueCount);
   }
   const ClassInfo& Class(const ReadObject& o) const { return _classes[o.classIndex]; }
   std::span<const MemberInfo> Members(const ClassInfo& c) const {
@@ -94,7 +98,8 @@ class Document {
 
   uint32_t _root = 0;
   std::vector<ReadObject> _objects;
-  std::vector<ReadValue> _values;
+  std::vector<ReadValue> _values;  // storage; the first _valueCount are in use
+  uint32_t _valueCount = 0;
   std::vector<ClassInfo> _classes;
   std::vector<MemberInfo> _members;
   std::vector<std::string_view> _libraryNames;
@@ -102,7 +107,8 @@ class Document {
   IdTable _objectIds;    // object id -> object index
   IdTable _metadataIds;  // id of the record that defined a class -> class index
   IdTable _libraryIds;   // library id -> index in _libraryNames
-  std::vector<std::vector<ReadValue>> _pending;  // per nesting level: values of open records
+  std::vector<std::vector<ReadValue>> _pending;  // per nesting level: items of open arrays
+  std::vector<std::pair<uint32_t, uint32_t>> _references;  // (value index, owner object) to resolve
   std::vector<uint8_t> _marks;
   std::vector<std::pair<uint32_t, uint32_t>> _walk;
 };

@@ -1,5 +1,6 @@
 #include "engine/serialization/nrbf/Reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
@@ -124,6 +125,16 @@ class ReaderImpl {
   }
   // LengthPrefixedString (2.1.1.6).
   bool String(std::string_view& s) {
+    // The common case inline: a one-byte prefix and the bytes are there.
+    if (_pos < _data.size() && _data[_pos] < 0x80 && _data[_pos] < _data.size() - _pos) {
+      const size_t length = _data[_pos];
+      s = std::string_view(reinterpret_cast<const char*>(_data.data() + _pos + 1), length);
+      _pos += 1 + length;
+      return true;
+    }
+    return LongString(s);
+  }
+  bool LongString(std::string_view& s) {
     size_t at = _pos;
     uint32_t length = 0;
     for (int i = 0;; ++i) {
@@ -142,7 +153,29 @@ class ReaderImpl {
     return true;
   }
 
-  bool Primitive(PrimitiveType t, ReadValue& v);
+  bool Primitive(PrimitiveType t, ReadValue& v) {
+    // The common case inline: an Int32 that is there.
+    if (t == PrimitiveType::Int32 && Remaining() >= 4) {
+      v.kind = ValueKind::Primitive;
+      v.primitive = t;
+      v.index = 0;
+      v.bits = LoadU32(_data.data() + _pos);
+      v.text = {};
+      _pos += 4;
+      return true;
+    }
+    return OtherPrimitive(t, v);
+  }
+  bool OtherPrimitive(PrimitiveType t, ReadValue& v);
+  // Takes `n` value slots in the document (each is written before the record is done);
+  // returns the index of the first.
+  uint32_t NewValues(uint32_t n) {
+    std::vector<ReadValue>& values = _doc._values;
+    const uint32_t first = _doc._valueCount;
+    if (values.size() - first < n) values.resize(std::max<size_t>(values.size() * 2, size_t{first} + n + 64));
+    _doc._valueCount = first + n;
+    return first;
+  }
   bool Library();
   bool ObjectRecord(uint32_t& index);
   bool ClassRecord(uint8_t type, uint32_t& index);
@@ -164,6 +197,10 @@ class ReaderImpl {
   const Schema* _hints;
   size_t _pos = 0;
   int _depth = 0;
+  // Member values that records being read still owe. Each takes at least one byte, so a new
+  // record's members must fit in what remains after them: no stream reserves more value
+  // slots than it has bytes.
+  size_t _owed = 0;
   int _recordType = -1;  // the innermost record being read, for messages
   size_t _recordStart = 0;
 };
@@ -172,7 +209,8 @@ bool ReaderImpl::Run() {
   Document& d = _doc;
   d._root = 0;
   d._objects.clear();
-  d._values.clear();
+  d._valueCount = 0;
+  d._references.clear();
   d._classes.clear();
   d._members.clear();
   d._libraryNames.clear();
@@ -260,7 +298,7 @@ bool ReaderImpl::KnownLibrary(size_t at, int32_t libraryId) {
   return Fail(at, "library id " + std::to_string(libraryId) + " is used before any BinaryLibrary record defines it");
 }
 
-bool ReaderImpl::Primitive(PrimitiveType t, ReadValue& v) {
+bool ReaderImpl::OtherPrimitive(PrimitiveType t, ReadValue& v) {
   const size_t at = _pos;
   v = ReadValue{};
   v.kind = ValueKind::Primitive;
@@ -307,7 +345,9 @@ uint32_t ReaderImpl::NewObject(size_t at, int32_t id, ObjectKind kind, uint8_t r
     return 0;
   }
   const uint32_t index = static_cast<uint32_t>(_doc._objects.size());
-  if (!_doc._objectIds.Insert(id, index)) {
+  // Only positive ids can be referred to (records nested in place, such as enum values, take
+  // negative ones), so only they go in the table.
+  if (id > 0 && !_doc._objectIds.Insert(id, index)) {
     Fail(at, "object id " + std::to_string(id) + " is defined twice");
     return 0;
   }
@@ -474,24 +514,36 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
   bool ok = false;
   index = NewObject(at, id, ObjectKind::Class, type, ok);
   if (!ok) return false;
-  // Later ClassWithId records may name this record, or (tolerated) a ClassWithId record.
-  _doc._metadataIds.Insert(id, classIndex);
+  // Later ClassWithId records name this record's id for its metadata. (Positive ids are
+  // unique already; this catches a negative id given twice.)
+  if (rt != RecordType::ClassWithId && !_doc._metadataIds.Insert(id, classIndex)) {
+    return Fail(at, "object id " + std::to_string(id) + " is defined twice");
+  }
   _doc._objects[index].classIndex = classIndex;
 
   // The member count is known, so the values take their slots now; records nested inside
   // take theirs after them.
   const uint32_t firstMember = _doc._classes[classIndex].firstMember;
   const uint32_t memberCount = _doc._classes[classIndex].memberCount;
-  const auto first = static_cast<uint32_t>(_doc._values.size());
-  _doc._values.resize(first + memberCount);
+  const size_t room = Remaining() > _owed ? Remaining() - _owed : 0;
+  if (memberCount > room) {
+    return Fail(at, "a record of class " + std::string(_doc._classes[classIndex].name) + " with " +
+                        std::to_string(memberCount) + " members cannot fit in the " +
+                        std::to_string(Remaining()) + " bytes that remain");
+  }
+  _owed += memberCount;
+  const uint32_t first = NewValues(memberCount);
   _doc._objects[index].firstValue = first;
   _doc._objects[index].valueCount = memberCount;
   for (uint32_t i = 0; i < memberCount; ++i) {
+    --_owed;  // this member's bytes are being read now
     const MemberInfo& m = _doc._members[firstMember + i];
     if (m.type == BinaryType::Primitive) {
       if (!Primitive(m.primitive, _doc._values[first + i])) return false;
     } else if (!RecordValue(_doc._values, first + i, false)) {
       return false;
+    } else if (_doc._values[first + i].kind == ValueKind::Reference) {
+      _doc._references.emplace_back(first + i, index);
     }
   }
   return true;
@@ -562,15 +614,16 @@ bool ReaderImpl::ArrayRecord(uint8_t type, uint32_t& index) {
 bool ReaderImpl::Items(uint32_t objectIndex, int32_t length, BinaryType itemType, PrimitiveType itemPrimitive) {
   std::vector<ReadValue>& pending = _doc._pending[_depth];
   pending.clear();
+  const size_t firstReference = _doc._references.size();
   if (itemType == BinaryType::Primitive) {
     const size_t each = MinPrimitiveSize(itemPrimitive);
     if (static_cast<size_t>(length) > Remaining() / each) {
       return Fail(_pos, "an array of " + std::to_string(length) + " " + std::string(ToString(itemPrimitive)) +
                             " values does not fit in the " + std::to_string(Remaining()) + " bytes that remain");
     }
-    // Primitives nest nothing: they go straight to their slots.
-    const auto first = static_cast<uint32_t>(_doc._values.size());
-    _doc._values.resize(first + static_cast<size_t>(length));
+    // Primitives nest nothing: they go straight to their slots (the length check above bounds
+    // them by the input).
+    const uint32_t first = NewValues(static_cast<uint32_t>(length));
     _doc._objects[objectIndex].firstValue = first;
     _doc._objects[objectIndex].valueCount = static_cast<uint32_t>(length);
     for (int32_t i = 0; i < length; ++i) {
@@ -587,6 +640,7 @@ bool ReaderImpl::Items(uint32_t objectIndex, int32_t length, BinaryType itemType
       pending.emplace_back();
       if (!RecordValue(pending, slot, true)) return false;
       const ReadValue& v = pending[slot];
+      if (v.kind == ValueKind::Reference) _doc._references.emplace_back(static_cast<uint32_t>(slot), objectIndex);
       if (v.kind == ValueKind::NullRun) {
         if (v.index > left) {
           return Fail(at, "a run of " + std::to_string(v.index) + " nulls overruns the array's " +
@@ -598,10 +652,17 @@ bool ReaderImpl::Items(uint32_t objectIndex, int32_t length, BinaryType itemType
       }
     }
   }
+  const auto count = static_cast<uint32_t>(pending.size());
+  const uint32_t first = NewValues(count);
+  std::copy(pending.begin(), pending.end(), _doc._values.begin() + first);
   ReadObject& o = _doc._objects[objectIndex];
-  o.firstValue = static_cast<uint32_t>(_doc._values.size());
-  o.valueCount = static_cast<uint32_t>(pending.size());
-  _doc._values.insert(_doc._values.end(), pending.begin(), pending.end());
+  o.firstValue = first;
+  o.valueCount = count;
+  // References among the items were noted by their place in `pending` (those of records
+  // nested in the items by their place in the document already).
+  for (size_t r = firstReference; r < _doc._references.size(); ++r) {
+    if (_doc._references[r].second == objectIndex) _doc._references[r].first += first;
+  }
   return true;
 }
 
@@ -687,23 +748,18 @@ bool ReaderImpl::Resolve() {
   // graph is ordered and cannot have a cycle (the platform writer's streams are like that).
   bool ordered = true;
   const auto n = static_cast<uint32_t>(d._objects.size());
-  for (uint32_t owner = 0; owner < n; ++owner) {
-    const ReadObject& o = d._objects[owner];
-    ReadValue* values = d._values.data() + o.firstValue;
-    for (uint32_t k = 0; k < o.valueCount; ++k) {
-      ReadValue& v = values[k];
-      if (v.kind != ValueKind::Reference) continue;
-      const auto id = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
-      const uint32_t index = d._objectIds.Find(id);
-      if (index == IdTable::kNone) {
-        _error = "a MemberReference names object " + std::to_string(id) + ", which is not in the stream";
-        return false;
-      }
-      v.kind = ValueKind::Object;
-      v.index = index;
-      v.bits = 0;
-      if (index <= owner) ordered = false;
+  for (const auto& [slot, owner] : d._references) {
+    ReadValue& v = d._values[slot];
+    const auto id = static_cast<int32_t>(static_cast<uint32_t>(v.bits));
+    const uint32_t index = d._objectIds.Find(id);
+    if (index == IdTable::kNone) {
+      _error = "a MemberReference names object " + std::to_string(id) + ", which is not in the stream";
+      return false;
     }
+    v.kind = ValueKind::Object;
+    v.index = index;
+    v.bits = 0;
+    if (index <= owner) ordered = false;
   }
   if (ordered) return true;
 

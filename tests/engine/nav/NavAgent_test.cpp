@@ -206,6 +206,26 @@ TEST_F(NavTest, IsStoppedBrakesToExactlyZeroAndKeepsThePath) {
   EXPECT_EQ(a->transform().position(), (Vec3{0, 0, 30}));
 }
 
+TEST_F(NavTest, WarpMovesAtOnceAndResetPathBrakesToAHalt) {
+  NavAgent* a = Agent({0, 0, 0});
+  a->SetDestination({0, 0, 20});
+  Frames(60);
+  a->Warp({5, 1, 5});
+  EXPECT_EQ(a->transform().position(), (Vec3{5, 1, 5}));
+  EXPECT_EQ(a->velocity(), Vec3{});
+  EXPECT_TRUE(a->hasPath());
+  Frames(60);
+  EXPECT_GT(Speed(a), 1);
+  a->ResetPath();
+  EXPECT_FALSE(a->hasPath());
+  EXPECT_EQ(a->remainingDistance(), 0);
+  Frames(60);
+  EXPECT_EQ(a->velocity(), Vec3{});
+  Vec3 at = a->transform().position();
+  Frames(10);
+  EXPECT_EQ(a->transform().position(), at);
+}
+
 TEST_F(NavTest, NothingMovesWhileGameTimeIsStopped) {
   NavAgent* a = Agent({0, 0, 0});
   a->SetDestination({0, 0, 30});
@@ -286,6 +306,45 @@ TEST_F(NavTest, ThirtyUnitsSentToOnePointNeverStackAndAllComeToRest) {
   EXPECT_GT(SmallestGap(), -0.02f);
   // A clump around the point: everyone within a few rings of it.
   for (auto* a : agents) EXPECT_LT(GroundDistance(a->transform().position(), {0, 0, 0}), 5.0f);
+}
+
+TEST_F(NavTest, TwoArmiesChasingTheirNearestEnemiesSettleIntoAFightWithoutFlicker) {
+  // 15 against 15; every 0.1 s each unit is sent to its nearest enemy. Melee units stop at
+  // 1.5, ranged ones at 4; a unit attacks once at rest within 1.25 × its stopping distance.
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 15; ++i)
+      Agent({-2.5f + (i % 5) * 1.25f, 0, (side ? 1.0f : -1.0f) * (8 + (i / 5) * 1.25f)}, 6, i % 3 == 2 ? 4.0f : 1.5f);
+  std::vector<size_t> target(30);
+  std::vector<int> flips(30, 0);
+  std::vector<bool> walking(30, false);
+  float worstGap = 1e9f;
+  for (int f = 0; f < 600; ++f) {
+    if (f % 6 == 0)
+      for (size_t i = 0; i < 30; ++i) {
+        float best = 1e9f;
+        for (size_t j = i < 15 ? 15 : 0, end = i < 15 ? 30 : 15; j < end; ++j) {
+          float d = GroundDistance(agents[i]->transform().position(), agents[j]->transform().position());
+          if (d < best) { best = d; target[i] = j; }
+        }
+        agents[i]->SetDestination(agents[target[i]]->transform().position());
+      }
+    Frames(1);
+    worstGap = std::min(worstGap, SmallestGap());
+    for (size_t i = 0; i < 30; ++i) {
+      bool w = Speed(agents[i]) > 0.2f;
+      if (w != walking[i]) ++flips[i];
+      walking[i] = w;
+    }
+  }
+  EXPECT_GT(worstGap, -0.1f);
+  EXPECT_TRUE(AllAtRest());
+  int attacking = 0;
+  for (size_t i = 0; i < 30; ++i) {
+    float d = GroundDistance(agents[i]->transform().position(), agents[target[i]]->transform().position());
+    attacking += d < agents[i]->stoppingDistance * 1.25f;
+    EXPECT_LE(flips[i], 8) << i;  // walk, stop, and at most a few shuffles
+  }
+  EXPECT_GE(attacking, 24);
 }
 
 TEST_F(NavTest, AnArmyPlacedOnOneSpotWalksOntoItsOwnSlotsAndComesToRest) {

@@ -1,0 +1,81 @@
+#include "app/headless/Headless.h"
+
+#include <string>
+#include <vector>
+
+#include "app/headless/BuiltinScript.h"
+#include "app/headless/GameHost.h"
+#include "app/headless/ScenarioRunner.h"
+#include "engine/platform/files/Files.h"
+#include "engine/serialization/json/Writer.h"
+#include "game/data/SaveDataRecord.h"
+
+namespace app {
+
+namespace {
+
+constexpr size_t kMaxScriptBytes = size_t{16} << 20;
+
+void WriteLine(std::FILE* out, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), out);
+  std::fputc('\n', out);
+}
+
+void WriteError(std::FILE* out, const std::string& message) {
+  engine::json::Writer w;
+  w.BeginObject().Key("error").String(message).EndObject();
+  WriteLine(out, w.str());
+}
+
+}  // namespace
+
+int RunHeadless(const Options& options, std::FILE* out) {
+  std::string script(kBuiltinScript);
+  if (!options.scriptPath.empty()) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!engine::Files::ReadAll(options.scriptPath, bytes, error, kMaxScriptBytes)) {
+      WriteError(out, "cannot read the script: " + error);
+      std::fflush(out);
+      return kExitFailure;
+    }
+    script.assign(bytes.begin(), bytes.end());
+  }
+
+  GameHost host({options.dataDir, options.seed, options.debug});
+  ScenarioRunner runner(host, [out](const std::string& line) { WriteLine(out, line); });
+  std::string error;
+  if (!runner.Load(script, error)) {
+    runner.EmitError(error);
+    std::fflush(out);
+    return kExitFailure;
+  }
+  if (!host.Start(error)) {
+    runner.EmitError(error);
+    std::fflush(out);
+    return kExitFailure;
+  }
+  ScenarioRunner::Status status = runner.RunToEnd(options.frames);
+  host.Stop();
+  std::fflush(out);
+  return status == ScenarioRunner::Status::Failed ? kExitFailure : kExitOk;
+}
+
+int RunSaveDump(const Options& options, std::FILE* out, std::FILE* err) {
+  std::vector<uint8_t> bytes;
+  std::string error;
+  game::SaveData record;
+  if (!engine::Files::ReadAll(options.saveFile, bytes, error)) {
+    std::fprintf(err, "mergefight: cannot read %s: %s\n", options.saveFile.c_str(), error.c_str());
+    return kExitFailure;
+  }
+  if (!game::DecodeSaveData(bytes, record, error)) {
+    std::fprintf(err, "mergefight: %s is not a valid save file: %s\n", options.saveFile.c_str(), error.c_str());
+    return kExitFailure;
+  }
+  WriteLine(out, game::SaveDataToJson(record));
+  std::fflush(out);
+  return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,489 @@
+#include "app/headless/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <utility>
+
+#include "app/headless/BuiltinScript.h"
+#include "app/headless/Dumps.h"
+#include "app/headless/Screenshot.h"
+#include "app/headless/StandInAds.h"
+#include "content/gameplay/Gameplay.h"
+#include "engine/platform/Log.h"
+#include "engine/serialization/json/Writer.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
+#include "game/data/SaveLoadManager.h"
+
+namespace app {
+
+namespace {
+
+using Kind = ScenarioCommand::Kind;
+
+constexpr size_t kMaxRecentLogs = 100000;
+constexpr int64_t kMaxFrames = 100'000'000;      // about 19 days of play at 60 fps
+constexpr double kMaxSeconds = kMaxFrames / 60.0;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// The first word of s; s keeps the rest (leading blanks removed).
+std::string_view NextWord(std::string_view& s) {
+  s = Trim(s);
+  size_t end = 0;
+  while (end < s.size() && !IsSpace(s[end])) ++end;
+  std::string_view word = s.substr(0, end);
+  s = Trim(s.substr(end));
+  return word;
+}
+
+std::vector<std::string> Words(std::string_view s) {
+  std::vector<std::string> out;
+  while (!Trim(s).empty()) out.emplace_back(NextWord(s));
+  return out;
+}
+
+bool ParseNumber(std::string_view text, double& out) {
+  if (text.empty() || text.front() == '+') return false;
+  double v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+bool ParseInt(std::string_view text, int64_t& out) {
+  if (text.empty() || text.front() == '+') return false;
+  int64_t v = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
+  out = v;
+  return true;
+}
+
+bool ParseSeconds(std::string_view text, double& out) {
+  return ParseNumber(text, out) && out >= 0 && out <= kMaxSeconds;
+}
+
+int64_t FramesFor(double seconds) {
+  return static_cast<int64_t>(std::ceil(seconds * 60.0 - 1e-9));
+}
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+bool ParseUntil(std::string_view rest, ScenarioCommand& c, std::string& error) {
+  size_t eq = rest.find('=');
+  if (eq == std::string_view::npos) {
+    error = "until needs COND: state=..., log=..., visible=... or scene=...";
+    return false;
+  }
+  c.key = std::string(Trim(rest.substr(0, eq)));
+  std::string_view value = rest.substr(eq + 1);
+  std::string_view limit;
+  if (!value.empty() && value.front() == '"') {
+    size_t close = value.find('"', 1);
+    if (close == std::string_view::npos) {
+      error = "until: unterminated quote";
+      return false;
+    }
+    c.value = std::string(value.substr(1, close - 1));
+    limit = Trim(value.substr(close + 1));
+  } else {
+    value = Trim(value);
+    size_t lastSpace = value.find_last_of(" \t");
+    double seconds = 0;
+    if (lastSpace != std::string_view::npos && ParseNumber(Trim(value.substr(lastSpace + 1)), seconds)) {
+      limit = Trim(value.substr(lastSpace + 1));
+      value = Trim(value.substr(0, lastSpace));
+    }
+    c.value = std::string(value);
+  }
+  c.seconds = ScenarioRunner::kDefaultUntilSeconds;
+  if (!limit.empty() && !ParseSeconds(limit, c.seconds)) {
+    error = "until: the time limit must be a number of seconds, not " + Quoted(limit);
+    return false;
+  }
+  if (c.key != "state" && c.key != "log" && c.key != "visible" && c.key != "scene") {
+    error = "until: unknown condition " + Quoted(c.key) + " (state, log, visible or scene)";
+    return false;
+  }
+  if (c.value.empty()) {
+    error = "until " + c.key + "= needs a value";
+    return false;
+  }
+  if (c.key == "state" && c.value != "Lobby" && c.value != "Fight" && c.value != "Result") {
+    error = "until: state must be Lobby, Fight or Result, not " + Quoted(c.value);
+    return false;
+  }
+  return true;
+}
+
+bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
+  std::string_view rest = line;
+  std::string word(NextWord(rest));
+  auto args = [&] { return Words(rest); };
+  auto noArgs = [&] {
+    if (rest.empty()) return true;
+    error = word + " takes no arguments";
+    return false;
+  };
+  if (word == "frames") {
+    auto a = args();
+    if (a.size() != 1 || !ParseInt(a[0], c.count) || c.count < 0 || c.count > kMaxFrames) {
+      error = "frames needs a whole number of frames (0 to " + std::to_string(kMaxFrames) + ")";
+      return false;
+    }
+    c.kind = Kind::Frames;
+  } else if (word == "wait") {
+    auto a = args();
+    if (a.size() != 1 || !ParseSeconds(a[0], c.seconds)) {
+      error = "wait needs a number of seconds";
+      return false;
+    }
+    c.kind = Kind::Wait;
+  } else if (word == "until") {
+    c.kind = Kind::Until;
+    return ParseUntil(rest, c, error);
+  } else if (word == "press") {
+    c.names = args();
+    if (c.names.empty()) {
+      error = "press needs at least one control name";
+      return false;
+    }
+    c.kind = Kind::Press;
+  } else if (word == "touch") {
+    auto a = args();
+    double x = 0, y = 0;
+    if (a.size() != 3 || !ParseNumber(a[1], x) || !ParseNumber(a[2], y)) {
+      error = "usage: touch began|moved|stationary|ended X Y";
+      return false;
+    }
+    if (a[0] == "began") c.phase = engine::TouchPhase::Began;
+    else if (a[0] == "moved") c.phase = engine::TouchPhase::Moved;
+    else if (a[0] == "stationary") c.phase = engine::TouchPhase::Stationary;
+    else if (a[0] == "ended") c.phase = engine::TouchPhase::Ended;
+    else if (a[0] == "canceled") c.phase = engine::TouchPhase::Canceled;
+    else {
+      error = "touch: unknown phase " + Quoted(a[0]) + " (began, moved, stationary or ended)";
+      return false;
+    }
+    c.point = {static_cast<float>(x), static_cast<float>(y)};
+    c.kind = Kind::Touch;
+  } else if (word == "drag") {
+    auto a = args();
+    int64_t from = 0, to = 0;
+    if (a.size() != 2 || !ParseInt(a[0], from) || !ParseInt(a[1], to) || from < 0 || to < 0 || from > 1000 ||
+        to > 1000) {
+      error = "usage: drag A B (board slot numbers)";
+      return false;
+    }
+    c.slotFrom = static_cast<int>(from);
+    c.slotTo = static_cast<int>(to);
+    c.kind = Kind::Drag;
+  } else if (word == "type") {
+    std::string_view name = NextWord(rest);
+    if (name.empty()) {
+      error = "usage: type NAME TEXT";
+      return false;
+    }
+    c.names = {std::string(name)};
+    c.value = std::string(rest);
+    c.kind = Kind::Type;
+  } else if (word == "focus") {
+    auto a = args();
+    if (a.size() != 1 || (a[0] != "lost" && a[0] != "gained")) {
+      error = "usage: focus lost|gained";
+      return false;
+    }
+    c.key = a[0];
+    c.kind = Kind::Focus;
+  } else if (word == "ads") {
+    auto a = args();
+    if (a.size() != 1 || (a[0] != "ready" && a[0] != "unready" && a[0] != "fail")) {
+      error = "usage: ads ready|unready|fail";
+      return false;
+    }
+    c.key = a[0];
+    c.kind = Kind::Ads;
+  } else if (word == "dump") {
+    auto a = args();
+    if (a.size() != 1 || (a[0] != "state" && a[0] != "prefs" && a[0] != "save")) {
+      error = "usage: dump state|prefs|save";
+      return false;
+    }
+    c.key = a[0];
+    c.kind = Kind::Dump;
+  } else if (word == "restart") {
+    if (!noArgs()) return false;
+    c.kind = Kind::Restart;
+  } else if (word == "screenshot") {
+    if (rest.empty()) {
+      error = "usage: screenshot FILE";
+      return false;
+    }
+    c.value = std::string(rest);
+    c.kind = Kind::Screenshot;
+  } else {
+    error = "unknown command " + Quoted(word) + " (see --help)";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseScenario(std::string_view script, std::vector<ScenarioCommand>& out, std::string& error) {
+  std::vector<ScenarioCommand> commands;
+  int number = 0;
+  for (std::string_view raw : SplitLines(script)) {
+    ++number;
+    std::string_view line = Trim(raw);
+    if (line.empty() || line.front() == '#') continue;
+    ScenarioCommand c;
+    c.line = number;
+    c.text = std::string(line);
+    std::string why;
+    if (!ParseLine(line, c, why)) {
+      error = "line " + std::to_string(number) + ": " + why;
+      return false;
+    }
+    commands.push_back(std::move(c));
+  }
+  out = std::move(commands);
+  return true;
+}
+
+ScenarioRunner::ScenarioRunner(GameHost& host, Output output) : _host(host), _out(std::move(output)) {
+  _logSink = engine::Log::AddSink([this](std::string_view line) { OnLogLine(line); });
+}
+
+ScenarioRunner::~ScenarioRunner() { engine::Log::RemoveSink(_logSink); }
+
+bool ScenarioRunner::Load(std::string_view script, std::string& error) {
+  std::vector<ScenarioCommand> commands;
+  if (!ParseScenario(script, commands, error)) return false;
+  Load(std::move(commands));
+  return true;
+}
+
+void ScenarioRunner::Load(std::vector<ScenarioCommand> commands) {
+  _commands = std::move(commands);
+  _index = 0;
+  _sub = 0;
+}
+
+void ScenarioRunner::OnLogLine(std::string_view line) {
+  engine::json::Writer w;
+  w.BeginObject().Key("log").String(line).EndObject();
+  _out(w.str());
+  _recentLogs.emplace_back(line);
+  if (_recentLogs.size() > kMaxRecentLogs) _recentLogs.pop_front();
+}
+
+void ScenarioRunner::EmitError(const std::string& message) {
+  _lastError = message;
+  engine::json::Writer w;
+  w.BeginObject().Key("error").String(message).EndObject();
+  _out(w.str());
+}
+
+void ScenarioRunner::StepFrame() {
+  _host.StepFrame(GameHost::kFrameSeconds);
+  ++_framesStepped;
+  _realTime += GameHost::kFrameSeconds;
+}
+
+ScenarioRunner::Status ScenarioRunner::Tick() {
+  while (_index < _commands.size()) {
+    ScenarioCommand& c = _commands[_index];
+    Step s = Advance(c);
+    if (s == Step::Fail) return Status::Failed;
+    if (s == Step::Done) {
+      ++_index;
+      _sub = 0;
+      continue;
+    }
+    StepFrame();
+    return Status::Running;
+  }
+  return Status::Finished;
+}
+
+ScenarioRunner::Status ScenarioRunner::RunToEnd(int64_t maxFrames) {
+  int64_t start = _framesStepped;
+  while (true) {
+    if (maxFrames >= 0 && _framesStepped - start >= maxFrames) return Status::Finished;
+    Status s = Tick();
+    if (s != Status::Running) return s;
+  }
+}
+
+ScenarioRunner::Step ScenarioRunner::Fail(const ScenarioCommand& c, const std::string& message) {
+  EmitError("line " + std::to_string(c.line) + ": " + message);
+  return Step::Fail;
+}
+
+bool ScenarioRunner::ConditionHolds(const ScenarioCommand& c) {
+  engine::World& world = _host.world();
+  if (c.key == "state") return content::CurrentGameState(world) == c.value;
+  if (c.key == "scene") return world.activeSceneName() == c.value;
+  if (c.key == "visible") {
+    for (engine::GameObject* go : world.AllObjects())
+      if (go->name == c.value && go->activeInHierarchy() && go->GetComponent<engine::RectTransform>()) return true;
+    return false;
+  }
+  // log=TEXT
+  for (const std::string& line : _recentLogs)
+    if (line.find(c.value) != std::string::npos) {
+      _recentLogs.clear();
+      return true;
+    }
+  return false;
+}
+
+ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
+  if (!_host.running()) return Fail(c, "the game is not running");
+  engine::World& world = _host.world();
+  const bool begin = _sub == 0;
+  _sub = 1;
+
+  switch (c.kind) {
+    case Kind::Frames:
+    case Kind::Wait:
+      if (begin) _framesLeft = c.kind == Kind::Frames ? c.count : FramesFor(c.seconds);
+      if (_framesLeft <= 0) return Step::Done;
+      --_framesLeft;
+      return Step::NeedFrame;
+
+    case Kind::Until:
+      if (begin) _framesLeft = FramesFor(c.seconds);
+      if (ConditionHolds(c)) return Step::Done;
+      if (_framesLeft <= 0) {
+        char limit[32];
+        auto r = std::to_chars(limit, limit + sizeof limit, c.seconds);
+        return Fail(c, "until " + c.key + "=" + c.value + ": not reached within " + std::string(limit, r.ptr) + " s");
+      }
+      --_framesLeft;
+      return Step::NeedFrame;
+
+    case Kind::Press: {
+      if (!begin) return Step::Done;
+      engine::Component* target = nullptr;
+      for (const std::string& name : c.names) {
+        engine::Component* control = engine::UI::FindControl(world, name);
+        if (control && engine::UI::IsInteractable(control)) {
+          target = control;
+          break;
+        }
+      }
+      if (!target) {
+        std::string list;
+        for (const std::string& n : c.names) list += (list.empty() ? "" : ", ") + n;
+        return Fail(c, "press: no active, interactable control among " + list);
+      }
+      engine::Weak<engine::Component> weak(target, target->lifeToken());
+      _host.RunInNextFrame([weak] {
+        if (engine::Component* t = weak.Get()) engine::UI::Press(t);
+      });
+      return Step::NeedFrame;
+    }
+
+    case Kind::Type: {
+      if (!begin) return Step::Done;
+      auto* field = dynamic_cast<engine::InputField*>(engine::UI::FindControl(world, c.names[0]));
+      if (!field || !field->IsInteractable())
+        return Fail(c, "type: no active, interactable input field named " + c.names[0]);
+      engine::Weak<engine::InputField> weak(field, field->lifeToken());
+      std::string text = c.value;
+      _host.RunInNextFrame([weak, text] {
+        if (engine::InputField* f = weak.Get()) f->TypeText(text);
+      });
+      return Step::NeedFrame;
+    }
+
+    case Kind::Touch: {
+      if (!begin) return Step::Done;
+      engine::Touch t;
+      t.fingerId = 0;
+      t.phase = c.phase;
+      t.position = c.point;
+      t.deltaPosition = c.phase == engine::TouchPhase::Began ? engine::Vec2{0, 0} : c.point - _lastTouch;
+      _lastTouch = c.point;
+      engine::Input::SetTouches({t});
+      return Step::NeedFrame;
+    }
+
+    case Kind::Drag: {
+      if (begin) {
+        engine::Vec2 a, b;
+        if (!content::BoardSlotScreenPoint(world, c.slotFrom, a))
+          return Fail(c, "drag: there is no board slot " + std::to_string(c.slotFrom));
+        if (!content::BoardSlotScreenPoint(world, c.slotTo, b))
+          return Fail(c, "drag: there is no board slot " + std::to_string(c.slotTo));
+        _touchPlan.clear();
+        _touchStep = 0;
+        engine::Touch t;
+        t.position = a;
+        t.phase = engine::TouchPhase::Began;
+        _touchPlan.push_back(t);
+        engine::Vec2 last = a;
+        for (int k = 1; k <= kDragMovedFrames; ++k) {
+          float f = static_cast<float>(k) / kDragMovedFrames;
+          engine::Vec2 p{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+          _touchPlan.push_back({0, p, p - last, engine::TouchPhase::Moved});
+          last = p;
+        }
+        _touchPlan.push_back({0, b, {0, 0}, engine::TouchPhase::Ended});
+      }
+      if (_touchStep >= _touchPlan.size()) return Step::Done;
+      const engine::Touch& t = _touchPlan[_touchStep++];
+      _lastTouch = t.position;
+      engine::Input::SetTouches({t});
+      return Step::NeedFrame;
+    }
+
+    case Kind::Focus:
+      world.SetApplicationFocus(c.key == "gained");
+      return Step::Done;
+
+    case Kind::Ads:
+      StandInAds::SetAnswer(c.key == "ready"     ? StandInAds::Answer::Ready
+                            : c.key == "unready" ? StandInAds::Answer::Unready
+                                                 : StandInAds::Answer::Fail);
+      return Step::Done;
+
+    case Kind::Dump:
+      if (c.key == "state") _out(DumpState(world));
+      else if (c.key == "prefs") _out(DumpPrefs());
+      else _out(DumpSave(game::SaveLoadManager::SavePath()));
+      return Step::Done;
+
+    case Kind::Restart: {
+      std::string error;
+      if (!_host.Restart(error)) return Fail(c, "restart: " + error);
+      _lastTouch = {};
+      return Step::Done;
+    }
+
+    case Kind::Screenshot: {
+      ScreenshotFunction& hook = ScreenshotHook();
+      if (!hook) {
+        EmitError("screenshot needs the renderer");
+        return Step::Done;
+      }
+      std::string error;
+      if (!hook(world, c.value, error)) return Fail(c, "screenshot " + c.value + ": " + error);
+      return Step::Done;
+    }
+  }
+  return Step::Done;
+}
+
+}  // namespace app

@@ -1,0 +1,72 @@
+#pragma once
+// Draws a world's current frame with app::Canvas: the engine camera's view of the scene
+// (rooms, merge-board slots, units, effects and any other renderer), back to front, then
+// every UI widget in the engine's draw order. It reads the engine's generic objects only
+// (Renderer, Material, ParticleEffect, Animator, Image, Text, Toggle, Button, VideoPlayer),
+// plus the game's unit component to tell a unit's side, so the same frame comes out of a
+// window, an offscreen screenshot or a benchmark.
+//
+// The canvas stands for the engine's Screen: screen points (bottom-left origin, Screen
+// size) are scaled onto the canvas, so a canvas of the Screen's size draws pixel for pixel
+// and a smaller one of the same shape draws the same picture scaled down.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/render/Canvas.h"
+#include "content/art/UnitArt.h"
+#include "engine/core/World.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace app {
+
+class SceneRenderer {
+ public:
+  // What the last Draw put on the canvas, in canvas pixels (tests and tools read it).
+  struct DrawnUnit {
+    Vec2 feet;     // where the unit stands
+    RectF box;     // the figure's bounds
+    content::art::UnitKind kind = content::art::UnitKind::Fighter;
+    content::art::UnitSide side = content::art::UnitSide::Player;
+    int level = 1;
+    content::art::UnitPose pose = content::art::UnitPose::Idle;
+  };
+  struct DrawnSlot {
+    Vec2 centre;
+    std::string texture;
+  };
+  struct Stats {
+    int renderers = 0;  // world renderers drawn
+    int units = 0;
+    int effects = 0;
+    int widgets = 0;    // UI graphics drawn
+  };
+
+  SceneRenderer();
+  ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+  // Draws the frame; the canvas is cleared first.
+  void Draw(engine::World& world, Canvas& canvas);
+
+  const std::vector<DrawnUnit>& drawnUnits() const { return _units; }
+  const std::vector<DrawnSlot>& drawnSlots() const { return _slots; }
+  const Stats& stats() const { return _stats; }
+
+ private:
+  struct WorldItem;
+  void DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera);
+  void DrawUi(engine::World& world, Canvas& canvas);
+
+  std::vector<DrawnUnit> _units;
+  std::vector<DrawnSlot> _slots;
+  Stats _stats;
+  std::string _lastRoomKey;   // the room view drawn last frame
+  int _roomKeyFrames = 0;     // frames in a row with that view (cached once it holds still)
+};
+
+}  // namespace app

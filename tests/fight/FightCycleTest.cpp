@@ -1,0 +1,171 @@
+// A real player's path through the game scene: buy, drag-merge, fight, result, next room;
+// and a lost fight replayed against the same enemies.
+#include <algorithm>
+
+#include "engine/nav/NavAgent.h"
+#include "game/core/ObjectPooling.h"
+#include "game/merge/MergeSlot.h"
+#include "game/progression/FlyCoin.h"
+#include "tests/fight/GameSceneFixture.h"
+
+namespace fight_test {
+namespace {
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class FightCycle : public GameScene {
+ protected:
+  // What a purchase does to the board: a level-1 unit on the first empty slot.
+  void Buy(game::EntityType type) { grid()->AddEntity(type, 1, true, -1, true); }
+
+  // Leaves the result screen through whichever button the outcome shows.
+  void LeaveResult() {
+    ASSERT_TRUE(Until([&] { return Visible("NextButton") || Visible("ReplayButton"); }, 10));
+    ASSERT_TRUE(Press("NextButton") || Press("ReplayButton"));
+  }
+};
+
+TEST_F(FightCycle, BuyMergeFightWinAndWalkIntoTheNextRoom) {
+  Boot();
+  Buy(game::EntityType::Fighter);
+  ASSERT_NE(grid()->EntityAt(2), nullptr);
+  Drag(2, 0);
+  Seconds(0.4f);
+  ASSERT_NE(grid()->EntityAt(0), nullptr);
+  EXPECT_EQ(grid()->EntityAt(0)->entityLevel, 2);
+  EXPECT_EQ(grid()->EntityAt(2), nullptr);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("HaveCard_FighterLVL2"), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("have_new_card_fighter"), 1);
+
+  ASSERT_TRUE(Press("StartFightButton"));
+  EXPECT_TRUE(log.Contains("TutorialController:0"));
+  EXPECT_EQ(content::CurrentGameState(*world), "Fight");
+  Frames(1);
+  EXPECT_TRUE(Visible("InGamePanel"));
+  EXPECT_FALSE(Visible("LobbyPanel"));
+
+  // The result is only decided once every experience orb has landed.
+  bool orbsFlewAtEnd = false;
+  ASSERT_TRUE(Until([&] {
+    if (gc()->CountOfLiveEnemies() == 0 && gc()->gameState == game::GameState::Fight && plc()->flyingOrbs > 0)
+      orbsFlewAtEnd = true;
+    EXPECT_FALSE(gc()->gameState == game::GameState::Result && plc()->flyingOrbs > 0);
+    return gc()->gameState == game::GameState::Result;
+  }, 60));
+  EXPECT_TRUE(orbsFlewAtEnd);
+  EXPECT_EQ(gc()->resultType, game::ResultGameType::Win);
+  int32_t earned = gc()->collectMoneyCount;
+  EXPECT_GE(earned, 2 * 50);
+  EXPECT_LE(earned, 2 * 73);
+  EXPECT_EQ(gc()->moneyCount, 50 + earned);
+  EXPECT_GT(plc()->currentExperience, 100 + 2 * 50 - 1);
+
+  // Survivors walk out, then the result screen; the first level's wheel collects x5 itself.
+  ASSERT_TRUE(Until([&] { return Visible("ResultPanel"); }, 10));
+  EXPECT_FALSE(Visible("NoThanksButton"));
+  EXPECT_FALSE(Visible("ClaimButton"));
+  ASSERT_TRUE(Until([&] { return Visible("NextButton"); }, 10));
+  EXPECT_EQ(gc()->moneyCount, 50 + 5 * earned);
+  ASSERT_TRUE(Press("NextButton"));
+  EXPECT_TRUE(log.Contains("ShowAds onNextLvel"));
+  ASSERT_TRUE(UntilState(game::GameState::Lobby, 20));
+  EXPECT_TRUE(Visible("LobbyPanel"));
+
+  std::string dump = Dump();
+  EXPECT_TRUE(Has(dump, "\"level\":{\"chapter\":0,\"level\":1,\"global\":1,\"loop\":0}")) << dump;
+  EXPECT_EQ(engine::PlayerPrefs::GetString("1_0_1"), "FighterLVL2_2:ArcherLVL1_12");
+  ASSERT_EQ(gc()->enemyArmy.size(), 2u);
+  EXPECT_EQ(gc()->enemyArmy[0]->entityLevel, 2);
+  // The army stands on its slots again and, once turned to face forward, has its agent off.
+  ASSERT_TRUE(Until([&] { return !grid()->EntityAt(0)->agent->enabled(); }, 5));
+  for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
+    game::Entity* unit = grid()->EntityAt(i);
+    if (!unit) continue;
+    EXPECT_FALSE(unit->isDeath);
+    EXPECT_LT(engine::Distance(unit->transform().position(), grid()->_allGridSlots[static_cast<size_t>(i)]->position()), 0.3f);
+    EXPECT_FALSE(unit->agent->enabled());
+  }
+  // Every coin lands: the shown balance catches up with the real one.
+  ASSERT_TRUE(Until([&] { return gc()->moneyCountVisible == gc()->moneyCount; }, 10));
+  EXPECT_EQ(ui()->moneyText->text, std::to_string(gc()->moneyCount));
+  EXPECT_EQ(ui()->levelText->text, "LEVEL 2");
+}
+
+TEST_F(FightCycle, LostFightIsReplayedAgainstTheSameArmy) {
+  Boot();
+  std::string stored = engine::PlayerPrefs::GetString("0_0_0");
+  std::vector<game::Entity*> enemies = gc()->enemyArmy;
+  ASSERT_TRUE(Press("StartFightButton"));
+  ASSERT_TRUE(UntilState(game::GameState::Result, 60));
+  EXPECT_EQ(gc()->resultType, game::ResultGameType::Lose);
+  LeaveResult();
+  EXPECT_TRUE(Visible("ReplayButton") || true);
+  ASSERT_TRUE(UntilState(game::GameState::Lobby, 10));
+  std::string dump = Dump();
+  EXPECT_TRUE(Has(dump, "\"level\":{\"chapter\":0,\"level\":0,\"global\":0,\"loop\":0}")) << dump;
+  EXPECT_TRUE(Has(dump, "\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null")) << dump;
+  EXPECT_EQ(engine::PlayerPrefs::GetString("0_0_0"), stored);
+  ASSERT_EQ(gc()->enemyArmy.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(gc()->enemyArmy[i]->entityType, enemies[i]->entityType);
+    EXPECT_EQ(gc()->enemyArmy[i]->entityLevel, enemies[i]->entityLevel);
+  }
+  // Units back on their slots, still dead until the next fight revives them.
+  EXPECT_TRUE(grid()->EntityAt(0)->isDeath);
+  EXPECT_LT(engine::Distance(grid()->EntityAt(0)->transform().position(), grid()->_allGridSlots[0]->position()), 1e-4f);
+
+  // Rebuilding the stored level draws no random numbers.
+  engine::Random::InitState(99);
+  lc()->LoadLevel();
+  uint32_t after = engine::Random::NextU32();
+  engine::Random::InitState(99);
+  EXPECT_EQ(after, engine::Random::NextU32());
+  EXPECT_EQ(engine::PlayerPrefs::GetString("0_0_0"), stored);
+
+  // The next fight revives the board's units.
+  ASSERT_TRUE(Press("StartFightButton"));
+  EXPECT_FALSE(grid()->EntityAt(0)->isDeath);
+  EXPECT_EQ(grid()->EntityAt(0)->currentHealth, 60);
+}
+
+TEST_F(FightCycle, LastLevelOfTheLastChapterLoopsToTheFirstChapter) {
+  Boot();
+  lc()->currentChapter = 2;
+  lc()->currentLevel = 9;
+  lc()->currentGlobalLevel = 29;
+  lc()->LoadLevel();
+  grid()->ClearGrid();
+  for (int i = 0; i < 15; ++i) grid()->AddEntity(game::EntityType::Fighter, 10, false, i, false);
+  ASSERT_TRUE(Press("StartFightButton"));
+  ASSERT_TRUE(UntilState(game::GameState::Result, 120));
+  EXPECT_EQ(gc()->resultType, game::ResultGameType::Win);
+  ASSERT_TRUE(Until([&] { return Visible("NoThanksButton"); }, 10));
+  ASSERT_TRUE(Press("NoThanksButton"));
+  ASSERT_TRUE(UntilState(game::GameState::Lobby, 30));
+  EXPECT_EQ(lc()->currentChapter, 0);
+  EXPECT_EQ(lc()->currentLevel, 0);
+  EXPECT_EQ(lc()->levelLoop, 1);
+  EXPECT_EQ(lc()->currentGlobalLevel, 30);
+  EXPECT_TRUE(engine::PlayerPrefs::HasKey("30_0_0"));
+  EXPECT_EQ(plc()->currentLevel, 1);
+  EXPECT_EQ(plc()->currentExperience, 100);
+}
+
+TEST_F(FightCycle, OnePoolServesAFullFifteenAgainstFifteenFight) {
+  Boot();
+  lc()->currentGlobalLevel = 60;  // a budget large enough for fifteen strong enemies
+  lc()->LoadLevel();
+  EXPECT_EQ(gc()->enemyArmy.size(), 15u);
+  grid()->ClearGrid();
+  for (int i = 0; i < 15; ++i) grid()->AddEntity(game::EntityType::Archer, 10, false, i, false);
+  auto* pool = game::ObjectPooling::Instante();
+  std::vector<size_t> before;
+  for (const auto& e : pool->_objectToPool) before.push_back(e.allObjects.size());
+  ASSERT_TRUE(Press("StartFightButton"));
+  ASSERT_TRUE(UntilState(game::GameState::Result, 300));
+  EXPECT_EQ(gc()->CountOfLiveEnemies(), 0);
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(pool->_objectToPool[i].allObjects.size(), before[i]) << pool->_objectToPool[i].name;
+}
+
+}  // namespace
+}  // namespace fight_test

@@ -1,0 +1,157 @@
+// Dragging on the merge board with real touches through the camera.
+#include "engine/anim/Animator.h"
+#include "engine/render/Camera.h"
+#include "game/merge/MergeSlot.h"
+#include "tests/fight/GameSceneFixture.h"
+
+namespace fight_test {
+namespace {
+
+using game::EntityType;
+
+class MergeBoard : public GameScene {
+ protected:
+  void SetUp() override {
+    GameScene::SetUp();
+    Boot();
+  }
+  std::string At(int i) {
+    game::Entity* e = grid()->EntityAt(i);
+    return e ? game::UnitKey(e->entityType, e->entityLevel) : "-";
+  }
+};
+
+TEST_F(MergeBoard, DropMovesMergesOrSwaps) {
+  struct Case {
+    int from, to;
+    const char* fromAfter;
+    const char* toAfter;
+  };
+  // Board at start: FighterLVL1 on 0, ArcherLVL1 on 1, a bought FighterLVL1 on 2.
+  const Case cases[] = {
+      {0, 7, "-", "FighterLVL1"},            // empty slot: moved
+      {2, 0, "-", "FighterLVL2"},            // same kind and level: merged
+      {0, 1, "ArcherLVL1", "FighterLVL1"},   // another unit: swapped
+      {1, 1, "ArcherLVL1", "ArcherLVL1"},    // its own slot: put back
+  };
+  for (const Case& c : cases) {
+    grid()->ClearGrid();
+    grid()->AddEntity(EntityType::Fighter, 1, false, 0, false);
+    grid()->AddEntity(EntityType::Archer, 1, false, 1, false);
+    grid()->AddEntity(EntityType::Fighter, 1, false, 2, false);
+    Drag(c.from, c.to);
+    Seconds(0.4f);
+    EXPECT_EQ(At(c.from), c.fromAfter) << c.from << "->" << c.to;
+    EXPECT_EQ(At(c.to), c.toAfter) << c.from << "->" << c.to;
+    game::Entity* moved = grid()->EntityAt(c.to);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_LT(engine::Distance(moved->transform().position(), grid()->_allGridSlots[static_cast<size_t>(c.to)]->position()), 1e-4f);
+    EXPECT_TRUE(grid()->canMove);
+    EXPECT_FALSE(grid()->isDrag);
+  }
+}
+
+TEST_F(MergeBoard, MergedAwayUnitHidesAndTheCardOpensOnce) {
+  grid()->AddEntity(EntityType::Fighter, 1, false, 5, false);
+  game::Entity* dragged = grid()->EntityAt(5);
+  game::Entity* standing = grid()->EntityAt(0);
+  Drag(5, 0);
+  Seconds(0.3f);
+  EXPECT_EQ(At(0), "FighterLVL2");
+  EXPECT_FALSE(standing->gameObject()->activeSelf());
+  EXPECT_TRUE(Until([&] { return !dragged->gameObject()->activeSelf(); }, 2));  // "MergeHide" ends it
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("HaveCard_FighterLVL2"), 1);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("have_new_card_fighter"), 1);
+  // A second level-2 Fighter made by a merge opens nothing new.
+  grid()->AddEntity(EntityType::Fighter, 1, false, 5, false);
+  grid()->AddEntity(EntityType::Fighter, 1, false, 6, false);
+  Drag(5, 6);
+  Seconds(0.4f);
+  EXPECT_EQ(At(6), "FighterLVL2");
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("have_new_card_fighter"), 1);
+}
+
+TEST_F(MergeBoard, TwoUnitsOfTheHighestLevelSwapInsteadOfMerging) {
+  grid()->ClearGrid();
+  grid()->AddEntity(EntityType::Archer, 10, false, 3, false);
+  grid()->AddEntity(EntityType::Archer, 10, false, 4, false);
+  game::Entity* a = grid()->EntityAt(3);
+  game::Entity* b = grid()->EntityAt(4);
+  EXPECT_FALSE(grid()->CanMerge(3, 4));
+  Drag(3, 4);
+  Seconds(1);
+  EXPECT_EQ(grid()->EntityAt(4), a);
+  EXPECT_EQ(grid()->EntityAt(3), b);
+  EXPECT_TRUE(a->gameObject()->activeSelf());
+  EXPECT_TRUE(b->gameObject()->activeSelf());
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.rfind("Can't add", 0), std::string::npos) << line;
+}
+
+TEST_F(MergeBoard, TouchesDuringTheDropAreIgnored) {
+  Drag(0, 6);  // the drop sequence starts on the touch's end and runs 0.2 s
+  EXPECT_FALSE(grid()->canMove);
+  engine::Vec2 p1, p8;
+  content::BoardSlotScreenPoint(*world, 1, p1);
+  content::BoardSlotScreenPoint(*world, 8, p8);
+  Touch(engine::TouchPhase::Began, p1);
+  EXPECT_FALSE(grid()->isDrag);
+  Touch(engine::TouchPhase::Moved, p8);
+  Touch(engine::TouchPhase::Ended, p8);
+  engine::Input::ClearTouches();
+  Seconds(0.3f);
+  EXPECT_TRUE(grid()->canMove);
+  EXPECT_EQ(At(6), "FighterLVL1");
+  EXPECT_EQ(At(1), "ArcherLVL1");
+  EXPECT_EQ(At(8), "-");
+}
+
+TEST_F(MergeBoard, ReleaseOverTheBoardOutsideTheSlotsPutsTheUnitBack) {
+  engine::Vec2 p0, outside;
+  content::BoardSlotScreenPoint(*world, 0, p0);
+  // The gap between slot 0 and slot 5 is board, not slot.
+  engine::Vec3 gap = engine::Camera::main()->WorldToScreenPoint(grid()->_allGridSlots[0]->position() + engine::Vec3{0, 0, -1.0f});
+  outside = {gap.x, gap.y};
+  Touch(engine::TouchPhase::Began, p0);
+  Touch(engine::TouchPhase::Moved, outside);
+  Touch(engine::TouchPhase::Ended, outside);
+  engine::Input::ClearTouches();
+  Seconds(0.4f);
+  EXPECT_EQ(At(0), "FighterLVL1");
+  EXPECT_LT(engine::Distance(grid()->EntityAt(0)->transform().position(), grid()->_allGridSlots[0]->position()), 1e-4f);
+}
+
+TEST_F(MergeBoard, TouchOnAnEmptySlotDragsNothing) {
+  engine::Vec2 p9, p0;
+  content::BoardSlotScreenPoint(*world, 9, p9);
+  content::BoardSlotScreenPoint(*world, 0, p0);
+  Touch(engine::TouchPhase::Began, p9);
+  Touch(engine::TouchPhase::Moved, p0);
+  Touch(engine::TouchPhase::Ended, p0);
+  engine::Input::ClearTouches();
+  Seconds(0.3f);
+  EXPECT_TRUE(grid()->canMove);
+  EXPECT_EQ(At(0), "FighterLVL1");
+  EXPECT_EQ(At(9), "-");
+}
+
+TEST_F(MergeBoard, AddingToAFullBoardIsRefused) {
+  for (int i = 2; i < 15; ++i) grid()->AddEntity(EntityType::Fighter, 3, false, -1, false);
+  EXPECT_FALSE(grid()->HaveEmptySlots());
+  grid()->AddEntity(EntityType::Archer, 1, false, -1, true);
+  EXPECT_TRUE(log.Contains("No empty cells to add: ArcherLVL1"));
+  EXPECT_EQ(grid()->GetEntityCount(), 15);
+  grid()->AddEntity(EntityType::Archer, 11, false, 3, false);
+  EXPECT_TRUE(log.Contains("Can't add ArcherLVL11, Max entity lvl - 10"));
+  EXPECT_EQ(At(3), "FighterLVL3");
+}
+
+TEST_F(MergeBoard, BoardIgnoresTouchesOutsideTheLobby) {
+  ASSERT_TRUE(Press("StartFightButton"));
+  Drag(0, 7);
+  Seconds(0.3f);
+  EXPECT_EQ(At(0), "FighterLVL1");
+  EXPECT_EQ(At(7), "-");
+}
+
+}  // namespace
+}  // namespace fight_test

@@ -1,0 +1,389 @@
+// The save loader: first start, load, save gating, damaged files, failed writes, crashes.
+#include "game/data/SaveLoadManager.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/platform/Log.h"
+#include "game/data/DebugBalanceLoaded.h"
+#include "tests/game/data/SaveTestSupport.h"
+
+namespace game {
+namespace {
+
+using savetest::DataDir;
+using savetest::Listener;
+using savetest::ReadBytes;
+using savetest::WriteBytes;
+using engine::PlayerPrefs;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::string Json(const game::SaveData& d) { return SaveDataToJson(d); }
+
+class SaveLoad : public ::testing::Test {
+ protected:
+  void SetUp() override { SaveLoadManager::gatherState = nullptr; }
+  void TearDown() override {
+    world.reset();
+    SaveLoadManager::gatherState = nullptr;
+  }
+
+  // A game scene in miniature: optionally the balance holder, a listener, the loader last;
+  // one frame starts them all.
+  Listener* StartScene(bool withHolder = true) {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    if (withHolder) holder = world->CreateGameObject("DebugBalanceLoaded")->AddComponent<DebugBalanceLoaded>();
+    Listener* l = world->CreateGameObject("Listener")->AddComponent<Listener>();
+    loader = world->CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
+    world->Step(kFrame);
+    return l;
+  }
+
+  DataDir dir;
+  engine::LogCapture log;
+  std::unique_ptr<engine::World> world;
+  DebugBalanceLoaded* holder = nullptr;
+  SaveLoadManager* loader = nullptr;
+};
+
+TEST_F(SaveLoad, FirstStartHandsOutTheFreshRecordAndWritesNothing) {
+  Listener* l = StartScene();
+  ASSERT_EQ(l->records.size(), 1u);
+  EXPECT_EQ(Json(l->records[0]),
+            R"({"moneyCount":50,"currentLevel":0,"levelLoop":0,"currentChapter":0,"currentGlobalLevel":0,)"
+            R"("currentPlayerLevel":1,"currentPlayerExperience":100,"allEntity":[{"entityType":0,"entityLevel":1,)"
+            R"("indexInMergeGrid":0},{"entityType":1,"entityLevel":1,"indexInMergeGrid":1}],"activeSkills":[],)"
+            R"("passiveSkills":[]})");
+  EXPECT_TRUE(log.Contains("Empty save data. Creating New"));
+  EXPECT_EQ(PlayerPrefs::GetInt("vibration", -7), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("sound", -7), 1);
+
+  SaveLoadManager::SaveData();  // no "first_tutorial" yet: nothing is written or logged
+  EXPECT_FALSE(std::filesystem::exists(dir.SaveFile()));
+  EXPECT_FALSE(log.Contains("Game data saved!"));
+  EXPECT_TRUE(dir.EntriesStartingWith("SaveData").empty());
+}
+
+TEST_F(SaveLoad, StoredSettingsAreKept) {
+  PlayerPrefs::SetInt("sound", 0);
+  PlayerPrefs::SetInt("vibration", 0);
+  StartScene();
+  EXPECT_EQ(PlayerPrefs::GetInt("sound", -7), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("vibration", -7), 0);
+}
+
+TEST_F(SaveLoad, StartMoneyComesFromTheBalanceTableRoundedAndSaturated) {
+  struct Case {
+    float value;
+    int32_t expected;
+  };
+  const Case cases[] = {{50, 50}, {50.5f, 50}, {51.5f, 52}, {-3.5f, -4}, {3e10f, std::numeric_limits<int32_t>::max()},
+                        {-3e10f, std::numeric_limits<int32_t>::min()}};
+  for (const Case& c : cases) {
+    world.reset();
+    world = std::make_unique<engine::World>();
+    holder = world->CreateGameObject("DebugBalanceLoaded")->AddComponent<DebugBalanceLoaded>();
+    world->Step(kFrame);
+    BalanceTable t;
+    t.Add("START GAME MONEY", c.value);
+    holder->data = t;
+    Listener* l = world->CreateGameObject("Listener")->AddComponent<Listener>();
+    world->CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
+    world->Step(kFrame);
+    ASSERT_EQ(l->records.size(), 1u);
+    EXPECT_EQ(l->records[0].moneyCount, c.expected) << c.value;
+  }
+  // No holder, or a table without the key: 50.
+  Listener* l = StartScene(false);
+  EXPECT_EQ(l->records.at(0).moneyCount, 50);
+}
+
+TEST_F(SaveLoad, SavesTheLiveStateOnceTheTutorialIsDone) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  game::SaveData live = savetest::Record(1234, {{EntityType::Archer, 4, 3}, {EntityType::Fighter, 9, 7}},
+                                         {{SkillType::Active_RPG, SkillActiveType::Active, 2}},
+                                         {{SkillType::Passive_Armor, SkillActiveType::Passive, 1}});
+  live.currentLevel = 3;
+  live.currentChapter = 1;
+  live.currentGlobalLevel = 13;
+  live.levelLoop = 1;
+  live.currentPlayerLevel = 4;
+  live.currentPlayerExperience = 900;
+  SaveLoadManager::gatherState = [&](game::SaveData& d) { d = live; };
+  SaveLoadManager::SaveData();
+  EXPECT_TRUE(log.Contains("Game data saved!"));
+
+  game::SaveData onDisk;
+  std::string error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  EXPECT_EQ(Json(onDisk), Json(live));
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"}) << "no temporary left";
+
+  // The next start loads it and hands each listener its own copy.
+  world.reset();
+  log.Clear();
+  Listener* l = StartScene();
+  EXPECT_TRUE(log.Contains("Game data loaded!"));
+  ASSERT_EQ(l->records.size(), 1u);
+  EXPECT_EQ(Json(l->records[0]), Json(live));
+}
+
+// Without the gameplay's hook the loader writes back what it loaded; empty skill lists
+// stay empty arrays both ways.
+TEST_F(SaveLoad, WithoutAHookTheLoadedRecordIsWritten) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  SaveLoadManager::SaveData();
+  game::SaveData onDisk;
+  std::string error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  EXPECT_EQ(Json(onDisk), Json(SaveLoadManager::FreshRecord(50)));
+  ASSERT_TRUE(onDisk.activeSkills.has_value());
+  EXPECT_TRUE(onDisk.activeSkills->empty());
+}
+
+// A file written by another tool may hold null arrays or null items; listeners get clean,
+// present arrays.
+TEST_F(SaveLoad, NullArraysAndItemsReachListenersAsEmptyAndDropped) {
+  game::SaveData d = savetest::Record(7, {{EntityType::Fighter, 2, 5}});
+  d.allEntity->insert(d.allEntity->begin(), std::nullopt);
+  d.activeSkills.reset();
+  WriteBytes(dir.SaveFile(), EncodeSaveData(d));
+  Listener* l = StartScene();
+  ASSERT_EQ(l->records.size(), 1u);
+  const game::SaveData& got = l->records[0];
+  ASSERT_TRUE(got.allEntity && got.activeSkills && got.passiveSkills);
+  ASSERT_EQ(got.allEntity->size(), 1u);
+  EXPECT_EQ(got.allEntity->at(0)->indexInMergeGrid, 5);
+  EXPECT_TRUE(got.activeSkills->empty());
+}
+
+TEST_F(SaveLoad, ListenersAreCalledInRegistrationOrderWithTheirOwnCopy) {
+  world.reset();
+  world = std::make_unique<engine::World>();
+  std::vector<std::string> order;
+  auto* a = world->CreateGameObject("A")->AddComponent<engine::Component>();
+  auto* b = world->CreateGameObject("B")->AddComponent<engine::Component>();
+  SaveLoadManager::onLoaded.Add(a, [&](game::SaveData d) {
+    order.push_back("A");
+    d.moneyCount = -1;  // changes only A's copy
+    d.allEntity->clear();
+  });
+  SaveLoadManager::onLoaded.Add(b, [&](game::SaveData d) {
+    order.push_back("B");
+    EXPECT_EQ(d.moneyCount, 50);
+    EXPECT_EQ(d.allEntity->size(), 2u);
+  });
+  loader = world->CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
+  world->Step(kFrame);
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(loader->saveData.moneyCount, 50);
+}
+
+// Every kind of damage: the start goes on with the fresh record, the bad file is kept
+// byte for byte under a new name, and the log says where and why.
+TEST_F(SaveLoad, AnUnreadableFileIsMovedAsideAndAFreshGameStarts) {
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  const std::vector<uint8_t> good = EncodeSaveData(savetest::Record(999, {{EntityType::Archer, 3, 2}}));
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> damaged;
+  damaged.push_back({"empty", {}});
+  damaged.push_back({"garbage", std::vector<uint8_t>(300, 0xA5)});
+  damaged.push_back({"text", {'h', 'e', 'l', 'l', 'o'}});
+  for (size_t cut : {size_t{1}, size_t{17}, good.size() / 2, good.size() - 1})
+    damaged.push_back({"truncated to " + std::to_string(cut), std::vector<uint8_t>(good.begin(), good.begin() + cut)});
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 24; ++i) {
+    std::vector<uint8_t> flipped = good;
+    size_t at = rng() % flipped.size();
+    flipped[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+    damaged.push_back({"bit flip at " + std::to_string(at), flipped});
+  }
+
+  for (auto& [what, bytes] : damaged) {
+    SCOPED_TRACE(what);
+    for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove(dir.File(name));
+    WriteBytes(dir.SaveFile(), bytes);
+    log.Clear();
+    Listener* l = StartScene();
+    ASSERT_EQ(l->records.size(), 1u);
+    game::SaveData check;
+    std::string error;
+    if (DecodeSaveData(bytes, check, error)) {
+      // A flip inside a value field leaves a well-formed save: it loads.
+      EXPECT_TRUE(log.Contains("Game data loaded!"));
+      continue;
+    }
+    EXPECT_EQ(Json(l->records[0]), Json(SaveLoadManager::FreshRecord(50)));
+    EXPECT_TRUE(log.Contains("Empty save data. Creating New"));
+    std::vector<std::string> aside = dir.EntriesStartingWith("SaveData.dat.unreadable-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadBytes(dir.File(aside[0])), bytes);
+    EXPECT_FALSE(std::filesystem::exists(dir.SaveFile()));
+    bool explained = false;
+    for (const std::string& line : log.Lines())
+      explained |= line.find("could not be read") != std::string::npos &&
+                   line.find(dir.File(aside[0])) != std::string::npos && line.find(error) != std::string::npos;
+    EXPECT_TRUE(explained) << "the log names the new place and the reason";
+
+    // The next save does not touch the kept file.
+    SaveLoadManager::SaveData();
+    EXPECT_EQ(ReadBytes(dir.File(aside[0])), bytes);
+    EXPECT_TRUE(std::filesystem::exists(dir.SaveFile()));
+  }
+}
+
+TEST_F(SaveLoad, ADirectoryInThePlaceOfTheFileIsMovedAsideToo) {
+  std::filesystem::create_directory(dir.SaveFile());
+  Listener* l = StartScene();
+  ASSERT_EQ(l->records.size(), 1u);
+  EXPECT_TRUE(log.Contains("Empty save data. Creating New"));
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData.dat.unreadable-").size(), 1u);
+}
+
+TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 1; };
+  SaveLoadManager::SaveData();
+  const std::vector<uint8_t> old = ReadBytes(dir.SaveFile());
+  ASSERT_FALSE(old.empty());
+
+  // A file size limit below the record's size makes the write fail half way.
+  SaveLoadManager::gatherState = [](game::SaveData& d) {
+    d.moneyCount = 2;
+    d.allEntity->assign(15, EntityData{EntityType::Fighter, 10, 14});
+  };
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  log.Clear();
+  SaveLoadManager::SaveData();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(log.Contains("Game data saved!"));
+  bool logged = false;
+  for (const std::string& line : log.Lines()) logged |= line.rfind("Game data could not be saved: ", 0) == 0;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"});
+
+  // Once writing works again, so does saving.
+  log.Clear();
+  SaveLoadManager::SaveData();
+  EXPECT_TRUE(log.Contains("Game data saved!"));
+}
+
+// A process killed at any moment of a save leaves a save that the next start loads whole.
+TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  PlayerPrefs::Close();  // the child opens its own connection
+  std::mt19937 rng(20240601);
+  constexpr int kRounds = 60;
+  int64_t lastSeen = -1;
+  for (int round = 0; round < kRounds; ++round) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(ready[0]);
+      engine::Log::AddSink([](std::string_view) {});
+      engine::PlayerPrefs::Open(dir.path());
+      engine::World w;
+      w.CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
+      w.Step(kFrame);
+      // Every record is self-checking: the number of units follows from the coins.
+      int32_t n = static_cast<int32_t>(round) * 1000000;
+      SaveLoadManager::gatherState = [&n](game::SaveData& d) {
+        d.moneyCount = n;
+        d.allEntity->assign(static_cast<size_t>(n % 16), EntityData{EntityType::Archer, 1 + n % 10, n % 15});
+        d.currentPlayerExperience = -n;
+      };
+      bool signalled = false;
+      for (;; ++n) {
+        SaveLoadManager::SaveData();
+        if (!signalled) {
+          char b = 1;
+          (void)!write(ready[1], &b, 1);
+          signalled = true;
+        }
+      }
+    }
+    close(ready[1]);
+    char b = 0;
+    ASSERT_EQ(read(ready[0], &b, 1), 1) << "the child never saved";
+    close(ready[0]);
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    PlayerPrefs::Open(dir.path());
+    log.Clear();
+    Listener* l = StartScene(false);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(log.Contains("Game data loaded!")) << "round " << round;
+    ASSERT_EQ(l->records.size(), 1u);
+    const game::SaveData& got = l->records[0];
+    ASSERT_GE(got.moneyCount, round * 1000000) << "round " << round;
+    EXPECT_EQ(got.allEntity->size(), static_cast<size_t>(got.moneyCount % 16));
+    EXPECT_EQ(got.currentPlayerExperience, -got.moneyCount);
+    EXPECT_GT(got.moneyCount, lastSeen);
+    lastSeen = got.moneyCount;
+    EXPECT_TRUE(dir.EntriesStartingWith("SaveData.dat.unreadable").empty());
+    world.reset();
+  }
+  PlayerPrefs::Open(dir.path());
+}
+
+// The platform's own serializer reads what a save writes as the same record.
+TEST_F(SaveLoad, ThePeerDecodesASaveToTheLiveState) {
+  if (std::system("command -v mcs >/dev/null 2>&1 && command -v mono >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "mcs and mono are not on PATH (Debian package mono-mcs)";
+  const std::string peerDir = dir.path() + "/peer";
+  const std::string build = "bash '" + std::string(MF_SOURCE_DIR) + "/tools/nrbf-peer/build.sh' '" + peerDir +
+                            "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(build.c_str()), 0) << "tools/nrbf-peer/build.sh failed";
+
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  const game::SaveData live = savetest::Record(
+      321, {{EntityType::Fighter, 1, 3}, {EntityType::Archer, 10, 7}},
+      {{SkillType::Active_Heal, SkillActiveType::Active, 5}, {SkillType::Active_meteor, SkillActiveType::Active, 1}}, {});
+  SaveLoadManager::gatherState = [&](game::SaveData& d) { d = live; };
+  SaveLoadManager::SaveData();
+
+  const std::string cmd = "mono '" + peerDir + "/MergeFight.exe' decode '" + dir.SaveFile() + "' 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  ASSERT_EQ(pclose(p), 0) << out;
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  EXPECT_EQ(out, Json(live));
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,252 @@
+#pragma once
+// A small lobby for the economy tests: the game controller, a 15-slot board with a pool of
+// level 1..10 units, the HUD service with its two notices, the tutorial with its buttons and
+// hands, the advertising services, and a fake ad manager behind a private bridge registry.
+// The preference store lives in a fresh directory per test.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/bridge/Backend.h"
+#include "engine/platform/bridge/Registry.h"
+#include "engine/platform/files/Files.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/ADControlMerge.h"
+#include "game/ads/AdsControllerReward.h"
+#include "game/core/GameController.h"
+#include "game/core/LevelController.h"
+#include "game/core/ObjectPooling.h"
+#include "game/data/SaveLoadManager.h"
+#include "game/merge/MergeGrid.h"
+#include "game/merge/MergeSlot.h"
+#include "game/merge/TutorialController.h"
+#include "game/merge/TutorialMergeHand.h"
+#include "game/progression/UIController.h"
+#include "game/units/Entity.h"
+
+namespace lobbytest {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "mf-lobby-XXXXXX").string();
+    char* made = ::mkdtemp(pattern.data());
+    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+    _path = made;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(_path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return _path; }
+
+ private:
+  std::string _path;
+};
+
+// What the fake platform-side ad manager answers and what it was asked.
+struct FakeAds {
+  bool ready = true;       // every readiness query
+  bool starts = true;      // every show
+  bool failInit = false;   // "Init" throws
+  bool videoStatus = false;
+  std::vector<std::string> calls;  // "Init(android.app.Activity)", "ShowAds(false)", ...
+};
+
+inline void RegisterFakeAds(engine::bridge::Registry& registry, std::shared_ptr<FakeAds> fake) {
+  struct Manager {};
+  auto note = [fake](std::string call) { fake->calls.push_back(std::move(call)); };
+  auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
+  registry.Register<Manager>(game::ADControlMerge::ManagerClassName())
+      .Method("Init",
+              [fake, note](Manager&, engine::bridge::JavaObject activity) {
+                note("Init(" + activity.ClassName() + ")");
+                if (fake->failInit) throw std::runtime_error("java.lang.RuntimeException: no ad network");
+              })
+      .Method("ShowAds", [fake, note, flag](Manager&, bool b) { note("ShowAds(" + flag(b) + ")"); return fake->starts; })
+      .Method("ShowRewardedAds",
+              [fake, note, flag](Manager&, bool b) { note("ShowRewardedAds(" + flag(b) + ")"); return fake->starts; })
+      .Method("ShowRewardedInterstitialAds",
+              [fake, note, flag](Manager&, bool b) {
+                note("ShowRewardedInterstitialAds(" + flag(b) + ")");
+                return fake->starts;
+              })
+      .Method("IsRewardedReady", [fake, note](Manager&) { note("IsRewardedReady()"); return fake->ready; })
+      .Method("IsIntersReady", [fake, note](Manager&) { note("IsIntersReady()"); return fake->ready; })
+      .Method("IsRewardedInterstitialReady",
+              [fake, note](Manager&) { note("IsRewardedInterstitialReady()"); return fake->ready; })
+      .Method("BannerShow", [note](Manager&) { note("BannerShow()"); })
+      .Method("BannerDestory", [note](Manager&) { note("BannerDestory()"); })
+      .StaticMethod("GetVideoStatus", [fake, note] {
+        note("GetVideoStatus()");
+        return fake->videoStatus;
+      });
+}
+
+// A private bridge registry installed as the backend for one test; the ad bridge's static
+// manager is forgotten before and after.
+class BridgeScope {
+ public:
+  BridgeScope() : registry(std::make_shared<engine::bridge::Registry>()) {
+    ResetBridge();
+    _previous = engine::bridge::SetBackend(registry);
+  }
+  ~BridgeScope() {
+    ResetBridge();
+    engine::bridge::SetBackend(_previous);
+  }
+  static void ResetBridge() {
+    game::ADControlMerge::javaClass2 = {};
+    game::ADControlMerge::context = {};
+  }
+  std::shared_ptr<engine::bridge::Registry> registry;
+
+ private:
+  std::shared_ptr<engine::bridge::Backend> _previous;
+};
+
+inline engine::Prefab UnitPrefab(game::EntityType type, int level) {
+  return engine::Prefab{game::UnitKey(type, level), [type, level](engine::World& w) {
+                          engine::GameObject* go = w.CreateGameObject(game::UnitKey(type, level));
+                          auto* e = go->AddComponent<game::Entity>();
+                          e->entityType = type;
+                          e->entityLevel = level;
+                          return go;
+                        }};
+}
+
+// The lobby, built in one held build like a scene. Prefs open on a fresh directory.
+class LobbyWorld {
+ public:
+  explicit LobbyWorld(bool withFakeAds = true) : fake(std::make_shared<FakeAds>()) {
+    engine::Files::SetPersistentDataPath(dir.Path());
+    engine::PlayerPrefs::Open(dir.Path());
+    if (withFakeAds) RegisterFakeAds(*bridge.registry, fake);
+    game::SaveLoadManager::gatherState = [this](game::SaveData&) { ++saves; };
+    Build();
+  }
+  ~LobbyWorld() {
+    world.reset();
+    game::SaveLoadManager::gatherState = nullptr;
+    engine::PlayerPrefs::Close();
+  }
+  LobbyWorld(const LobbyWorld&) = delete;
+  LobbyWorld& operator=(const LobbyWorld&) = delete;
+
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(kFrame);
+  }
+  // Puts a unit on a slot as the restored save would (no effect, no save).
+  void Place(game::EntityType type, int level, int slot) { grid->AddEntity(type, level, false, slot, false); }
+  void FillBoard(int leaveFree = 0) {
+    for (int i = 0; i < game::MergeGrid::kSlotCount - leaveFree; ++i)
+      if (!grid->EntityAt(i)) Place(game::EntityType::Archer, 3, i);
+  }
+  int UnitsOnBoard(game::EntityType type, int level) const {
+    int n = 0;
+    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i)
+      if (game::Entity* e = grid->EntityAt(i); e && e->entityType == type && e->entityLevel == level) ++n;
+    return n;
+  }
+  engine::Button* NewButton(const std::string& name) {
+    auto* go = world->CreateGameObject(name);
+    go->AddComponent<engine::RectTransform>();
+    return go->AddComponent<engine::Button>();
+  }
+
+  TempDir dir;
+  BridgeScope bridge;
+  std::shared_ptr<FakeAds> fake;
+  int saves = 0;  // calls of the save's state gathering (writes after the tutorial)
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  game::GameController* gc = nullptr;
+  game::LevelController* lc = nullptr;
+  game::MergeGrid* grid = nullptr;
+  game::ObjectPooling* pool = nullptr;
+  game::UIController* ui = nullptr;
+  game::TutorialController* tutorial = nullptr;
+  game::AdsControllerReward* reward = nullptr;
+  engine::Camera* camera = nullptr;
+  engine::Button* startFight = nullptr;
+  engine::Button* collection = nullptr;
+  engine::Button* settings = nullptr;
+  engine::Button* buyFighter = nullptr;
+  engine::Button* buyArcher = nullptr;
+
+ private:
+  void Build() {
+    engine::World& w = *world;
+    w.BeginHold();
+    engine::GameObject* camObject = w.CreateGameObject("Main Camera");
+    camObject->tag = "MainCamera";
+    camObject->transform().SetPosition({0, 15, -15});
+    camObject->transform().LookAt({0, 0, 2});
+    camera = camObject->AddComponent<engine::Camera>();
+
+    gc = w.CreateGameObject("GameController")->AddComponent<game::GameController>();
+    lc = w.CreateGameObject("LevelController")->AddComponent<game::LevelController>();
+
+    engine::GameObject* slots = w.CreateGameObject("allGrids");
+    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
+      engine::GameObject* s = w.CreateGameObject("Slot" + std::to_string(i), slots);
+      s->transform().localPosition = {static_cast<float>(i % 5) * 2 - 4, 0, static_cast<float>(i / 5) * -2};
+      s->AddComponent<game::MergeSlot>();
+    }
+    grid = w.CreateGameObject("MergeGrid")->AddComponent<game::MergeGrid>();
+    grid->allGrids = slots;
+
+    pool = w.CreateGameObject("ObjectPooling")->AddComponent<game::ObjectPooling>();
+    for (game::EntityType type : {game::EntityType::Fighter, game::EntityType::Archer})
+      for (int level = 1; level <= game::MAX_ENTITY_LEVEL; ++level)
+        pool->_objectToPool.push_back({game::UnitKey(type, level), UnitPrefab(type, level), 2, {}});
+    pool->_objectToPool.push_back(
+        {"CloudVFX", engine::Prefab{"CloudVFX", [](engine::World& ww) { return ww.CreateGameObject("CloudVFX"); }}, 1, {}});
+
+    ui = w.CreateGameObject("UIController")->AddComponent<game::UIController>();
+    ui->noAdInfo = w.CreateGameObject("NoAdInfo", nullptr, false);
+    ui->noEmptyCellsInfo = w.CreateGameObject("NoEmptyCellsInfo", nullptr, false);
+
+    startFight = NewButton("StartFightButton");
+    collection = NewButton("CollectionButton");
+    settings = NewButton("SettingsButton");
+    buyFighter = NewButton("BuyFighterButton");
+    buyArcher = NewButton("BuyArcherButton");
+    tutorial = w.CreateGameObject("TutorialController")->AddComponent<game::TutorialController>();
+    engine::GameObject* hand = w.CreateGameObject("MergeHand", nullptr, false);
+    hand->AddComponent<engine::RectTransform>();
+    tutorial->mergeHand = hand->AddComponent<game::TutorialMergeHand>();
+    tutorial->mergeHand->speed = 600;
+    tutorial->_buyDragonHand = w.CreateGameObject("BuyHand", nullptr, false);
+    tutorial->_startFightHand = w.CreateGameObject("StartFightHand", nullptr, false);
+    tutorial->_startFightBtn = startFight;
+    tutorial->_collectionBtn = collection;
+    tutorial->_settingsBtn = settings;
+    tutorial->_buyMonsterBtn = buyArcher;
+    tutorial->_buyDragonBtn = buyFighter;
+    tutorial->_BuyArcher = buyArcher->gameObject();
+
+    w.CreateGameObject("ADControlMerge")->AddComponent<game::ADControlMerge>();
+    reward = w.CreateGameObject("AdsControllerReward")->AddComponent<game::AdsControllerReward>();
+    w.EndHold();
+  }
+};
+
+// Every captured line that is not a readiness poll of the bridge.
+inline std::vector<std::string> Lines(const engine::LogCapture& log) { return log.Lines(); }
+
+}  // namespace lobbytest

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "game/progression/PlayerLevelController.h"
+#include "game/progression/ResultPanel.h"
+
+namespace {
+
+TEST(ExperienceCurve, DoublesWithTheBuiltInValuesAndSaturates) {
+  EXPECT_EQ(game::ExperienceThreshold(1, 100, 2), 100);
+  EXPECT_EQ(game::ExperienceThreshold(2, 100, 2), 400);
+  EXPECT_EQ(game::ExperienceThreshold(3, 100, 2), 800);
+  EXPECT_EQ(game::ExperienceThreshold(4, 100, 2), 1600);
+  EXPECT_EQ(game::ExperienceThreshold(40, 100, 2), INT32_MAX);
+}
+
+TEST(PlayerLevel, ReachingTheThresholdRaisesOneLevelPerOrb) {
+  game::PlayerLevelController plc;
+  plc._baseExperience = 100;
+  plc._levelCoefficient = 2;
+  plc.ResetLevel();
+  EXPECT_EQ(plc.currentLevel, 1);
+  EXPECT_FLOAT_EQ(plc.BarFill(), 0);
+  plc.flyingOrbs = 2;
+  plc.CollectExperience(299);
+  EXPECT_EQ(plc.currentLevel, 1);
+  plc.CollectExperience(1);  // exactly 400
+  EXPECT_EQ(plc.currentLevel, 2);
+  EXPECT_EQ(plc.recievedNewLevels, 1);
+  EXPECT_EQ(plc.flyingOrbs, 0);
+  plc.recievedNewLevels = 0;
+  plc.CollectExperience(2000);  // past 800 and 1600: one level now
+  EXPECT_EQ(plc.currentLevel, 3);
+  EXPECT_FLOAT_EQ(plc.BarFill(), 1);
+  plc.CollectExperience(0);  // and the next orb raises again
+  EXPECT_EQ(plc.currentLevel, 4);
+  plc.ResetLevel();
+  EXPECT_EQ(plc.currentLevel, 1);
+  EXPECT_EQ(plc.currentExperience, 100);
+}
+
+TEST(Wheel, SectorsAndTheirBounds) {
+  struct Case {
+    float angle;
+    int multiplier;
+  } cases[] = {{60, 5}, {46.5f, 2}, {5, 3}, {350, 3}, {0, 2}, {10, 2}, {20, 2}, {100, 2}, {130, 3},
+               {200, 2}, {240, 3}, {280, 2}, {300, 3}, {334.9f, 2}, {420, 5}, {-300, 5}};
+  for (const Case& c : cases) EXPECT_EQ(game::WheelMultiplier(c.angle), c.multiplier) << c.angle;
+}
+
+}  // namespace

@@ -8,6 +8,14 @@
 #include "app/headless/Options.h"
 #include "engine/platform/Application.h"
 
+// Builds with SDL have the renderer (offscreen screenshots) and the window front end.
+#if defined(MF_HAVE_SDL) && MF_HAVE_SDL
+#include "app/scene/Offscreen.h"
+#ifndef MF_HAVE_DESKTOP
+#define MF_HAVE_DESKTOP 1
+#endif
+#endif
+
 int main(int argc, char** argv) {
   app::Options options;
   std::string error;
@@ -28,7 +36,12 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.dataDir.empty()) options.dataDir = app::DefaultDataDir();
-  if (options.headless) return app::RunHeadless(options);
+  if (options.headless) {
+#if defined(MF_HAVE_SDL) && MF_HAVE_SDL
+    app::InstallScreenshotHook();
+#endif
+    return app::RunHeadless(options);
+  }
 #if defined(MF_HAVE_DESKTOP) && MF_HAVE_DESKTOP
   return app::RunDesktop(options);
 #else

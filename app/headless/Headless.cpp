@@ -65,12 +65,18 @@ int RunSaveDump(const Options& options, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
   std::string error;
   game::SaveData record;
+  auto oneLine = [](std::string text) {
+    for (char& c : text)
+      if (c == '\n' || c == '\r') c = ' ';
+    return text;
+  };
   if (!engine::Files::ReadAll(options.saveFile, bytes, error)) {
-    std::fprintf(err, "mergefight: cannot read %s: %s\n", options.saveFile.c_str(), error.c_str());
+    std::fprintf(err, "mergefight: cannot read %s: %s\n", options.saveFile.c_str(), oneLine(error).c_str());
     return kExitFailure;
   }
   if (!game::DecodeSaveData(bytes, record, error)) {
-    std::fprintf(err, "mergefight: %s is not a valid save file: %s\n", options.saveFile.c_str(), error.c_str());
+    std::fprintf(err, "mergefight: %s is not a valid save file: %s\n", options.saveFile.c_str(),
+                 oneLine(error).c_str());
     return kExitFailure;
   }
   WriteLine(out, game::SaveDataToJson(record));

@@ -174,7 +174,8 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
                                 COND is one of:
                                   state=Lobby|Fight|Result   the game state
                                   log=TEXT     a log line containing TEXT was written
-                                               since the previous until (or the start)
+                                               since the last until log= that held
+                                               (or since the run began)
                                   visible=NAME a UI object NAME is active in the hierarchy
                                   scene=NAME   the active scene is NAME
                                 Quote a value with spaces that ends in a number:

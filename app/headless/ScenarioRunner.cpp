@@ -283,6 +283,7 @@ void ScenarioRunner::OnLogLine(std::string_view line) {
   engine::json::Writer w;
   w.BeginObject().Key("log").String(line).EndObject();
   _out(w.str());
+  if (_watching && !_watchHit && line.find(_watchText) != std::string_view::npos) _watchHit = true;
   _recentLogs.emplace_back(line);
   if (_recentLogs.size() > kMaxRecentLogs) _recentLogs.pop_front();
 }
@@ -339,13 +340,17 @@ bool ScenarioRunner::ConditionHolds(const ScenarioCommand& c) {
       if (go->name == c.value && go->activeInHierarchy() && go->GetComponent<engine::RectTransform>()) return true;
     return false;
   }
-  // log=TEXT
-  for (const std::string& line : _recentLogs)
-    if (line.find(c.value) != std::string::npos) {
-      _recentLogs.clear();
-      return true;
-    }
-  return false;
+  // log=TEXT: lines logged before this until began are scanned once, later ones as they come.
+  if (!_watching) {
+    _watching = true;
+    _watchHit = false;
+    _watchText = c.value;
+    for (const std::string& line : _recentLogs) _watchHit |= line.find(c.value) != std::string::npos;
+  }
+  if (!_watchHit) return false;
+  _watching = false;
+  _recentLogs.clear();
+  return true;
 }
 
 ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
@@ -363,7 +368,10 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       return Step::NeedFrame;
 
     case Kind::Until:
-      if (begin) _framesLeft = FramesFor(c.seconds);
+      if (begin) {
+        _framesLeft = FramesFor(c.seconds);
+        _watching = false;
+      }
       if (ConditionHolds(c)) return Step::Done;
       if (_framesLeft <= 0) {
         char limit[32];

@@ -80,7 +80,10 @@ class ScenarioRunner {
   double _deadline = 0;
   std::vector<engine::Touch> _touchPlan;  // drag: the touches of each coming frame
   size_t _touchStep = 0;
-  std::deque<std::string> _recentLogs;    // since the previous until (capped)
+  std::deque<std::string> _recentLogs;    // since the last until log= that held (capped)
+  std::string _watchText;                 // the running until log='s text
+  bool _watching = false;
+  bool _watchHit = false;
   engine::Vec2 _lastTouch;
   int64_t _framesStepped = 0;
   double _realTime = 0;                    // real time stepped since this runner began

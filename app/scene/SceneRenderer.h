@@ -53,6 +53,12 @@ class SceneRenderer {
   // Draws the frame; the canvas is cleared first.
   void Draw(engine::World& world, Canvas& canvas);
 
+  // Forgets the views seen so far: the next frame draws as the first one would.
+  void ForgetViews() {
+    _lastRoomKey.clear();
+    _roomKeyFrames = 0;
+  }
+
   const std::vector<DrawnUnit>& drawnUnits() const { return _units; }
   const std::vector<DrawnSlot>& drawnSlots() const { return _slots; }
   const Stats& stats() const { return _stats; }

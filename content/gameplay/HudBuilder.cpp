@@ -12,6 +12,7 @@
 #include "game/progression/AutoHide.h"
 #include "game/progression/ExperienceOrb.h"
 #include "game/progression/FlyCoin.h"
+#include "game/progression/GameVersion.h"
 #include "game/progression/LevelBar.h"
 #include "game/progression/PopIn.h"
 #include "game/progression/ResultPanel.h"
@@ -190,6 +191,11 @@ Hud BuildHud(engine::World& w) {
   hud.leftAdEntity = leftAd->GetComponent<engine::RectTransform>();
   GameObject* rightAd = Node(w, "RightAdEntity", lobby, At({1, 0.5f}, {-120, 0}, {150, 150}));
   hud.rightAdEntity = rightAd->GetComponent<engine::RectTransform>();
+  GameObject* version = Node(w, "GameVersion", lobby, At({1, 0}, {-90, 30}, {160, 40}));
+  auto* versionText = version->AddComponent<engine::Text>();
+  versionText->fontSize = 26;
+  versionText->raycastTarget = false;
+  version->AddComponent<game::GameVersion>()->txt = versionText;
   hud.buyHand = Node(w, "BuyHand", lobby, At({0, 0}, {230, 300}, {110, 110}), false);
   AddImage(hud.buyHand, "hand");
   hud.startFightHand = Node(w, "StartFightHand", lobby, At({0.5f, 0}, {60, 300}, {110, 110}), false);

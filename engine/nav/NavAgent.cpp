@@ -328,15 +328,18 @@ void NavSystem::Step(float dt) {
         float cx = w.dx[i] - w.px[j], cz = w.dz[i] - w.pz[j];
         float c2 = cx * cx + cz * cz;
         bool inside = c2 < w.r[j] * w.r[j];
-        // The destination is too close to a neighbour that has settled for good (arrived,
-        // or standing without a path) to stand on it.
-        bool covered = c2 < sum * sum && w.settled[j];
-        // The neighbour rests at about the same destination, which is about a point (a
-        // wider stopping circle usually has room further round: slide along instead).
-        bool sameGoal = false;
-        if (w.restPrev[j] && w.hasPath[j] && stop <= sum) {
-          float gx = w.dx[j] - w.dx[i], gz = w.dz[j] - w.dz[i];
-          sameGoal = gx * gx + gz * gz <= sum * sum;
+        // For a destination to be reached rather than come within range of (a stopping
+        // distance no wider than the two agents), also: the destination is too close to a
+        // neighbour that has settled for good (arrived, or standing without a path) to
+        // stand on it, or the neighbour rests at about the same destination. A wider
+        // stopping circle usually has room further round: slide along instead.
+        bool covered = false, sameGoal = false;
+        if (stop <= sum) {
+          covered = c2 < sum * sum && w.settled[j];
+          if (w.restPrev[j] && w.hasPath[j]) {
+            float gx = w.dx[j] - w.dx[i], gz = w.dz[j] - w.dz[i];
+            sameGoal = gx * gx + gz * gz <= sum * sum;
+          }
         }
         if (inside || covered || sameGoal) blocked = true;
       }

@@ -2,17 +2,22 @@
 // Navigation agents on the ground plane, and the system that steps them.
 //
 // An agent walks its object over the XZ plane toward its destination (the object keeps its
-// height), accelerating up to `speed`, braking so that it comes to rest at the destination
-// or at `stoppingDistance` from it, and turning its object toward the direction of travel.
-// The object's transform is the agent's position: whatever moves the object (a warp, the
+// height; the whole plane is walkable), accelerating up to `speed`, braking at
+// `acceleration` so that it comes to rest exactly at the destination or at
+// `stoppingDistance` from it, and turning its object toward its direction of travel. The
+// object's transform is the agent's position: whatever moves the object (a warp, the
 // board) moves the agent.
 //
-// Agents keep apart: no two enabled agents overlap (each is a disc of `radius`), and a
-// moving agent steers around the ones in its way. An agent that cannot reach its
-// destination because other agents stand there comes to rest as well: when it touches a
-// standing agent that covers its destination or is itself at rest at (about) the same
-// destination, or when it has been pressing against others without moving for a while.
-// An agent at rest reports a velocity of exactly zero.
+// Agents keep apart: enabled agents do not end a step inside each other (each is a disc of
+// `radius`); a walker steers around the ones ahead and may nudge standing ones aside (they
+// walk back to their place). An agent that cannot reach its destination because others
+// stand there comes to rest too (isBlocked): when it touches an agent that stands on its
+// destination; for a destination to be reached rather than come within range of (a
+// stopping distance no wider than two agents), also when it touches a settled agent too
+// close to the destination or one at rest at about the same destination; and when it has
+// made no headway for a while in contact with others (it rests, then tries again a few
+// times). An agent at rest reports a velocity of exactly zero. A resting agent stays at
+// rest while it is nudged or its destination drifts by up to NavSystem::holdSlack.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +50,7 @@ class NavAgent : public Component {
   // Ground-plane distance to the destination; 0 without a path.
   float remainingDistance() const;
   bool hasPath() const { return _hasPath; }
+  // Drops the path; the agent brakes to a halt where it is.
   void ResetPath();
   // Moves the object to p at once (keeps its path, drops its velocity).
   void Warp(Vec3 p);
@@ -63,10 +69,10 @@ class NavAgent : public Component {
  private:
   friend class NavSystem;
   enum class RestKind : uint8_t { None, Arrived, Blocked };
+  void ResetStall(Vec3 destination);
 
   Vec3 _destination{};
   Vec3 _velocity{};       // ground-plane velocity, y = 0
-  void ResetStall(Vec3 destination);
 
   // Getting stuck: no progress toward the destination while touching others.
   Vec3 _stallFrom{};          // destination the progress is measured against

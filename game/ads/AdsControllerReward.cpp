@@ -49,9 +49,15 @@ void AdsControllerReward::OnRewardedAdReceivedRewardEvent() {
     case AdRewardType::OpenChest:
       if (ui) ui->openChestResult();
       break;
-    case AdRewardType::GetSkill:     // paid by the skill offer, not built yet
-    case AdRewardType::BonusEntity:  // paid by the bonus-unit panel, not built yet
-    default:
+    case AdRewardType::GetSkill:
+      // TODO(skill offers): GameController::Instante()->skillsController->OnAdComplete() grants
+      // the skill chosen for the advertisement; SkillsController has no OnAdComplete yet.
+      break;
+    case AdRewardType::BonusEntity:
+      // TODO(bonus units): BonusEntityPanel::Instante()->OnAdComplete() adds the unit on offer;
+      // the bonus-unit panel does not exist yet.
+      break;
+    default:  // a purpose outside the table pays nothing
       break;
   }
 }

@@ -119,22 +119,45 @@ void GameController::StartFight() {
   StartRoutine(AutoFight());
 }
 
+void GameController::FightPass() {
+  playerLifeCount = 0;
+  enemyLifeCount = 0;
+  for (Entity* unit : playerArmy) unit->SetAgentActive(true);
+  for (Entity* unit : enemyArmy) unit->SetAgentActive(true);
+  // Positions do not change during a pass: read each once.
+  auto positions = [](const std::vector<Entity*>& army, std::vector<engine::Vec3>& out) {
+    out.clear();
+    for (Entity* unit : army) out.push_back(unit->transform().position());
+  };
+  positions(playerArmy, _playerPositions);
+  positions(enemyArmy, _enemyPositions);
+  auto pass = [](const std::vector<Entity*>& army, const std::vector<engine::Vec3>& at, const std::vector<Entity*>& opponents,
+                 const std::vector<engine::Vec3>& opponentsAt, int32_t& lifeCount) {
+    for (size_t i = 0; i < army.size(); ++i) {
+      Entity* unit = army[i];
+      if (unit->isDeath) continue;
+      ++lifeCount;
+      if (!unit->targetEnemy) {
+        float best = 0;
+        for (size_t j = 0; j < opponents.size(); ++j) {
+          if (opponents[j]->isDeath) continue;
+          float d = engine::Distance(at[i], opponentsAt[j]);
+          if (!unit->targetEnemy || d < best) {
+            unit->targetEnemy = opponents[j];
+            best = d;
+          }
+        }
+      }
+      if (unit->targetEnemy) unit->MoveToPosition(unit->targetEnemy->transform().position());
+    }
+  };
+  pass(playerArmy, _playerPositions, enemyArmy, _enemyPositions, playerLifeCount);
+  pass(enemyArmy, _enemyPositions, playerArmy, _playerPositions, enemyLifeCount);
+}
+
 engine::Routine GameController::AutoFight() {
   while (gameState == GameState::Fight) {
-    playerLifeCount = 0;
-    enemyLifeCount = 0;
-    for (Entity* unit : playerArmy) unit->SetAgentActive(true);
-    for (Entity* unit : enemyArmy) unit->SetAgentActive(true);
-    auto pass = [](const std::vector<Entity*>& army, const std::vector<Entity*>& opponents, int32_t& lifeCount) {
-      for (Entity* unit : army) {
-        if (unit->isDeath) continue;
-        ++lifeCount;
-        if (!unit->targetEnemy) unit->targetEnemy = NearestLivingUnit(*unit, opponents);
-        if (unit->targetEnemy) unit->MoveToPosition(unit->targetEnemy->transform().position());
-      }
-    };
-    pass(playerArmy, enemyArmy, playerLifeCount);
-    pass(enemyArmy, playerArmy, enemyLifeCount);
+    FightPass();
     co_await engine::Wait::Seconds(kHalfPassSeconds);
     while (playerLevelController && playerLevelController->flyingOrbs > 0) co_await engine::Wait::EndOfFrame();
     co_await engine::Wait::Seconds(kHalfPassSeconds);

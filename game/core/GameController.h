@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/math/Math.h"
 #include "game/core/GameTypes.h"
 #include "game/core/Singleton.h"
 #include "game/data/BalanceTable.h"
@@ -58,6 +59,9 @@ class GameController : public Singleton<GameController> {
 
   void StartFight();
   engine::Routine AutoFight();
+  // One pass of the fight loop: counts the living units of each side, switches every agent
+  // on and keeps each living unit walking toward its (nearest living) target.
+  void FightPass();
   void ResultGame(ResultGameType type);
   void KillEnemy(Entity* ent);
   void CollectMoney(int32_t count);
@@ -73,6 +77,7 @@ class GameController : public Singleton<GameController> {
 
  private:
   void SpawnDrops(const char* poolName, Entity* ent, int32_t total, int32_t count, bool orbs);
+  std::vector<engine::Vec3> _playerPositions, _enemyPositions;  // scratch of FightPass
 };
 
 }  // namespace game

@@ -56,8 +56,10 @@ const SaveSchema& Schema() {
   return s;
 }
 
+// The index of `name` in `names`, or -1; `hint` is where it usually is (files keep the order).
 template <size_t N>
-int IndexOf(const std::array<std::string_view, N>& names, std::string_view name) {
+int IndexOf(const std::array<std::string_view, N>& names, std::string_view name, size_t hint = N) {
+  if (hint < N && names[hint] == name) return static_cast<int>(hint);
   for (size_t i = 0; i < N; ++i) {
     if (names[i] == name) return static_cast<int>(i);
   }
@@ -166,19 +168,23 @@ class Decoder {
 
  private:
   Known KnownOf(const ReadObject& o) {
-    Known& k = _cache.known[o.classIndex];
-    if (k != Known::Unseen) return k;
-    const auto& cls = _doc.ClassAt(o.classIndex);
-    const int which = cls.isSystem ? -1 : IndexOf(kKnownNames, cls.name);
+    const Known k = _cache.known[o.classIndex];
+    return k != Known::Unseen ? k : Learn(o.classIndex);
+  }
+
+  Known Learn(uint32_t classIndex) {
+    Known& k = _cache.known[classIndex];
+    const auto& cls = _doc.ClassAt(classIndex);
+    const int which = IndexOf(kKnownNames, cls.name);
     k = which < 0 ? Known::Other : static_cast<Known>(which + 1);
     const auto members = _doc.Members(cls);
     for (size_t i = 0; i < members.size(); ++i) {
       const std::string_view name = members[i].name;
       int field = -1;
       switch (k) {
-        case Known::SaveData: field = IndexOf(kSaveMembers, name); break;
-        case Known::EntityData: field = IndexOf(kEntityMembers, name); break;
-        case Known::SkillData: field = IndexOf(kSkillMembers, name); break;
+        case Known::SaveData: field = IndexOf(kSaveMembers, name, i); break;
+        case Known::EntityData: field = IndexOf(kEntityMembers, name, i); break;
+        case Known::SkillData: field = IndexOf(kSkillMembers, name, i); break;
         case Known::EntityType:
         case Known::SkillType:
         case Known::SkillActiveType: field = name == engine::nrbf::Schema::kEnumValueMember ? 0 : -1; break;
@@ -236,11 +242,11 @@ class Decoder {
       out = static_cast<E>(v.AsInt32());
       return true;
     }
-    const std::string expected = "; expected " + std::string(NameOf(enumClass));
-    if (v.kind != ValueKind::Object) return Fail(MemberName(cls, field) + " holds " + Describe(v) + expected);
+    auto expected = [&] { return "; expected " + std::string(NameOf(enumClass)); };
+    if (v.kind != ValueKind::Object) return Fail(MemberName(cls, field) + " holds " + Describe(v) + expected());
     const ReadObject& o = _doc.Object(v.index);
     if (o.kind != ObjectKind::Class || KnownOf(o) != enumClass) {
-      return Fail(MemberName(cls, field) + " holds " + Describe(o) + expected);
+      return Fail(MemberName(cls, field) + " holds " + Describe(o) + expected());
     }
     const auto values = _doc.Values(o);
     const int8_t* fields = &_cache.field[_doc.Class(o).firstMember];

@@ -6,6 +6,8 @@
 #include "game/core/ObjectPooling.h"
 #include "game/merge/MergeSlot.h"
 #include "game/progression/FlyCoin.h"
+#include "game/units/EntityHealthIndicator.h"
+#include "game/units/EntityHealthIndicatorController.h"
 #include "tests/fight/GameSceneFixture.h"
 
 namespace fight_test {
@@ -68,6 +70,15 @@ TEST_F(FightCycle, BuyMergeFightWinAndWalkIntoTheNextRoom) {
   EXPECT_EQ(gc()->moneyCount, 50 + 5 * earned);
   ASSERT_TRUE(Press("NextButton"));
   EXPECT_TRUE(log.Contains("ShowAds onNextLvel"));
+  Frames(2);
+  EXPECT_TRUE(Visible("SwitchRoomFade"));
+  EXPECT_FALSE(Visible("ResultPanel"));
+  // After the fade the army enters the new room from its entry and walks onto its slots.
+  game::Entity* lead = grid()->EntityAt(0);
+  ASSERT_TRUE(Until([&] { return lead->transform().position().z < -6; }, 2));
+  EXPECT_EQ(gc()->gameState, game::GameState::Result);
+  EXPECT_TRUE(world->FindIncludingInactive("Factory02")->activeSelf());
+  EXPECT_FALSE(world->FindIncludingInactive("Factory01")->activeSelf());
   ASSERT_TRUE(UntilState(game::GameState::Lobby, 20));
   EXPECT_TRUE(Visible("LobbyPanel"));
 
@@ -165,6 +176,46 @@ TEST_F(FightCycle, OnePoolServesAFullFifteenAgainstFifteenFight) {
   ASSERT_TRUE(UntilState(game::GameState::Result, 300));
   EXPECT_EQ(gc()->CountOfLiveEnemies(), 0);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(pool->_objectToPool[i].allObjects.size(), before[i]) << pool->_objectToPool[i].name;
+}
+
+TEST_F(FightCycle, UnreadableStoredArmyIsLoggedAndBuiltAgain) {
+  engine::PlayerPrefs::SetString("0_0_0", "FighterLVL1_2:DragonLVL3_99");
+  Boot();
+  EXPECT_TRUE(log.Contains("Stored army 0_0_0 is unreadable (\"FighterLVL1_2:DragonLVL3_99\"); making a new one"));
+  EXPECT_EQ(engine::PlayerPrefs::GetString("0_0_0"), "FighterLVL1_2:ArcherLVL1_12");
+  EXPECT_EQ(gc()->enemyArmy.size(), 2u);
+}
+
+TEST_F(FightCycle, FightWithAnEmptyBoardIsLostAtTheFirstDecision) {
+  Boot();
+  grid()->ClearGrid();
+  ASSERT_TRUE(Press("StartFightButton"));
+  Seconds(0.18f);
+  EXPECT_EQ(gc()->gameState, game::GameState::Fight);
+  Seconds(0.1f);
+  EXPECT_EQ(gc()->gameState, game::GameState::Result);
+  EXPECT_EQ(gc()->resultType, game::ResultGameType::Lose);
+}
+
+TEST_F(FightCycle, HealthBarsFollowTheFightAndGoBackWithTheResult) {
+  Boot();
+  ASSERT_TRUE(Press("StartFightButton"));
+  auto* bars = ui()->healthIndicator;
+  ASSERT_EQ(bars->allIndicators.size(), 4u);
+  Frames(1);
+  for (auto* bar : bars->allIndicators) EXPECT_FALSE(bar->indicator->activeSelf());  // nobody hurt yet
+  game::Entity* archer = gc()->playerArmy[1];
+  game::EntityHealthIndicator* archerBar = bars->allIndicators[1];
+  ASSERT_EQ(archerBar->target(), archer);
+  ASSERT_TRUE(Until([&] { return archer->currentHealth < archer->health; }, 20));
+  Frames(1);
+  EXPECT_TRUE(archerBar->indicator->activeSelf());
+  EXPECT_FLOAT_EQ(archerBar->img->fillAmount, static_cast<float>(archer->currentHealth) / archer->health);
+  ASSERT_TRUE(Until([&] { return archer->isDeath; }, 30));
+  Frames(1);
+  EXPECT_FALSE(archerBar->gameObject()->activeSelf());
+  ASSERT_TRUE(Until([&] { return Visible("ResultPanel"); }, 60));
+  EXPECT_TRUE(bars->allIndicators.empty());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // file across starts, and the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,9 +123,8 @@ TEST_F(Headless, EveryCommandIsAccepted) {
                     "touch moved 560 900\n"
                     "touch ended 560 900\n"
                     "drag 0 5\n"
-                    "press NoSuchButton SettingsButton\n"
+                    "press NoSuchButton StartFightButton\n"
                     "frames 3\n"
-                    "press SettingsCloseButton\n"
                     "focus lost\n"
                     "focus gained\n"
                     "ads unready\n"
@@ -158,22 +158,25 @@ TEST_F(Headless, ScenarioErrors) {
   struct Case {
     std::string script;
     std::string errorPart;
-    bool runsFirst;  // the game ran (and logged) before the error
+    bool parseError;  // refused before anything runs: the error is the only line
   };
   const std::vector<Case> cases = {
-      {"frames 1\njump 3\n", "line 2: unknown command 'jump'", false},
-      {"frames -1\n", "line 1: frames needs", false},
-      {"wait soon\n", "line 1: wait needs", false},
-      {"until state=Lobbby\n", "state must be Lobby, Fight or Result", false},
-      {"until colour=red\n", "unknown condition 'colour'", false},
-      {"touch pressed 1 2\n", "unknown phase 'pressed'", false},
-      {"touch began 1\n", "usage: touch", false},
-      {"dump everything\n", "usage: dump", false},
-      {"restart now\n", "restart takes no arguments", false},
-      {"until visible=NoSuchPanel 0.5\n", "line 1: until visible=NoSuchPanel: not reached within 0.5 s", true},
-      {std::string(kBoot) + "press NoSuchButton AnotherOne\n", "line 3: press: no active, interactable control", true},
-      {std::string(kBoot) + "type NoSuchField 12\n", "type: no active, interactable input field", true},
-      {std::string(kBoot) + "drag 0 99\n", "drag: there is no board slot 99", true},
+      {"frames 1\njump 3\n", "line 2: unknown command 'jump'", true},
+      {"frames -1\n", "line 1: frames needs", true},
+      {"wait soon\n", "line 1: wait needs", true},
+      {"until state=Lobbby\n", "state must be Lobby, Fight or Result", true},
+      {"until colour=red\n", "unknown condition 'colour'", true},
+      {"touch pressed 1 2\n", "unknown phase 'pressed'", true},
+      {"touch began 1\n", "usage: touch", true},
+      {"dump everything\n", "usage: dump", true},
+      {"restart now\n", "restart takes no arguments", true},
+      {"until visible=NoSuchPanel 0.5\n", "line 1: until visible=NoSuchPanel: not reached within 0.5 s", false},
+      {std::string(kBoot) + "press NoSuchButton AnotherOne\n", "line 3: press: no active, interactable control", false},
+      {std::string(kBoot) + "type NoSuchField 12\n", "type: no active, interactable input field", false},
+      {std::string(kBoot) + "drag 0 99\n", "drag: there is no board slot 99", false},
+      // A log line satisfies one until: the second waits for a new one.
+      {std::string(kBoot) + "until log=Creating New 1\nuntil log=Creating New 0.5\n",
+       "line 4: until log=Creating New: not reached within 0.5 s", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -184,7 +187,9 @@ TEST_F(Headless, ScenarioErrors) {
     ASSERT_TRUE(last.Has("error")) << r.out;
     EXPECT_NE(last["error"].AsString().find(c.errorPart), std::string::npos) << last["error"].AsString();
     EXPECT_EQ(r.Errors().size(), 1u);
-    EXPECT_EQ(!r.Logs().empty(), c.runsFirst) << "a script that does not parse runs nothing";
+    if (c.parseError) {
+      EXPECT_EQ(r.objects.size(), 1u) << "a script that does not parse runs nothing";
+    }
   }
   AppResult missing = RunApp({"--headless", "--data-dir", data.path(), "--script", scratch.File("none.txt")}, scratch.path());
   EXPECT_EQ(missing.exitCode, 1);

@@ -8,9 +8,11 @@ uint32_t Graph::AddObject(uint32_t classIndex) {
   n.classIndex = classIndex;
   n.firstValue = static_cast<uint32_t>(_values.size());
   n.valueCount = static_cast<uint32_t>(def.members.size());
+  _values.resize(_values.size() + def.members.size());  // Null
+  Value* v = _values.data() + n.firstValue;
   for (const MemberDef& m : def.members) {
-    bool number = m.kind == MemberKind::Int32 || m.kind == MemberKind::Enum;
-    _values.push_back(number ? Value::Int(0) : Value::Null());
+    if (m.kind == MemberKind::Int32 || m.kind == MemberKind::Enum) v->kind = Value::Kind::Int32;
+    ++v;
   }
   _nodes.push_back(n);
   return static_cast<uint32_t>(_nodes.size() - 1);

@@ -177,7 +177,7 @@ class ReaderImpl {
     return first;
   }
   bool Library();
-  bool ObjectRecord(uint32_t& index);
+  [[gnu::always_inline]] bool ObjectRecord(uint32_t& index);
   bool ClassRecord(uint8_t type, uint32_t& index);
   bool ArrayRecord(uint8_t type, uint32_t& index);
   bool MemberTypes(uint32_t firstMember, uint32_t count);
@@ -188,7 +188,23 @@ class ReaderImpl {
   // records are read, as they may grow the vectors).
   bool RecordValue(std::vector<ReadValue>& vec, size_t slot, bool inArray);
   bool Items(uint32_t objectIndex, int32_t length, BinaryType itemType, PrimitiveType itemPrimitive);
-  uint32_t NewObject(size_t at, int32_t id, ObjectKind kind, uint8_t record, bool& ok);
+  // A new object with that id; IdTable::kNone (with the error set) for an id that is 0 or taken.
+  uint32_t NewObject(size_t at, int32_t id, ObjectKind kind, uint8_t record) {
+    const auto index = static_cast<uint32_t>(_doc._objects.size());
+    // Only positive ids can be referred to (records nested in place, such as enum values, take
+    // negative ones), so only they go in the table.
+    if (id == 0) return BadId(at, id);
+    if (id > 0 && !_doc._objectIds.Insert(id, index)) return BadId(at, id);
+    ReadObject& o = _doc._objects.emplace_back();
+    o.id = id;
+    o.kind = kind;
+    o.record = static_cast<RecordType>(record);
+    return index;
+  }
+  uint32_t BadId(size_t at, int32_t id) {
+    Fail(at, id == 0 ? std::string("object id 0 is not valid") : "object id " + std::to_string(id) + " is defined twice");
+    return IdTable::kNone;
+  }
   bool Resolve();
 
   std::span<const uint8_t> _data;
@@ -338,28 +354,8 @@ bool ReaderImpl::OtherPrimitive(PrimitiveType t, ReadValue& v) {
   return true;
 }
 
-uint32_t ReaderImpl::NewObject(size_t at, int32_t id, ObjectKind kind, uint8_t record, bool& ok) {
-  ok = false;
-  if (id == 0) {
-    Fail(at, "object id 0 is not valid");
-    return 0;
-  }
-  const uint32_t index = static_cast<uint32_t>(_doc._objects.size());
-  // Only positive ids can be referred to (records nested in place, such as enum values, take
-  // negative ones), so only they go in the table.
-  if (id > 0 && !_doc._objectIds.Insert(id, index)) {
-    Fail(at, "object id " + std::to_string(id) + " is defined twice");
-    return 0;
-  }
-  ReadObject& o = _doc._objects.emplace_back();
-  o.id = id;
-  o.kind = kind;
-  o.record = static_cast<RecordType>(record);
-  ok = true;
-  return index;
-}
 
-bool ReaderImpl::ObjectRecord(uint32_t& index) {
+inline bool ReaderImpl::ObjectRecord(uint32_t& index) {
   const int savedType = _recordType;
   const size_t savedStart = _recordStart;
   const size_t at = _pos;
@@ -377,7 +373,8 @@ bool ReaderImpl::ObjectRecord(uint32_t& index) {
       std::string_view text;
       ok = I32(id) && String(text);
       if (ok) {
-        index = NewObject(at, id, ObjectKind::String, t, ok);
+        index = NewObject(at, id, ObjectKind::String, t);
+        ok = index != IdTable::kNone;
         if (ok) _doc._objects[index].text = text;
       }
       break;
@@ -511,9 +508,8 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
     _doc._classes.push_back(c);
   }
 
-  bool ok = false;
-  index = NewObject(at, id, ObjectKind::Class, type, ok);
-  if (!ok) return false;
+  index = NewObject(at, id, ObjectKind::Class, type);
+  if (index == IdTable::kNone) return false;
   // Later ClassWithId records name this record's id for its metadata. (Positive ids are
   // unique already; this catches a negative id given twice.)
   if (rt != RecordType::ClassWithId && !_doc._metadataIds.Insert(id, classIndex)) {
@@ -535,16 +531,19 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
   const uint32_t first = NewValues(memberCount);
   _doc._objects[index].firstValue = first;
   _doc._objects[index].valueCount = memberCount;
+  // Records nested in the members may move both tables: the pointers are taken anew after each.
+  ReadValue* values = _doc._values.data() + first;
+  const MemberInfo* members = _doc._members.data() + firstMember;
   for (uint32_t i = 0; i < memberCount; ++i) {
     --_owed;  // this member's bytes are being read now
-    const MemberInfo& m = _doc._members[firstMember + i];
-    if (m.type == BinaryType::Primitive) {
-      if (!Primitive(m.primitive, _doc._values[first + i])) return false;
-    } else if (!RecordValue(_doc._values, first + i, false)) {
-      return false;
-    } else if (_doc._values[first + i].kind == ValueKind::Reference) {
-      _doc._references.emplace_back(first + i, index);
+    if (members[i].type == BinaryType::Primitive) {
+      if (!Primitive(members[i].primitive, values[i])) return false;
+      continue;
     }
+    if (!RecordValue(_doc._values, first + i, false)) return false;
+    values = _doc._values.data() + first;
+    members = _doc._members.data() + firstMember;
+    if (values[i].kind == ValueKind::Reference) _doc._references.emplace_back(first + i, index);
   }
   return true;
 }
@@ -599,9 +598,8 @@ bool ReaderImpl::ArrayRecord(uint8_t type, uint32_t& index) {
     }
   }
 
-  bool ok = false;
-  index = NewObject(at, id, ObjectKind::Array, type, ok);
-  if (!ok) return false;
+  index = NewObject(at, id, ObjectKind::Array, type);
+  if (index == IdTable::kNone) return false;
   ReadObject& o = _doc._objects[index];
   o.itemType = itemType;
   o.itemPrimitive = itemPrimitive;

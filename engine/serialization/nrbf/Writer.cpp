@@ -25,11 +25,10 @@ class Output {
   void Record(RecordType t) { U8(static_cast<uint8_t>(t)); }
   void I32(int32_t v) {
     Reserve(4);
-    auto u = static_cast<uint32_t>(v);
-    _p[0] = static_cast<uint8_t>(u);
-    _p[1] = static_cast<uint8_t>(u >> 8);
-    _p[2] = static_cast<uint8_t>(u >> 16);
-    _p[3] = static_cast<uint8_t>(u >> 24);
+    const auto u = static_cast<uint32_t>(v);
+    const uint8_t b[4] = {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+                          static_cast<uint8_t>(u >> 24)};
+    std::memcpy(_p, b, 4);  // one store
     _p += 4;
   }
   // LengthPrefixedString: 7-bit groups, low first, high bit = more follows.

@@ -246,7 +246,9 @@ TEST_F(WorldTest, ARoutineMayStopItselfAndDestroyItsOwner) {
     auto weak = s->WeakSelf<Self>();
     s->StartRoutine(s->Run(destroy));
     Frames(5);
-    if (!destroy) EXPECT_EQ(s->after, 0);
+    if (!destroy) {
+      EXPECT_EQ(s->after, 0);
+    }
     EXPECT_EQ(static_cast<bool>(weak), !destroy);
     EXPECT_EQ(world.routineCount(), 0u);
   }

@@ -342,9 +342,9 @@ TEST_F(NavTest, TwoArmiesChasingTheirNearestEnemiesSettleIntoAFightWithoutFlicke
   for (size_t i = 0; i < 30; ++i) {
     float d = GroundDistance(agents[i]->transform().position(), agents[target[i]]->transform().position());
     attacking += d < agents[i]->stoppingDistance * 1.25f;
-    EXPECT_LE(flips[i], 8) << i;  // walk, stop, and at most a few shuffles
+    EXPECT_LE(flips[i], 4) << i;  // walk, stop, and at most one shuffle
   }
-  EXPECT_GE(attacking, 24);
+  EXPECT_GE(attacking, 28);
 }
 
 TEST_F(NavTest, AnArmyPlacedOnOneSpotWalksOntoItsOwnSlotsAndComesToRest) {

@@ -246,7 +246,4 @@ class LobbyWorld {
   }
 };
 
-// Every captured line that is not a readiness poll of the bridge.
-inline std::vector<std::string> Lines(const engine::LogCapture& log) { return log.Lines(); }
-
 }  // namespace lobbytest

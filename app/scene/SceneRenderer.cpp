@@ -1,0 +1,352 @@
+// The world pass: the rooms behind everything, the flat things lying on the floor (board
+// slots, quads), then everything standing (units, effects, boxes, spheres) from the far
+// end of the view to the near end.
+#include "app/scene/SceneRenderer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <string_view>
+
+#include "app/render/RoomDrawing.h"
+#include "app/render/UnitDrawing.h"
+#include "app/scene/EffectDrawing.h"
+#include "app/scene/SceneView.h"
+#include "content/art/Palette.h"
+#include "content/art/Sprites.h"
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/core/GameController.h"
+#include "game/units/Entity.h"
+
+namespace app {
+
+namespace ca = content::art;
+using namespace content::art::palette;
+using scene::Finite;
+using scene::ToRgba;
+using scene::View;
+using engine::Vec3;
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+RoomTheme ThemeOf(const engine::Renderer& r) {
+  std::string name = Lower(r.sharedMaterial ? r.sharedMaterial->name : std::string());
+  if (name.empty()) name = Lower(r.label);
+  if (name.find("junk") != std::string::npos) return RoomTheme::Junk;
+  if (name.find("park") != std::string::npos) return RoomTheme::Park;
+  return RoomTheme::Factory;
+}
+
+// "FighterLVL3" -> kind and level.
+bool ParseUnitKey(std::string_view key, ca::UnitKind& kind, int& level) {
+  size_t at = key.find("LVL");
+  if (at == std::string_view::npos) return false;
+  std::string_view type = key.substr(0, at), num = key.substr(at + 3);
+  int v = 0;
+  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
+  if (r.ec != std::errc()) return false;
+  kind = type == "Archer" ? ca::UnitKind::Archer : ca::UnitKind::Fighter;
+  level = std::clamp(v, 1, 10);
+  return true;
+}
+
+ca::UnitPose PoseOf(std::string_view state) {
+  if (state == "Move" || state == "Walk" || state == "Run") return ca::UnitPose::Walk;
+  if (state == "Attack") return ca::UnitPose::Attack;
+  if (state == "Die" || state == "Death") return ca::UnitPose::Death;
+  if (state == "MergeHide") return ca::UnitPose::MergeHide;
+  return ca::UnitPose::Idle;
+}
+
+// Unit frames come in sizes on a 4% ladder so units moving in depth reuse cached frames.
+float LadderSize(float px) {
+  constexpr float kStep = 1.04f;
+  if (!(px > 8)) return 8;
+  float k = std::round(std::log(px) / std::log(kStep));
+  return std::clamp(2.0f * std::round(std::pow(kStep, k) * 0.5f), 8.0f, 2048.0f);
+}
+
+// World height a unit's art stands for (a standing unit is content::art::kUnitHeight
+// pixels tall at scale 1), a little taller than the model so units read well on the board.
+constexpr float kUnitArtWorldHeight = 2.3f;
+
+// World units of floor drawn on the camera's side of a room.
+constexpr float kFloorApron = 8.0f;
+
+// How much the slot sprite's body is inset in its native 128 px box.
+constexpr float kSlotArtFill = 1.0f;
+
+struct Item {
+  enum class Kind { Slot, Flat, Unit, Effect, Solid } kind;
+  float depth = 0;
+  int order = 0;          // sortingOrder
+  uint64_t serial = 0;    // creation order among ties
+  const engine::Renderer* renderer = nullptr;
+  const engine::ParticleEffect* effect = nullptr;
+};
+
+// The world's main camera: the first active one tagged "MainCamera", else the first active.
+const engine::Camera* MainCamera(engine::World& world) {
+  const engine::Camera* first = nullptr;
+  for (const engine::Camera* c : world.GetSystem<engine::RenderSystem>().cameras()) {
+    if (!c || !c->isActiveAndEnabled()) continue;
+    if (c->gameObject()->tag == "MainCamera") return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+}  // namespace
+
+struct SceneRenderer::WorldItem : Item {};
+
+SceneRenderer::SceneRenderer() = default;
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
+  _units.clear();
+  _slots.clear();
+  _stats = {};
+  const engine::Camera* camera = MainCamera(world);
+  if (camera) {
+    canvas.Clear(ToRgba(camera->backgroundColor));
+    DrawWorld(world, canvas, *camera);
+  } else {
+    canvas.Clear(Hex(0x1A1C2C));
+  }
+  DrawUi(world, canvas);
+}
+
+void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera) {
+  View view;
+  view.camera = &camera;
+  view.map = scene::ScreenMap::For(canvas);
+  view.right = camera.transform().right();
+
+  const auto& renderers = world.GetSystem<engine::RenderSystem>().renderers();
+  // Units standing in the enemy formation count as enemies before their fight starts too.
+  std::vector<const game::Entity*> enemies;
+  if (const auto* gc = world.FindObjectOfType<game::GameController>())
+    enemies.assign(gc->enemyArmy.begin(), gc->enemyArmy.end());
+
+  // Rooms first, the farthest first.
+  std::vector<const engine::Renderer*> rooms;
+  std::vector<Item> flat, standing;
+  for (const engine::Renderer* r : renderers) {
+    if (!r || !r->isActiveAndEnabled()) continue;
+    const std::string& mesh = r->mesh;
+    if (mesh == "room") {
+      rooms.push_back(r);
+      continue;
+    }
+    Vec2 p;
+    float depth = 0;
+    if (!view.Project(r->transform().position(), p, &depth)) continue;
+    Item it{Item::Kind::Solid, depth, r->sortingOrder, r->creationSerial(), r, nullptr};
+    if (mesh == "slot") {
+      it.kind = Item::Kind::Slot;
+      flat.push_back(it);
+    } else if (mesh == "quad" || mesh == "plane") {
+      it.kind = Item::Kind::Flat;
+      flat.push_back(it);
+    } else if (mesh == "unit") {
+      it.kind = Item::Kind::Unit;
+      standing.push_back(it);
+    } else {
+      standing.push_back(it);
+    }
+  }
+  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+    if (!e->isPlaying() || !e->isActiveAndEnabled()) continue;
+    Vec2 p;
+    float depth = 0;
+    if (!view.Project(e->transform().position(), p, &depth)) continue;
+    // Effects sit a little in front of what they belong to.
+    standing.push_back(Item{Item::Kind::Effect, depth - 0.05f, 0, 0, nullptr, e});
+  }
+
+  // --- rooms ---------------------------------------------------------------------------
+  std::stable_sort(rooms.begin(), rooms.end(), [&](const engine::Renderer* a, const engine::Renderer* b) {
+    return camera.WorldToScreenPoint(a->transform().position()).z > camera.WorldToScreenPoint(b->transform().position()).z;
+  });
+  for (const engine::Renderer* room : rooms) {
+    Vec3 pos = room->transform().position();
+    Vec3 scale = room->transform().lossyScale();
+    RoomArea area;
+    float hx = std::fabs(room->size.x * scale.x) * 0.5f, hz = std::fabs(room->size.z * scale.z) * 0.5f;
+    if (hx > 0.01f && hz > 0.01f) area = RoomArea{pos.x - hx, pos.x + hx, pos.z - hz, pos.z + hz};
+    // The floor runs on toward the camera past the room's near edge, so it reaches the
+    // bottom of a portrait screen.
+    area.minZ -= kFloorApron;
+    int variant = room->gameObject()->transform().GetSiblingIndex() % 10;
+    float floorY = pos.y;
+    FloorProjection project = [&view, floorY](float x, float z) {
+      Vec2 p;
+      if (!view.Project({x, floorY, z}, p)) return Vec2{NAN, NAN};
+      return p;
+    };
+    // A view that holds still is drawn once into a cached layer; a moving one directly.
+    Vec3 cp = camera.transform().position();
+    engine::Quat cq = camera.transform().rotation();
+    char key[256];
+    std::snprintf(key, sizeof key, "%d:%d:%.3f,%.3f,%.3f:%.4f,%.4f,%.4f,%.4f:%.2f:%dx%d:%.3f,%.3f,%.3f,%.3f,%.3f",
+                  static_cast<int>(ThemeOf(*room)), variant, static_cast<double>(cp.x), static_cast<double>(cp.y),
+                  static_cast<double>(cp.z), static_cast<double>(cq.x), static_cast<double>(cq.y), static_cast<double>(cq.z),
+                  static_cast<double>(cq.w), static_cast<double>(camera.fieldOfView), engine::Screen::width(),
+                  engine::Screen::height(), static_cast<double>(area.minX), static_cast<double>(area.maxX),
+                  static_cast<double>(area.minZ), static_cast<double>(area.maxZ), static_cast<double>(floorY));
+    std::string viewKey(key);
+    if (rooms.size() == 1) {
+      _roomKeyFrames = viewKey == _lastRoomKey ? _roomKeyFrames + 1 : 0;
+      _lastRoomKey = viewKey;
+    }
+    if (rooms.size() == 1 && _roomKeyFrames >= 1)
+      DrawRoomFloorCached(canvas, ThemeOf(*room), variant, project, viewKey, area);
+    else
+      DrawRoomFloor(canvas, ThemeOf(*room), variant, project, area);
+  }
+
+  auto backToFront = [](const Item& a, const Item& b) {
+    if (a.depth != b.depth) return a.depth > b.depth;
+    if (a.order != b.order) return a.order < b.order;
+    return a.serial < b.serial;
+  };
+  std::stable_sort(flat.begin(), flat.end(), backToFront);
+  std::stable_sort(standing.begin(), standing.end(), backToFront);
+
+  // --- flat things on the floor ----------------------------------------------------------
+  for (const Item& it : flat) {
+    const engine::Renderer& r = *it.renderer;
+    const engine::Transform& tr = r.transform();
+    Vec3 scale = tr.lossyScale();
+    float hx = std::fabs(r.size.x * scale.x) * 0.5f, hz = std::fabs(r.size.z * scale.z) * 0.5f;
+    Vec3 c = tr.position();
+    Vec3 ax = tr.right() * hx, az = tr.forward() * hz;
+    Vec2 q[4];
+    bool ok = view.Project(c - ax - az, q[0]) && view.Project(c + ax - az, q[1]) && view.Project(c + ax + az, q[2]) &&
+              view.Project(c - ax + az, q[3]);
+    if (!ok) continue;
+    float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+    float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+    // The near and far edges differ a little in width under perspective; the sprite takes
+    // their mean so it stays crisp and axis-aligned.
+    float wNear = std::fabs(q[1].x - q[0].x), wFar = std::fabs(q[2].x - q[3].x);
+    float w = 0.5f * (wNear + wFar) * kSlotArtFill;
+    float cx = 0.5f * (x0 + x1);
+    RectF dst{std::round(cx - w * 0.5f), std::round(y0), std::round(w), std::round(y1 - y0)};
+    Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
+    std::string texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : std::string();
+    if (it.kind == Item::Kind::Slot && texture.empty()) texture = "slot_default";
+    if (!texture.empty() && ca::FindSprite(texture)) {
+      canvas.DrawSprite(texture, dst, tint);
+    } else {
+      Vertex v[6] = {{q[0], tint, {}}, {q[1], tint, {}}, {q[2], tint, {}}, {q[0], tint, {}}, {q[2], tint, {}}, {q[3], tint, {}}};
+      canvas.DrawTriangles(v);
+    }
+    if (it.kind == Item::Kind::Slot) _slots.push_back({dst.Centre(), texture});
+    ++_stats.renderers;
+  }
+
+  // --- everything standing, far to near ---------------------------------------------------
+  double now = world.time().unscaledTime;
+  for (const Item& it : standing) {
+    if (it.kind == Item::Kind::Effect) {
+      const engine::ParticleEffect& e = *it.effect;
+      Vec3 pos = e.transform().position();
+      Vec2 at, ahead;
+      if (!view.Project(pos, at)) continue;
+      Vec2 fwd{0, 0};
+      if (view.Project(pos + e.transform().forward(), ahead)) {
+        Vec2 d{ahead.x - at.x, ahead.y - at.y};
+        float m = std::hypot(d.x, d.y);
+        if (m > 1e-3f) fwd = {d.x / m, d.y / m};
+      }
+      scene::DrawEffect(canvas, e, at, view.PixelsPerUnit(pos), fwd);
+      ++_stats.effects;
+      continue;
+    }
+    const engine::Renderer& r = *it.renderer;
+    Vec3 pos = r.transform().position();
+    Vec2 feet;
+    if (!view.Project(pos, feet)) continue;
+    float ppu = view.PixelsPerUnit(pos);
+    if (it.kind == Item::Kind::Unit) {
+      ca::UnitKind kind = ca::UnitKind::Fighter;
+      int level = 1;
+      ca::UnitSide side = ca::UnitSide::Player;
+      engine::GameObject* go = r.gameObject();
+      if (const auto* entity = go->GetComponentInParent<game::Entity>()) {
+        kind = entity->entityType == game::EntityType::Archer ? ca::UnitKind::Archer : ca::UnitKind::Fighter;
+        level = std::clamp(entity->entityLevel, 1, 10);
+        bool enemy = entity->isEnemy || std::find(enemies.begin(), enemies.end(), entity) != enemies.end();
+        side = enemy ? ca::UnitSide::Enemy : ca::UnitSide::Player;
+      } else {
+        ParseUnitKey(r.label, kind, level);
+        std::string mat = Lower(r.sharedMaterial ? r.sharedMaterial->name : std::string());
+        if (mat.find("enemy") != std::string::npos) side = ca::UnitSide::Enemy;
+      }
+      ca::UnitPose pose = ca::UnitPose::Idle;
+      float phase = static_cast<float>(std::fmod(now, 1.0));
+      if (const auto* anim = go->GetComponent<engine::Animator>(); anim && anim->controller) {
+        pose = PoseOf(anim->currentState());
+        phase = anim->normalizedTime();
+      }
+      // Units standing idle on the board breathe out of step with each other.
+      if (pose == ca::UnitPose::Idle) phase += static_cast<float>(r.creationSerial() % 7) / 7.0f;
+      Vec3 scale = r.transform().lossyScale();
+      float worldHeight = kUnitArtWorldHeight * std::fabs(scale.y) * (r.size.y > 0 ? r.size.y / 1.8f : 1.0f);
+      float frame = LadderSize(ppu * worldHeight * ca::kUnitFrameH / ca::kUnitHeight);
+      if (frame < 9) continue;
+      DrawUnit(canvas, std::round(feet.x), std::round(feet.y), frame / ca::kUnitFrameH, kind, level, side, pose, phase);
+      float k = frame / ca::kUnitFrameH;
+      _units.push_back({feet, {feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k}, kind, side, level, pose});
+      ++_stats.units;
+      ++_stats.renderers;
+      continue;
+    }
+    // Any other renderer: a shaded box or ball in its material's colour, with its label.
+    Rgba color = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
+    Vec3 scale = r.transform().lossyScale();
+    float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
+    if (w < 1 || h < 1) continue;
+    if (r.mesh == "sphere") {
+      float rad = std::round(std::max(w, h) * 0.5f);
+      Vec2 c{std::round(feet.x), std::round(feet.y - rad)};
+      canvas.FillCircle(c, rad + 2, kInk);
+      canvas.FillCircle(c, rad, color);
+      canvas.FillCircle({c.x - rad * 0.3f, c.y - rad * 0.3f}, std::round(rad * 0.35f), WithAlpha(kWhite, 90));
+    } else {
+      BoxStyle box;
+      box.fill = Lighten(color, 0.12f);
+      box.fillBottom = Darken(color, 0.15f);
+      box.radius = std::min(w, h) * 0.12f;
+      box.border = std::max(1.0f, std::round(ppu * 0.05f));
+      box.borderColor = kInk;
+      canvas.DrawBox({std::round(feet.x - w * 0.5f), std::round(feet.y - h), std::round(w), std::round(h)}, box);
+    }
+    if (!r.label.empty()) {
+      TextStyle st;
+      st.size = std::max(10.0f, ppu * 0.4f);
+      st.align = Align::Center;
+      st.valign = VAlign::Bottom;
+      st.outline = std::max(1.0f, st.size * 0.1f);
+      canvas.DrawText(r.label, feet.x, feet.y - h - 2, st);
+    }
+    ++_stats.renderers;
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,152 @@
+// The real program driven by scenario scripts, as a player would play it.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/platform/files/Files.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
+#include "game/data/SaveDataRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  std::vector<std::string> lines;
+  int exitCode = -1;
+
+  std::vector<std::string> Dumps(const std::string& what) const {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.rfind("{\"dump\":\"" + what + "\"", 0) == 0) out.push_back(l);
+    return out;
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& l : lines)
+      if (l == "{\"log\":\"" + text + "\"}") return true;
+    return false;
+  }
+};
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _root = fs::temp_directory_path() / ("mf_scenario_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_root);
+    fs::create_directories(_root);
+    dataDir = (_root / "data").string();
+  }
+  void TearDown() override { fs::remove_all(_root); }
+
+  Output Play(const std::string& script, int seed = 1) {
+    std::string path = (_root / "script.txt").string();
+    std::ofstream(path) << script;
+    std::string cmd = std::string(MF_APP_BINARY) + " --headless --data-dir '" + dataDir + "' --seed " +
+                      std::to_string(seed) + " --script '" + path + "' 2>/dev/null";
+    Output run;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return run;
+    std::string line;
+    int c;
+    while ((c = std::fgetc(p)) != EOF) {
+      if (c == '\n') {
+        run.lines.push_back(line);
+        line.clear();
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+    int status = ::pclose(p);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  std::string dataDir;
+
+ private:
+  fs::path _root;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(Scenario, FreshStartLostFightIsReplayedAgainstTheSameEnemies) {
+  Output run = Play(
+      "until log=\"Empty save data. Creating New\" 20\n"
+      "frames 2\n"
+      "dump state\n"
+      "press StartFightButton\n"
+      "until state=Result 60\n"
+      "until visible=ReplayButton 20\n"
+      "press ReplayButton\n"
+      "until state=Lobby 20\n"
+      "dump state\n"
+      "dump prefs\n");
+  ASSERT_EQ(run.exitCode, 0);
+  auto states = run.Dumps("state");
+  ASSERT_EQ(states.size(), 2u);
+  const std::string enemies = "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":1,\"health\":60";
+  EXPECT_TRUE(Has(states[0], "\"gameState\":\"Lobby\"")) << states[0];
+  EXPECT_TRUE(Has(states[0], enemies)) << states[0];
+  EXPECT_TRUE(Has(states[1], "\"level\":{\"chapter\":0,\"level\":0,\"global\":0,\"loop\":0}")) << states[1];
+  EXPECT_TRUE(Has(states[1], enemies)) << states[1];
+  EXPECT_TRUE(Has(states[1], "\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null")) << states[1];
+  EXPECT_TRUE(run.Logged("TutorialController:0"));
+  EXPECT_TRUE(run.Logged("ShowAds onNextLvel"));
+  auto prefs = run.Dumps("prefs");
+  ASSERT_EQ(prefs.size(), 1u);
+  EXPECT_TRUE(Has(prefs[0], "\"0_0_0\":\"FighterLVL1_2:ArcherLVL1_12\"")) << prefs[0];
+}
+
+TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
+  // A player past the tutorial, with a second level-1 Fighter bought onto slot 2.
+  ASSERT_TRUE(engine::PlayerPrefs::Open(dataDir));
+  engine::PlayerPrefs::SetInt("first_tutorial", -1);
+  engine::PlayerPrefs::Close();
+  game::SaveData save;
+  save.moneyCount = 30;
+  save.currentPlayerLevel = 1;
+  save.currentPlayerExperience = 100;
+  save.allEntity = std::vector<std::optional<game::EntityData>>{
+      game::EntityData{game::EntityType::Fighter, 1, 0}, game::EntityData{game::EntityType::Archer, 1, 1},
+      game::EntityData{game::EntityType::Fighter, 1, 2}};
+  save.activeSkills.emplace();
+  save.passiveSkills.emplace();
+  std::string err;
+  ASSERT_TRUE(engine::Files::WriteAtomic(dataDir + "/SaveData.dat", game::EncodeSaveData(save), err)) << err;
+
+  Output run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "frames 2\n"
+      "drag 2 0\n"
+      "frames 20\n"
+      "dump state\n"
+      "press StartFightButton\n"
+      "until state=Result 60\n"
+      "until visible=NextButton 20\n"
+      "press NextButton\n"
+      "until state=Lobby 30\n"
+      "dump state\n"
+      "dump prefs\n");
+  ASSERT_EQ(run.exitCode, 0);
+  auto states = run.Dumps("state");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_TRUE(Has(states[0], "\"board\":[{\"type\":\"Fighter\",\"level\":2},{\"type\":\"Archer\",\"level\":1},null")) << states[0];
+  EXPECT_TRUE(Has(states[1], "\"level\":{\"chapter\":0,\"level\":1,\"global\":1,\"loop\":0}")) << states[1];
+  EXPECT_TRUE(Has(states[1], "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":2,\"health\":139")) << states[1];
+  EXPECT_TRUE(Has(states[1], "\"gameState\":\"Lobby\"")) << states[1];
+  EXPECT_TRUE(Has(states[1], "\"LobbyPanel\"")) << states[1];
+  EXPECT_TRUE(run.Logged("Game data saved!"));
+  auto prefs = run.Dumps("prefs");
+  ASSERT_EQ(prefs.size(), 1u);
+  EXPECT_TRUE(Has(prefs[0], "\"1_0_1\":\"FighterLVL2_2:ArcherLVL1_12\"")) << prefs[0];
+  EXPECT_TRUE(Has(prefs[0], "\"HaveCard_FighterLVL2\":1")) << prefs[0];
+}
+
+}  // namespace

@@ -262,6 +262,7 @@ int RunDesktop(const Options& options) {
 
     engine::TouchFeeder feeder;
     SceneRenderer renderer;
+    std::unique_ptr<OffscreenRenderer> shots;
     AdOverlay adOverlay;
     Timings timings;
     bool showTimings = false;
@@ -293,9 +294,14 @@ int RunDesktop(const Options& options) {
             if (ev.key.repeat) break;
             if (ev.key.keysym.sym == SDLK_F3) showTimings = !showTimings;
             if (ev.key.keysym.sym == SDLK_F12 && host.running()) {
-              OffscreenRenderer shot(1080, 1920);
+              // Screenshots are the reference canvas's full size, whatever the window's.
+              if (!shots) shots = std::make_unique<OffscreenRenderer>(1080, 1920);
               std::string path = NextScreenshotPath(shotFolder), err;
-              if (shot.RenderPng(host.world(), path, err))
+              engine::Vec2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
+              engine::Screen::SetSize(1080, 1920);
+              bool ok = shots->RenderPng(host.world(), path, err);
+              engine::Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+              if (ok)
                 std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
               else
                 std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
@@ -387,7 +393,6 @@ int RunDesktop(const Options& options) {
         if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));
       }
     }
-    if (std::getenv("MF_TRACE")) std::fprintf(stderr, "frame %.2f update %.2f render %.2f\n", timings.frame, timings.update, timings.render);
     audio.StopAll();
     host.Stop();
     mixer.Close();

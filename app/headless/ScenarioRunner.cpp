@@ -9,6 +9,7 @@
 #include "app/headless/Screenshot.h"
 #include "app/headless/StandInAds.h"
 #include "content/gameplay/Gameplay.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/serialization/json/Writer.h"
 #include "engine/ui/InputField.h"
@@ -277,6 +278,7 @@ void ScenarioRunner::Load(std::vector<ScenarioCommand> commands) {
   _commands = std::move(commands);
   _index = 0;
   _sub = 0;
+  _failed = false;
 }
 
 void ScenarioRunner::OnLogLine(std::string_view line) {
@@ -298,14 +300,17 @@ void ScenarioRunner::EmitError(const std::string& message) {
 void ScenarioRunner::StepFrame() {
   _host.StepFrame(GameHost::kFrameSeconds);
   ++_framesStepped;
-  _realTime += GameHost::kFrameSeconds;
 }
 
 ScenarioRunner::Status ScenarioRunner::Tick() {
+  if (_failed) return Status::Failed;
   while (_index < _commands.size()) {
     ScenarioCommand& c = _commands[_index];
     Step s = Advance(c);
-    if (s == Step::Fail) return Status::Failed;
+    if (s == Step::Fail) {
+      _failed = true;
+      return Status::Failed;
+    }
     if (s == Step::Done) {
       ++_index;
       _sub = 0;
@@ -321,6 +326,7 @@ ScenarioRunner::Status ScenarioRunner::RunToEnd(int64_t maxFrames) {
   int64_t start = _framesStepped;
   while (true) {
     if (maxFrames >= 0 && _framesStepped - start >= maxFrames) return Status::Finished;
+    if (engine::Application::quitRequested) return Status::Finished;  // the game asked to quit
     Status s = Tick();
     if (s != Status::Running) return s;
   }

@@ -51,9 +51,11 @@ class ScenarioRunner {
   void Load(std::vector<ScenarioCommand> commands);
 
   // Runs commands until one needs a frame, steps that frame and returns Running; Finished
-  // once every command is done; Failed after printing {"error":...} for a failed command.
+  // once every command is done; Failed after printing {"error":...} for a failed command
+  // (and on every later call).
   Status Tick();
-  // Ticks until the script ends or fails, or until `maxFrames` frames (-1 = no limit).
+  // Ticks until the script ends or fails, the game asks to quit, or `maxFrames` frames have
+  // been stepped (-1 = no limit).
   Status RunToEnd(int64_t maxFrames = -1);
 
   int64_t framesStepped() const { return _framesStepped; }
@@ -77,7 +79,6 @@ class ScenarioRunner {
   size_t _index = 0;
   int _sub = 0;              // progress inside the current command (0 = not begun)
   int64_t _framesLeft = 0;
-  double _deadline = 0;
   std::vector<engine::Touch> _touchPlan;  // drag: the touches of each coming frame
   size_t _touchStep = 0;
   std::deque<std::string> _recentLogs;    // since the last until log= that held (capped)
@@ -86,7 +87,7 @@ class ScenarioRunner {
   bool _watchHit = false;
   engine::Vec2 _lastTouch;
   int64_t _framesStepped = 0;
-  double _realTime = 0;                    // real time stepped since this runner began
+  bool _failed = false;
   std::string _lastError;
 };
 

@@ -179,10 +179,19 @@ void DrawIntro(Canvas& c, RectF r, const engine::VideoPlayer* player, Rgba tint)
   c.DrawBox(Round(r), sky);
   // Rays turning behind the title.
   Vec2 ctr{r.x + r.w * 0.5f, r.y + r.h * 0.42f};
-  float turn = std::round(t * 60.0f) * 1.5f;
-  for (int k = 0; k < 12; k += 2)
-    c.FillPie({std::round(ctr.x), std::round(ctr.y)}, std::round(r.w * 0.75f), turn + static_cast<float>(k) * 30.0f, 15.0f,
-              WithAlpha(kWhite, 26));
+  float turn = t * 90.0f;
+  std::vector<Vertex> rays;
+  float reach = r.w + r.h;
+  for (int k = 0; k < 12; k += 2) {
+    float a0 = (turn + static_cast<float>(k) * 30.0f) * engine::kDeg2Rad, a1 = a0 + 15.0f * engine::kDeg2Rad;
+    Rgba ray = WithAlpha(kWhite, 26);
+    rays.push_back({ctr, ray, {}});
+    rays.push_back({{ctr.x + std::sin(a0) * reach, ctr.y - std::cos(a0) * reach}, ray, {}});
+    rays.push_back({{ctr.x + std::sin(a1) * reach, ctr.y - std::cos(a1) * reach}, ray, {}});
+  }
+  c.PushClip(Round(r));
+  c.DrawTriangles(rays);
+  c.PopClip();
   float u = r.w / 1080.0f;
   // The four units, walking in from the sides during the first third.
   float in = std::clamp(t * 3.0f, 0.0f, 1.0f);

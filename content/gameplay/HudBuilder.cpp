@@ -1,5 +1,7 @@
 #include "content/gameplay/HudBuilder.h"
 
+#include "content/gameplay/UiKit.h"
+
 #include <string>
 
 #include "content/gameplay/GameLayout.h"
@@ -29,70 +31,6 @@ using engine::Vec2;
 
 namespace {
 
-struct Place {
-  Vec2 anchorMin{0.5f, 0.5f};
-  Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 position{0, 0};
-  Vec2 size{100, 100};
-};
-constexpr Place kStretch{{0, 0}, {1, 1}, {0, 0}, {0, 0}};
-Place At(Vec2 anchor, Vec2 position, Vec2 size) { return Place{anchor, anchor, position, size}; }
-
-GameObject* Node(engine::World& w, const std::string& name, GameObject* parent, const Place& p, bool active = true) {
-  GameObject* go = w.CreateGameObject(name, parent, active);
-  auto* rt = go->AddComponent<engine::RectTransform>();
-  rt->anchorMin = p.anchorMin;
-  rt->anchorMax = p.anchorMax;
-  rt->anchoredPosition = p.position;
-  rt->sizeDelta = p.size;
-  return go;
-}
-
-engine::Image* AddImage(GameObject* go, const std::string& sprite, Color color = Color::White(), bool raycast = false) {
-  auto* img = go->AddComponent<engine::Image>();
-  img->sprite = sprite;
-  img->color = color;
-  img->raycastTarget = raycast;
-  return img;
-}
-
-engine::Text* AddText(engine::World& w, GameObject* parent, const std::string& name, const std::string& text,
-                      float fontSize, const Place& p = kStretch) {
-  GameObject* go = Node(w, name, parent, p);
-  auto* t = go->AddComponent<engine::Text>();
-  t->text = text;
-  t->fontSize = fontSize;
-  t->raycastTarget = false;
-  return t;
-}
-
-engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p,
-                          const std::string& sprite, const std::string& label, bool active = true) {
-  GameObject* go = Node(w, name, parent, p, active);
-  AddImage(go, sprite, Color::White(), true);
-  auto* b = go->AddComponent<engine::Button>();
-  if (!label.empty()) AddText(w, go, name + "Label", label, 44);
-  return b;
-}
-
-GameObject* Notice(engine::World& w, GameObject* parent, const std::string& name, const std::string& text) {
-  GameObject* go = Node(w, name, parent, At({0.5f, 0.5f}, {0, 250}, {800, 150}), false);
-  AddImage(go, "notice", Color{0, 0, 0, 0.75f});
-  AddText(w, go, name + "Text", text, 46);
-  go->AddComponent<game::AutoHide>()->seconds = layout::kNoticeSeconds;
-  return go;
-}
-
-std::shared_ptr<const engine::AnimatorController> TwoLooks(const char* name, const char* a, const char* b) {
-  auto c = std::make_shared<engine::AnimatorController>();
-  c->name = name;
-  c->states = {engine::AnimState{a, 1, true, 1, {}}, engine::AnimState{b, 1, true, 1, {}}};
-  c->transitions = {
-      engine::AnimTransition{"", a, {{engine::AnimConditionKind::Trigger, a}}, false, false},
-      engine::AnimTransition{"", b, {{engine::AnimConditionKind::Trigger, b}}, false, false},
-  };
-  return c;
-}
 
 void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   GameObject* panel = Node(w, "ResultPanel", canvas, kStretch, false);

@@ -20,9 +20,16 @@
 // frame: started during frame N, focus lost after frame N, focus regained after frame N+1.
 // The window draws the advertisement on show as an overlay with a skip control.
 //
-// Registration. The app registers the stand-in when it starts (RegisterStandInAdManager),
-// so the game finds an ad manager as on a device. Left unregistered, the bridge knows no
-// such class and every call fails the way a build without the platform's manager does.
+// Registration: who registers the stand-in decides whether the game finds an ad manager.
+//   - The window registers it when it starts, so a player meets advertisements as on a
+//     device.
+//   - The headless runner registers it at a scenario's first `ads ready|unready|fail`
+//     command. A scenario with no such command runs as a build without the platform's
+//     manager: the bridge knows no such class, and every ad operation fails with its log
+//     lines ("  init  error!" and the failure of its own call), as on a bare desktop.
+//   - The headless runner calls BetweenFrames after every frame it steps; the window does
+//     so in its own loop.
+// Registration lasts for the process (the platform side outlives a restart of the app).
 // Main thread only.
 #include <cstdint>
 #include <string>

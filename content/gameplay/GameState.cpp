@@ -77,7 +77,8 @@ void Skills(std::string& out, const std::vector<S*>& list) {
 
 std::string CurrentGameState(engine::World&) {
   game::GameController* gc = game::GameController::Instante();
-  return gc ? std::string(game::ToString(gc->gameState)) : std::string();
+  // Until the save record is handed out the scene is still starting: no state yet.
+  return gc && gc->dataLoaded ? std::string(game::ToString(gc->gameState)) : std::string();
 }
 
 void AppendGameState(engine::World&, std::string& json) {

@@ -82,6 +82,7 @@ void GameController::OnBalanceLoaded(const BalanceTable& data) {
 
 void GameController::OnDataLoaded(const SaveData& saveData) {
   moneyCount = moneyCountVisible = saveData.moneyCount;
+  dataLoaded = true;
 }
 
 void GameController::StartFight() {

@@ -39,6 +39,7 @@ class GameController : public Singleton<GameController> {
   PlayerLevelController* playerLevelController = nullptr;  // set in the scene
   SkillsController* skillsController = nullptr;            // set in the scene
   bool canUseRewardAd = true;
+  bool dataLoaded = false;  // the save record has been handed out: the scene is playable
   GameState gameState = GameState::Lobby;
   ResultGameType resultType = ResultGameType::Lose;
   int32_t moneyCount = 0;

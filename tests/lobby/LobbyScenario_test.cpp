@@ -38,6 +38,13 @@ class LobbyScenario : public ::testing::Test {
     EXPECT_TRUE(r.Errors().empty()) << r.Errors().front();
     return r;
   }
+  // A scenario's `ads` command brings in the stand-in ad manager, whose advertisements take
+  // the focus for a frame (the runner's hook after every frame).
+  static void ExpectStandInAds(const AppResult& r) {
+    EXPECT_GE(Count(r, "InitAds"), 1)
+        << "the headless runner did not register the stand-in ad manager at the `ads` command "
+           "(RegisterStandInAdManager, app/ads/StandInAdManager.h)";
+  }
   static const Value& Last(const AppResult& r, const std::string& what) {
     auto dumps = r.Dumps(what);
     static const Value none;
@@ -151,6 +158,7 @@ TEST_F(LobbyScenario, FreeUnitsWithOneFreeSlotAddOneAndWarnForTheOther) {
                          "dump state\n"
                          "dump prefs\n",
                      {"--debug"});
+  ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(Units(*states[0]), 14);
@@ -176,6 +184,7 @@ TEST_F(LobbyScenario, TwoRequestsBeforeTheFocusReturnsPayOnlyTheSecondOnce) {
                          "dump state\n"
                          "dump prefs\n",
                      {"--debug"});
+  ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(Count(r, "Rewarded Load : get_fighter_reward : BuyFighter"), 1);
@@ -194,6 +203,7 @@ TEST_F(LobbyScenario, AFocusChangeWithoutARequestPaysNothing) {
                      "focus gained\n"
                      "frames 2\n"
                      "dump state\n");
+  ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ((*states[1])["moneyCount"].AsInt(), (*states[0])["moneyCount"].AsInt());
@@ -215,6 +225,7 @@ TEST_F(LobbyScenario, TheChestPaysAThousandThenTwoThousandAlsoAfterARestart) {
                      "frames 3\n"
                      "dump state\n"
                      "dump prefs\n");
+  ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 4u);
   int64_t start = (*states[0])["moneyCount"].AsInt();
@@ -273,6 +284,7 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
                      "frames 3\n"
                      "dump state\n",
                      {"--debug"});
+  ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ(Count(r, "Rewarded Load : wheel_reward : MoneyWheel"), 1);

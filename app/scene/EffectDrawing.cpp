@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/art/Palette.h"
+#include "content/art/Sprites.h"
 
 namespace app::scene {
 
@@ -42,25 +43,28 @@ void Dust(Canvas& c, Vec2 at, float ppu, float t) {
 }
 
 void Cloud(Canvas& c, Vec2 at, float ppu, float size, float ph) {
-  ph = Steps(ph, 10);
-  float s = ppu * size * (0.7f + 0.6f * ph);
+  // A cartoon puff that swells and fades, with sparkles thrown out of it. Sizes come in a
+  // few steps so the puff's picture is drawn once per step.
+  ph = Steps(ph, 12);
+  const ca::SpriteInfo* info = ca::FindSprite("cloud");
+  float grow = 0.75f + 0.5f * Steps(ph, 6);
+  float w = std::round(ppu * size * 1.3f * grow / 4.0f) * 4.0f;
   c.PushAlpha(1.0f - ph * ph);
-  const int n = 7;
-  for (int k = 0; k < n; ++k) {
-    float a = static_cast<float>(k) / n * 2.0f * engine::kPi + 0.3f;
-    Vec2 p{at.x + std::cos(a) * s * 0.42f, at.y - ppu * 0.5f + std::sin(a) * s * 0.22f};
-    c.FillCircle(SnapP(p), SnapR(s * 0.24f) + 2, kInk);
+  if (info && w >= 8) {
+    float h = std::round(w * static_cast<float>(info->h) / static_cast<float>(info->w));
+    Vec2 mid{at.x, at.y - ppu * 0.6f};
+    c.DrawSprite("cloud", {std::round(mid.x - w * 0.5f), std::round(mid.y - h * 0.5f), w, h});
+    c.DrawSprite("cloud", {std::round(mid.x - w * 0.62f), std::round(mid.y - h * 0.2f), std::round(w * 0.5f / 4) * 4,
+                           std::round(h * 0.5f / 4) * 4});
+    c.DrawSprite("cloud", {std::round(mid.x + w * 0.14f), std::round(mid.y - h * 0.12f), std::round(w * 0.5f / 4) * 4,
+                           std::round(h * 0.5f / 4) * 4});
   }
-  for (int k = 0; k < n; ++k) {
-    float a = static_cast<float>(k) / n * 2.0f * engine::kPi + 0.3f;
-    Vec2 p{at.x + std::cos(a) * s * 0.42f, at.y - ppu * 0.5f + std::sin(a) * s * 0.22f};
-    c.FillCircle(SnapP(p), SnapR(s * 0.24f), kWhite);
-  }
-  // Sparkles flying out.
   for (int k = 0; k < 6; ++k) {
-    float a = static_cast<float>(k) / 6.0f * 2.0f * engine::kPi;
-    Vec2 p{at.x + std::cos(a) * s * (0.5f + 0.4f * ph), at.y - ppu * 0.5f + std::sin(a) * s * (0.3f + 0.3f * ph)};
-    c.FillCircle(SnapP(p), SnapR(ppu * 0.07f), kGold);
+    float a = static_cast<float>(k) / 6.0f * 2.0f * engine::kPi + 0.4f;
+    float s = ppu * size * (0.55f + 0.5f * ph);
+    Vec2 p{at.x + std::cos(a) * s * 0.8f, at.y - ppu * 0.6f + std::sin(a) * s * 0.45f};
+    c.FillCircle(SnapP(p), SnapR(ppu * 0.08f) + 1, kInk);
+    c.FillCircle(SnapP(p), SnapR(ppu * 0.08f), kGold);
   }
   c.PopAlpha();
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "app/render/UnitDrawing.h"
 #include "app/scene/EffectDrawing.h"
 #include "app/scene/SceneView.h"
+#include "app/scene/UnitFrames.h"
 #include "content/art/Palette.h"
 #include "content/art/Sprites.h"
 #include "engine/anim/Animator.h"
@@ -113,7 +115,7 @@ const engine::Camera* MainCamera(engine::World& world) {
 
 struct SceneRenderer::WorldItem : Item {};
 
-SceneRenderer::SceneRenderer() = default;
+SceneRenderer::SceneRenderer() : _frames(std::make_unique<scene::UnitFrames>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
@@ -128,6 +130,24 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     canvas.Clear(Hex(0x1A1C2C));
   }
   DrawUi(world, canvas);
+}
+
+bool SceneRenderer::Prewarm(double budgetMs) {
+  if (_units.empty() || _viewUnitPx <= 0) return true;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start = Clock::now();
+  std::vector<ca::UnitLook> looks;
+  for (const DrawnUnit& u : _units) {
+    ca::UnitLook look{u.kind, u.side, u.level, ca::UnitPose::Idle, 0};
+    bool seen = false;
+    for (const ca::UnitLook& l : looks) seen = seen || (l.kind == look.kind && l.side == look.side && l.level == look.level);
+    if (!seen) looks.push_back(look);
+  }
+  for (const ca::UnitLook& look : looks) {
+    double left = budgetMs - std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (left <= 0 || !_frames->Prewarm(look, _viewUnitPx, left)) return false;
+  }
+  return true;
 }
 
 void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera) {
@@ -182,6 +202,16 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
   std::stable_sort(rooms.begin(), rooms.end(), [&](const engine::Renderer* a, const engine::Renderer* b) {
     return camera.WorldToScreenPoint(a->transform().position()).z > camera.WorldToScreenPoint(b->transform().position()).z;
   });
+  // A standing unit's frame size at the near edge of the room: the size every unit's art
+  // is painted at in this view.
+  int viewUnitPx = 0;
+  for (const engine::Renderer* room : rooms) {
+    Vec3 pos = room->transform().position();
+    float hz = std::fabs(room->size.z * room->transform().lossyScale().z) * 0.5f;
+    float ppu = view.PixelsPerUnit({pos.x, pos.y, pos.z - hz});
+    viewUnitPx = std::max(viewUnitPx, static_cast<int>(LadderSize(ppu * kUnitArtWorldHeight * ca::kUnitFrameH / ca::kUnitHeight)));
+  }
+  _viewUnitPx = viewUnitPx;
   for (const engine::Renderer* room : rooms) {
     Vec3 pos = room->transform().position();
     Vec3 scale = room->transform().lossyScale();
@@ -310,7 +340,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       float worldHeight = kUnitArtWorldHeight * std::fabs(scale.y) * (r.size.y > 0 ? r.size.y / 1.8f : 1.0f);
       float frame = LadderSize(ppu * worldHeight * ca::kUnitFrameH / ca::kUnitHeight);
       if (frame < 9) continue;
-      DrawUnit(canvas, std::round(feet.x), std::round(feet.y), frame / ca::kUnitFrameH, kind, level, side, pose, phase);
+      _frames->Draw(canvas, std::round(feet.x), std::round(feet.y), static_cast<int>(frame), viewUnitPx,
+                    ca::UnitLook{kind, side, level, pose, phase});
       float k = frame / ca::kUnitFrameH;
       _units.push_back({feet, {feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k}, kind, side, level, pose});
       ++_stats.units;

@@ -10,6 +10,7 @@
 // size) are scaled onto the canvas, so a canvas of the Screen's size draws pixel for pixel
 // and a smaller one of the same shape draws the same picture scaled down.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 
 namespace engine {
 class Camera;
+}
+
+namespace app::scene {
+class UnitFrames;
 }
 
 namespace app {
@@ -53,6 +58,12 @@ class SceneRenderer {
   // Draws the frame; the canvas is cleared first.
   void Draw(engine::World& world, Canvas& canvas);
 
+  // Uses up to `budgetMs` of wall time painting, ahead of need, the unit art the units
+  // of the last frame may soon need (every frame of their walk, attack, idle and death). A
+  // window calls it with its spare frame time so fights start smoothly. Returns true when
+  // everything is ready. What a frame shows never depends on it.
+  bool Prewarm(double budgetMs);
+
   // Forgets the views seen so far: the next frame draws as the first one would.
   void ForgetViews() {
     _lastRoomKey.clear();
@@ -68,6 +79,8 @@ class SceneRenderer {
   void DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera);
   void DrawUi(engine::World& world, Canvas& canvas);
 
+  std::unique_ptr<scene::UnitFrames> _frames;
+  int _viewUnitPx = 0;  // a unit's frame size at the near edge of the room in the last frame
   std::vector<DrawnUnit> _units;
   std::vector<DrawnSlot> _slots;
   Stats _stats;

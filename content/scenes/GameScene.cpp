@@ -1,8 +1,10 @@
 #include "content/scenes/GameScene.h"
 
+#include "content/collection/Collection.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/lobby/LobbyEconomy.h"
 #include "content/scenes/Scenes.h"
+#include "content/skills/SkillsBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -38,6 +40,8 @@ void BuildGameScene(engine::World& world) {
 
   BuildGameplay(world);
   BuildLobbyEconomy(world);
+  BuildSkills(world);
+  BuildCollection(world);
 
   world.CreateGameObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
 }

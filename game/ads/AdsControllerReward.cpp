@@ -8,8 +8,10 @@
 #include "game/ads/ADControlMerge.h"
 #include "game/core/GameController.h"
 #include "game/merge/MergeGrid.h"
+#include "game/progression/BonusEntityPanel.h"
 #include "game/progression/ResultPanel.h"
 #include "game/progression/UIController.h"
+#include "game/skills/SkillsController.h"
 
 namespace game {
 
@@ -50,12 +52,10 @@ void AdsControllerReward::OnRewardedAdReceivedRewardEvent() {
       if (ui) ui->openChestResult();
       break;
     case AdRewardType::GetSkill:
-      // TODO(skill offers): GameController::Instante()->skillsController->OnAdComplete() grants
-      // the skill chosen for the advertisement; SkillsController has no OnAdComplete yet.
+      if (GameController* gc = GameController::Instante(); gc && gc->skillsController) gc->skillsController->OnAdComplete();
       break;
     case AdRewardType::BonusEntity:
-      // TODO(bonus units): BonusEntityPanel::Instante()->OnAdComplete() adds the unit on offer;
-      // the bonus-unit panel does not exist yet.
+      if (BonusEntityPanel* panel = BonusEntityPanel::Instante()) panel->OnAdComplete();
       break;
     default:  // a purpose outside the table pays nothing
       break;

@@ -203,6 +203,17 @@ void LevelController::GenerateArmy(const std::string& key) {
   auto drop = [](std::vector<MergeEnemySlot*>& list, MergeEnemySlot* slot) {
     list.erase(std::remove(list.begin(), list.end(), slot), list.end());
   };
+  // The first slot of `list` that holds no unit yet. The first two units leave only their
+  // own kind's list, so their slots may still come first in the other list later; a unit
+  // that gets there goes to the next free slot instead of replacing the one standing there.
+  auto freeFront = [&](std::vector<MergeEnemySlot*>& list) -> MergeEnemySlot* {
+    while (!list.empty() && list.front()->entity) {
+      MergeEnemySlot* taken = list.front();
+      drop(fighters, taken);
+      drop(archers, taken);
+    }
+    return list.empty() ? nullptr : list.front();
+  };
 
   float remaining = static_cast<float>(LevelHealthBudget(currentGlobalLevel, GetCurrectChapter().levelCoefficient, baseLevelHealth));
   float allowance = remaining * 1.1f;
@@ -229,11 +240,10 @@ void LevelController::GenerateArmy(const std::string& key) {
       for (int l = MAX_ENTITY_LEVEL; l >= 1; --l) {
         Entity* unit = look(type, l);
         if (!fits(unit, allowance)) continue;
-        MergeEnemySlot* slot = list.front();
-        place(unit, slot);
-        // The slot leaves both lists, so the other kind never lands on a taken place.
-        drop(fighters, slot);
-        drop(archers, slot);
+        if (MergeEnemySlot* slot = freeFront(list)) {
+          place(unit, slot);
+          list.erase(list.begin());  // it stays among the other kind's slots
+        }
         break;
       }
       continue;
@@ -250,10 +260,11 @@ void LevelController::GenerateArmy(const std::string& key) {
       levels.erase(levels.begin() + static_cast<std::ptrdiff_t>(pick));
       Entity* unit = look(type, level);
       if (!fits(unit, allowance)) continue;
-      MergeEnemySlot* slot = list.front();
-      place(unit, slot);
-      drop(fighters, slot);
-      drop(archers, slot);
+      if (MergeEnemySlot* slot = freeFront(list)) {
+        place(unit, slot);
+        drop(fighters, slot);
+        drop(archers, slot);
+      }
       break;
     }
   }

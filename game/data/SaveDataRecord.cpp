@@ -648,6 +648,8 @@ std::vector<uint8_t> EncodeSaveData(const SaveData& data) {
   return out;
 }
 
+constexpr size_t kKeepTablesUpTo = 64 * 1024;
+
 bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& error) {
   try {
     // Kept between calls: the document's tables and the record's arrays are reused, and the
@@ -655,6 +657,12 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
     thread_local Document doc;
     thread_local ClassCache cache;
     thread_local SaveData scratch;
+    struct Release {  // a large file's tables are not kept around
+      size_t size;
+      ~Release() {
+        if (size > kKeepTablesUpTo) doc = Document{};
+      }
+    } release{bytes.size()};
     if (!engine::nrbf::Read(bytes, doc, error, &Schema().schema)) return false;
     Decoder decoder(doc, cache, error);
     if (!decoder.Root(scratch)) return false;

@@ -61,32 +61,29 @@ void BuyEntityButton::UpdatePrice() {
 }
 
 void BuyEntityButton::Update() {
-  Show(_activePanel, false);
-  Show(_unactivePanel, false);
-  Show(_adActivePanel, false);
-  Show(_adUnactivePanel, false);
-  if (_priceText) _priceText->gameObject()->SetActive(false);
-
+  // Every frame exactly one of the four panels shows; each is switched once, to its state
+  // for this frame.
   GameController* gc = GameController::Instante();
   LevelController* lc = LevelController::Instante();
   int32_t money = gc ? gc->moneyCount : 0;
   int32_t globalLevel = lc ? lc->currentGlobalLevel : 0;
   _adMode = money < _currentPrice && globalLevel > 0;
+  bool available = false;
   if (_adMode) {
     MergeGrid* grid = MergeGrid::Instante();
-    bool offer = ADControlMerge::IsRewardedReady() && grid && grid->HaveEmptySlots();
-    Show(offer ? _adActivePanel : _adUnactivePanel, true);
-    if (_img) _img->sprite = offer ? _activeSprite : _unactiveSprite;
-    if (_priceText) _priceText->color = kGrey;
-    return;
+    available = ADControlMerge::IsRewardedReady() && grid && grid->HaveEmptySlots();
+  } else {
+    available = money >= _currentPrice;
   }
-  bool affordable = money >= _currentPrice;
-  Show(affordable ? _activePanel : _unactivePanel, true);
+  Show(_activePanel, !_adMode && available);
+  Show(_unactivePanel, !_adMode && !available);
+  Show(_adActivePanel, _adMode && available);
+  Show(_adUnactivePanel, _adMode && !available);
+  if (_img) _img->sprite = available ? _activeSprite : _unactiveSprite;
   if (_priceText) {
-    _priceText->color = affordable ? kWhite : kGrey;
-    _priceText->gameObject()->SetActive(true);
+    _priceText->color = !_adMode && available ? kWhite : kGrey;
+    _priceText->gameObject()->SetActive(!_adMode);
   }
-  if (_img) _img->sprite = affordable ? _activeSprite : _unactiveSprite;
 }
 
 void BuyEntityButton::OnBuy() {

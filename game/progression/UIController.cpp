@@ -11,6 +11,8 @@
 #include "game/core/LevelController.h"
 #include "game/data/SaveDataRecord.h"
 #include "game/data/SaveLoadManager.h"
+#include "game/merge/MergeGrid.h"
+#include "game/progression/BonusEntityPanel.h"
 #include "game/progression/CollectionPanel.h"
 #include "game/progression/ResultPanel.h"
 
@@ -50,6 +52,13 @@ void UIController::ResultGame(ResultGameType type) {
     resultPanel->gameObject()->SetActive(true);
     resultPanel->Result(type);
   }
+}
+
+void UIController::ShowBonusEntity(EntityType type, int level) {
+  MergeGrid* grid = MergeGrid::Instante();
+  if (!grid || !grid->HaveEmptySlots() || !bonusEntityPanel) return;
+  bonusEntityPanel->Open();
+  bonusEntityPanel->InitializeEntity(type, level - 1);
 }
 
 bool UIController::HaveOverlayPanel() const {

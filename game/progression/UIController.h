@@ -56,6 +56,9 @@ class UIController : public Singleton<UIController> {
 
   void UpdateTopPanelInfo();
   void ResultGame(ResultGameType type);
+  // The bonus-unit offer after a new card of `level`: a unit one level lower, only while
+  // the board has an empty slot.
+  void ShowBonusEntity(EntityType type, int level);
   bool HaveOverlayPanel() const;
   void OnDataLoaded(const SaveData& saveData);
   void openChest();

@@ -1,11 +1,19 @@
 #pragma once
-// An in-fight skill button bound to one owned active skill (only the reset the fight start
-// needs so far).
+// An in-fight skill button bound to one owned active skill: pressing it casts the skill and
+// starts its cooldown, shown as a fill that shrinks from full to empty on game time during
+// fights while the button wears its inactive look. A hidden button is free for the next
+// new active skill.
+#include <string>
+#include <vector>
+
 #include "engine/scene/Component.h"
 
 namespace engine {
+class Animator;
+class GameObject;
 class Image;
-}
+class Text;
+}  // namespace engine
 
 namespace game {
 
@@ -13,11 +21,30 @@ class SkillActive;
 
 class SkillButton : public engine::Component {
  public:
-  SkillActive* skill = nullptr;
-  engine::Image* cooldownImg = nullptr;
+  static constexpr float kCoolingNameAlpha = 0.7f;
+
+  engine::Animator* anim = nullptr;         // triggers "Active" and "Unactive"
+  engine::Image* cooldownImg = nullptr;     // fill: 1 right after a cast, 0 when ready
+  engine::Image* iconImg = nullptr;         // icon when ready, unactiveIcon while cooling
+  engine::Text* nameText = nullptr;
+  engine::GameObject* activeTab = nullptr;  // background of the ready button
+  engine::GameObject* unactiveTab = nullptr;
+  std::string emptyStar;                    // sprites of an unlit and a lit level star
+  std::string fillStar;
+  std::vector<engine::Image*> levelStars;   // one per level position
   bool canUse = true;
+  SkillActive* skill = nullptr;
+
+  void Update() override;
 
   void Initialize(SkillActive* newSkill);
+  // Lights one star per level of the bound skill.
+  void DrawStars();
+  // Bound to the button's press: casts and starts the cooldown.
+  void Use();
+  void CanUse();
+  void ActiveButton();
+  void UnactiveButton();
   // Ready at once.
   void ResetCooldown();
 };

@@ -3,15 +3,25 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ads/AdsControllerReward.h"
 #include "game/core/GameController.h"
+#include "game/core/ObjectPooling.h"
 #include "game/data/DebugBalance.h"
 #include "game/data/SaveDataRecord.h"
 #include "game/data/SaveLoadManager.h"
 #include "game/progression/PlayerLevelController.h"
+#include "game/progression/UIController.h"
 #include "game/skills/ActiveSkills.h"
+#include "game/skills/AddSkillButton.h"
+#include "game/skills/FlyingSkill.h"
 #include "game/skills/SkillButton.h"
+#include "game/skills/SkillRules.h"
 #include "game/units/Entity.h"
 
 namespace game {
@@ -161,11 +171,235 @@ void SkillsController::ResetCooldown() {
 
 void SkillsController::ReceiveNewLevel() { SelectSkills(false); }
 
-void SkillsController::SelectSkills(bool) {
-  // The offer screen is not built yet: every offer finds nothing to show, which counts as
-  // answered, and game time keeps running.
+namespace {
+
+PlayerLevelController* Plc() {
   GameController* gc = GameController::Instante();
-  if (gc && gc->playerLevelController) gc->playerLevelController->recievedNewLevels -= 1;
+  return gc ? gc->playerLevelController : nullptr;
+}
+
+void SetActive(engine::GameObject* go, bool active) {
+  if (go) go->SetActive(active);
+}
+
+}  // namespace
+
+void SkillsController::ResetCardRow() {
+  if (!horizontalLayoutGroup) return;
+  horizontalLayoutGroup->paddingLeft = kOpenRow.paddingLeft;
+  horizontalLayoutGroup->spacing = kOpenRow.spacing;
+  horizontalLayoutGroup->paddingRight = kOpenRow.paddingRight;
+}
+
+bool SkillsController::CanGain(const Skill& skill) const {
+  // A skill without levels (no balance numbers) is never offered.
+  if (skill.currentLevel() >= skill.maxLevel) return false;
+  bool active = skill.activeType() == SkillActiveType::Active;
+  bool owned = active ? GetActiveSkill(skill.skillType()) != nullptr : GetPassiveSkill(skill.skillType()) != nullptr;
+  if (owned) return true;
+  size_t ownedOfKind = active ? currentActiveSkills.size() : currentPassiveSkills.size();
+  int limit = active ? maxActiveSkillCount : maxPassiveSkillCount;
+  return static_cast<int64_t>(ownedOfKind) < limit;
+}
+
+std::vector<Skill*> SkillsController::GetNewSkills(int count) {
+  std::vector<Skill*> actives, passives, result;
+  for (auto& s : activeSkills) actives.push_back(s.get());
+  for (auto& s : passiveSkills) passives.push_back(s.get());
+  while (count > 0) {
+    if (actives.empty() && passives.empty()) break;
+    bool passive = engine::Random::Range(0, 2) == 1;
+    if (passive && passives.empty()) passive = false;
+    if (!passive && actives.empty()) passive = true;
+    std::vector<Skill*>& candidates = passive ? passives : actives;
+    int index = engine::Random::Range(0, static_cast<int>(candidates.size()));
+    Skill* candidate = candidates[static_cast<size_t>(index)];
+    if (candidate && CanGain(*candidate)) {
+      result.push_back(candidate);
+      --count;
+    }
+    candidates.erase(candidates.begin() + index);
+  }
+  return result;
+}
+
+void SkillsController::SelectSkills(bool isReward) {
+  // A follow-up slide still running must not move the new offer's cards.
+  StopRoutine(_adSkillsRoutine);
+  if (lastCollectedSkill) {
+    lastCollectedSkill->gameObject()->SetActive(true);
+    lastCollectedSkill = nullptr;
+  }
+  ResetCardRow();
+  std::vector<Skill*> drawn = GetNewSkills(kOfferCards);
+  if (drawn.empty()) {
+    // Nothing can be gained: the level-up counts as answered and the game goes on.
+    if (PlayerLevelController* plc = Plc()) plc->recievedNewLevels -= 1;
+    return;
+  }
+  engine::Time::SetTimeScale(0);
+  SetActive(addSkillPanel, true);
+  for (size_t i = 0; i < allAddSkillButtons.size(); ++i) {
+    AddSkillButton* card = allAddSkillButtons[i];
+    if (!card) continue;
+    if (i < drawn.size()) {
+      card->gameObject()->SetActive(true);
+      card->Initialize(drawn[i]);
+      card->SetReward(isReward);
+    } else {
+      card->gameObject()->SetActive(false);
+    }
+  }
+  SetActive(noThanksButton, isReward);
+  SetActive(newLevelTitle, !isReward);
+}
+
+void SkillsController::AddActiveSkill(SkillType type, bool isReward, AddSkillButton* btn, bool spawnFlySkill) {
+  if (spawnFlySkill && !isReward) StartRoutine(SpawnFlyingSkill(btn));
+  GameController* gc = GameController::Instante();
+  if (isReward && gc && gc->canUseRewardAd) {
+    adAddSkillButton = btn;
+    adSkillType = type;
+    adSkillActiveType = SkillActiveType::Active;
+    if (AdsControllerReward* ads = AdsControllerReward::Instante()) ads->ShowAdReward(kAdPlacement, AdRewardType::GetSkill);
+    return;  // the offer stays open; the skill is gained when the advertisement pays out
+  }
+  if (btn == lastCollectedSkill) return;  // a second tap on the card just taken
+  lastCollectedSkill = btn;
+  for (auto& entry : activeSkills) {
+    SkillActive* s = entry.get();
+    if (s->skillType() != type) continue;
+    if (GetActiveSkill(type)) {
+      // A skill never goes beyond its last level, however often its card is taken.
+      s->setCurrentLevel(std::min(s->currentLevel() + 1, s->maxLevel));
+      for (SkillButton* b : allSkillButtons)
+        if (b && b->skill == s) b->DrawStars();
+    } else {
+      currentActiveSkills.push_back(s);
+      s->setCurrentLevel(1);
+      for (SkillButton* b : allSkillButtons)
+        if (b && !b->gameObject()->activeSelf()) {
+          b->gameObject()->SetActive(true);
+          b->Initialize(s);
+          break;
+        }
+    }
+    break;
+  }
+  CloseAfterGain();
+}
+
+void SkillsController::AddPassiveSkill(SkillType type, bool isReward, AddSkillButton* btn, bool spawnFlySkill) {
+  if (spawnFlySkill && !isReward) StartRoutine(SpawnFlyingSkill(btn));
+  GameController* gc = GameController::Instante();
+  if (isReward && gc && gc->canUseRewardAd) {
+    adAddSkillButton = btn;
+    adSkillType = type;
+    adSkillActiveType = SkillActiveType::Passive;
+    if (AdsControllerReward* ads = AdsControllerReward::Instante()) ads->ShowAdReward(kAdPlacement, AdRewardType::GetSkill);
+    return;
+  }
+  if (btn == lastCollectedSkill) return;
+  lastCollectedSkill = btn;
+  for (auto& entry : passiveSkills) {
+    SkillPassive* s = entry.get();
+    if (s->skillType() != type) continue;
+    if (!GetPassiveSkill(type)) currentPassiveSkills.push_back(s);
+    s->setCurrentLevel(std::max(std::min(s->currentLevel() + 1, s->maxLevel), 1));
+    break;
+  }
+  if (type == SkillType::Passive_HPBoost && gc) {
+    // Living units keep their share of the main health under the new boost.
+    float m = GetMultiplier(SkillType::Passive_HPBoost);
+    for (Entity* unit : gc->playerArmy)
+      if (unit && !unit->isDeath) unit->currentHealth = RescaledHealth(m, unit->GetMainHealth(), unit->currentHealth);
+  }
+  if (isReward) {
+    // A reward card taken while an advertisement is in flight: the offer stays open.
+    SaveLoadManager::SaveData();
+    return;
+  }
+  CloseAfterGain();
+}
+
+void SkillsController::CloseAfterGain() {
+  engine::Time::SetTimeScale(1);
+  SetActive(addSkillPanel, false);
+  PlayerLevelController* plc = Plc();
+  if (plc) plc->recievedNewLevels -= 1;
+  if (!plc || plc->recievedNewLevels <= 0)
+    _adSkillsRoutine = StartRoutine(AdSkills());
+  else
+    SelectSkills(false);
+  SaveLoadManager::SaveData();
+}
+
+void SkillsController::OnAdComplete() {
+  if (!adAddSkillButton) return;  // no skill is waiting for an advertisement
+  if (lastCollectedSkill) lastCollectedSkill->gameObject()->SetActive(true);
+  if (adSkillActiveType == SkillActiveType::Passive)
+    AddPassiveSkill(adSkillType, false, adAddSkillButton, true);
+  else
+    AddActiveSkill(adSkillType, false, adAddSkillButton, true);
+  StopRoutine(_adSkillsRoutine);
+  engine::Time::SetTimeScale(1);
+  SetActive(addSkillPanel, false);
+  ResetCardRow();
+}
+
+void SkillsController::NoThanks() {
+  engine::Time::SetTimeScale(1);
+  SetActive(addSkillPanel, false);
+}
+
+engine::Routine SkillsController::AdSkills() {
+  engine::Time::SetTimeScale(0);
+  SetActive(addSkillPanel, true);
+  int gap = 0;
+  for (size_t i = 0; i < allAddSkillButtons.size(); ++i) {
+    AddSkillButton* card = allAddSkillButtons[i];
+    if (!card) continue;
+    if (card != lastCollectedSkill)
+      card->SetReward(true);
+    else
+      gap = static_cast<int>(i);
+  }
+  SetActive(noThanksButton, true);
+  SetActive(newLevelTitle, false);
+  if (lastCollectedSkill) lastCollectedSkill->gameObject()->SetActive(false);
+  CardRow row = horizontalLayoutGroup ? CardRow{horizontalLayoutGroup->paddingLeft, horizontalLayoutGroup->spacing,
+                                                horizontalLayoutGroup->paddingRight}
+                                      : kOpenRow;
+  auto apply = [this](const CardRow& r) {
+    if (!horizontalLayoutGroup) return;
+    horizontalLayoutGroup->paddingLeft = r.paddingLeft;
+    horizontalLayoutGroup->spacing = r.spacing;
+    horizontalLayoutGroup->paddingRight = r.paddingRight;
+  };
+  // The other cards slide together by a fixed amount per frame: game time is paused.
+  float t = 0;
+  while (true) {
+    FollowUpRowStep(gap, t, row);
+    apply(row);
+    t += engine::Time::fixedDeltaTime() * kFollowUpSpeed;
+    co_await engine::Wait::EndOfFrame();
+    if (t > 1) break;
+  }
+  apply(kClosedRow);
+}
+
+engine::Routine SkillsController::SpawnFlyingSkill(AddSkillButton* btn) {
+  ObjectPooling* pool = ObjectPooling::Instante();
+  engine::GameObject* go = pool ? pool->GetObject(kFlyingSkillName, true) : nullptr;
+  if (go) {
+    UIController* ui = UIController::Instante();
+    if (ui && ui->inGamePanel) go->transform().SetParent(&ui->inGamePanel->transform(), false);
+    if (FlyingSkill* fly = go->GetComponent<FlyingSkill>())
+      fly->Initialized(btn ? engine::RectTransform::Of(btn->gameObject()) : nullptr, ui ? ui->flyingSkill : nullptr,
+                       btn && btn->iconImg ? btn->iconImg->sprite : std::string());
+  }
+  co_await engine::Wait::RealSeconds(kFlyingSkillSeconds);
+  UpdateSkillIcons();
 }
 
 }  // namespace game

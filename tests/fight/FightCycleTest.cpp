@@ -1,9 +1,11 @@
 // A real player's path through the game scene: buy, drag-merge, fight, result, next room;
 // and a lost fight replayed against the same enemies.
 #include <algorithm>
+#include <set>
 
 #include "engine/nav/NavAgent.h"
 #include "game/core/ObjectPooling.h"
+#include "game/merge/MergeEnemySlot.h"
 #include "game/merge/MergeSlot.h"
 #include "game/progression/FlyCoin.h"
 #include "game/units/EntityHealthIndicator.h"
@@ -19,6 +21,15 @@ class FightCycle : public GameScene {
  protected:
   // What a purchase does to the board: a level-1 unit on the first empty slot.
   void Buy(game::EntityType type) { grid()->AddEntity(type, 1, true, -1, true); }
+
+  // Like UntilState, but answers every skill offer (which pauses the game) with its first
+  // card, as a player who levels up during a long fight would.
+  bool UntilStateAnsweringOffers(game::GameState state, float maxSeconds) {
+    return Until([&] {
+      if (Visible("SkillCard0")) Press("SkillCard0");
+      return gc()->gameState == state;
+    }, maxSeconds);
+  }
 
   // Leaves the result screen through whichever button the outcome shows.
   void LeaveResult() {
@@ -148,7 +159,7 @@ TEST_F(FightCycle, LastLevelOfTheLastChapterLoopsToTheFirstChapter) {
   grid()->ClearGrid();
   for (int i = 0; i < 15; ++i) grid()->AddEntity(game::EntityType::Fighter, 10, false, i, false);
   ASSERT_TRUE(Press("StartFightButton"));
-  ASSERT_TRUE(UntilState(game::GameState::Result, 120));
+  ASSERT_TRUE(UntilStateAnsweringOffers(game::GameState::Result, 120));
   EXPECT_EQ(gc()->resultType, game::ResultGameType::Win);
   ASSERT_TRUE(Until([&] { return Visible("NoThanksButton"); }, 10));
   ASSERT_TRUE(Press("NoThanksButton"));
@@ -173,7 +184,7 @@ TEST_F(FightCycle, OnePoolServesAFullFifteenAgainstFifteenFight) {
   std::vector<size_t> before;
   for (const auto& e : pool->_objectToPool) before.push_back(e.allObjects.size());
   ASSERT_TRUE(Press("StartFightButton"));
-  ASSERT_TRUE(UntilState(game::GameState::Result, 300));
+  ASSERT_TRUE(UntilStateAnsweringOffers(game::GameState::Result, 300));
   EXPECT_EQ(gc()->CountOfLiveEnemies(), 0);
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(pool->_objectToPool[i].allObjects.size(), before[i]) << pool->_objectToPool[i].name;
 }
@@ -184,6 +195,82 @@ TEST_F(FightCycle, UnreadableStoredArmyIsLoggedAndBuiltAgain) {
   EXPECT_TRUE(log.Contains("Stored army 0_0_0 is unreadable (\"FighterLVL1_2:DragonLVL3_99\"); making a new one"));
   EXPECT_EQ(engine::PlayerPrefs::GetString("0_0_0"), "FighterLVL1_2:ArcherLVL1_12");
   EXPECT_EQ(gc()->enemyArmy.size(), 2u);
+}
+
+// Gives the enemy formation the priorities of `table` ({fighter, archer} per slot, slots
+// beyond the table closed to both kinds) and builds the level anew with a huge budget.
+class ArmyGeneration : public FightCycle {
+ protected:
+  void Formation(std::initializer_list<std::pair<int, int>> table) {
+    size_t i = 0;
+    for (auto [fighter, archer] : table) {
+      lc()->enemySlots[i]->fighterPriority = fighter;
+      lc()->enemySlots[i]->archerPriority = archer;
+      ++i;
+    }
+    for (; i < lc()->enemySlots.size(); ++i) lc()->enemySlots[i]->fighterPriority = lc()->enemySlots[i]->archerPriority = 0;
+    lc()->currentGlobalLevel = 60;
+  }
+  std::string Generate(uint64_t seed) {
+    engine::PlayerPrefs::DeleteKey(lc()->ArmyKey());
+    engine::Random::InitState(seed);
+    lc()->LoadLevel();
+    return engine::PlayerPrefs::GetString(lc()->ArmyKey());
+  }
+  // Every active unit copy stands on the board or belongs to the enemy army.
+  void ExpectNoStrayUnits() {
+    int active = 0;
+    for (const auto& entry : game::ObjectPooling::Instante()->_objectToPool) {
+      game::EntityType type;
+      int level;
+      if (!game::ParseUnitKey(entry.name, type, level)) continue;
+      for (engine::GameObject* copy : entry.allObjects) active += copy->activeSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(active, grid()->GetEntityCount() + static_cast<int>(gc()->enemyArmy.size()));
+  }
+};
+
+TEST_F(ArmyGeneration, FirstTwoUnitsLeaveOnlyTheirOwnKindsSlotList) {
+  Boot();
+  // Fighters: 0, 2, 3, 4, 5, 6, then 1; Archers: 1 only.
+  Formation({{1, 0}, {7, 1}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}});
+  // The Archer of step 1 stands on slot 1, which stays in the Fighter list: six Fighter
+  // places remain, more than five, so the third unit's level is drawn at random rather than
+  // being the highest one.
+  std::set<std::string> third;
+  for (uint64_t seed = 1; seed <= 20; ++seed) {
+    std::string army = Generate(seed);
+    EXPECT_EQ(army.rfind("FighterLVL10_0:ArcherLVL10_1:FighterLVL", 0), 0u) << army;
+    size_t at = army.find("_2");
+    ASSERT_NE(at, std::string::npos) << army;
+    third.insert(army.substr(army.rfind(':', at) + 1, at - army.rfind(':', at) - 1));
+    ExpectNoStrayUnits();
+  }
+  EXPECT_GT(third.size(), 1u);
+}
+
+TEST_F(ArmyGeneration, AUnitReachingATakenSlotGoesToTheNextFreeOne) {
+  Boot();
+  // Fighters: 0; Archers: 1, 0, 2. After the first two units the Archer list starts with the
+  // first Fighter's slot.
+  Formation({{1, 2}, {0, 1}, {0, 3}});
+  EXPECT_EQ(Generate(3), "FighterLVL10_0:ArcherLVL10_1:ArcherLVL10_2");
+  ASSERT_EQ(gc()->enemyArmy.size(), 3u);
+  EXPECT_EQ(gc()->enemyArmy[0]->entityType, game::EntityType::Fighter);
+  ExpectNoStrayUnits();
+}
+
+TEST_F(ArmyGeneration, FullArmiesOfTheSceneFormationLeaveNoUnitOutside) {
+  Boot();
+  // The scene's slots are open to both kinds; over many random full armies a unit must never
+  // replace another on its slot and leave it standing outside the army.
+  lc()->currentGlobalLevel = 60;
+  for (uint64_t seed = 1; seed <= 30; ++seed) {
+    std::vector<game::StoredArmyEntry> entries;
+    EXPECT_TRUE(game::ParseStoredArmy(Generate(seed), 15, entries));
+    EXPECT_EQ(gc()->enemyArmy.size(), 15u);
+    ExpectNoStrayUnits();
+  }
 }
 
 TEST_F(FightCycle, FightWithAnEmptyBoardIsLostAtTheFirstDecision) {

@@ -203,7 +203,6 @@ TEST_F(LobbyScenario, AFocusChangeWithoutARequestPaysNothing) {
                      "focus gained\n"
                      "frames 2\n"
                      "dump state\n");
-  ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_EQ((*states[1])["moneyCount"].AsInt(), (*states[0])["moneyCount"].AsInt());
@@ -297,6 +296,16 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
   EXPECT_TRUE(extra == collected || extra == 2 * collected || extra == 4 * collected) << extra << " of " << collected;
   EXPECT_TRUE(Visible(*states[1], "NextButton") || Visible(*states[1], "ReplayButton"));
   EXPECT_FALSE(Visible(*states[1], "ClaimButton"));
+}
+
+TEST_F(LobbyScenario, TheTestingControlsShowOnlyInADebugRun) {
+  const std::string script = "until state=Lobby 30\nframes 2\ndump state\n";
+  AppResult plain = Play(script);
+  AppResult debug = Play(script, {"--debug"});
+  for (const char* name : {"DebugMoneyInput", "DebugSetMoneyButton", "DebugAddEntityButton"}) {
+    EXPECT_FALSE(Visible(Last(plain, "state"), name)) << name;
+    EXPECT_TRUE(Visible(Last(debug, "state"), name)) << name;
+  }
 }
 
 }  // namespace

@@ -61,10 +61,11 @@ TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
       Rgba now = c.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y + 4));
       Rgba was = before[static_cast<size_t>(i)];
       int shift = (now.r - now.g) - (was.r - was.g);
-      if (i == k)
+      if (i == k) {
         EXPECT_GT(shift, 25) << "slot " << i << " does not show its magenta material";
-      else if (grid->EntityAt(i) == nullptr)
+      } else if (grid->EntityAt(i) == nullptr) {
         EXPECT_EQ(now, was) << "slot " << i << " changed with slot " << k;
+      }
     }
     // The dotted look (a yellow dotted rim) differs from the default one inside the slot.
     r->material().color = saved.color;
@@ -82,7 +83,8 @@ TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
 
 TEST(Screenshots, LobbyUnitsStandWhereTheStateDumpPutsThem) {
   GameRun run;
-  ASSERT_TRUE(run.Run(kToLobby + std::string("press BuyFighterButton\nframes 30\n")));
+  // The bought unit's arrival puff has cleared after a second.
+  ASSERT_TRUE(run.Run(kToLobby + std::string("press BuyFighterButton\nframes 60\n")));
   engine::json::Value state = run.State();
   const engine::json::Value& board = state["board"];
   ASSERT_EQ(board.size(), 15u);
@@ -94,9 +96,11 @@ TEST(Screenshots, LobbyUnitsStandWhereTheStateDumpPutsThem) {
     Box figure = Around(p, 26, 60, 6);
     int blue = CountPixels(c, figure, PlayerBlue);
     if (board[static_cast<size_t>(i)].isNull()) {
-      // Only slots with no unit in front of them (rows nearer the camera are drawn lower).
-      if (i + 5 >= 15 || board[static_cast<size_t>(i + 5)].isNull())
+      // Only the row nearest the camera: nothing stands in front of it, and the tutorial's
+      // hand points at the rows behind.
+      if (i >= 10) {
         EXPECT_LT(blue, 30) << "slot " << i << " is empty in the dump but shows a unit";
+      }
     } else {
       ++units;
       EXPECT_GT(blue, 120) << "slot " << i << " holds a " << board[static_cast<size_t>(i)]["type"].AsString()
@@ -137,6 +141,7 @@ TEST(Screenshots, LobbyCoinCounterShowsTheCount) {
   run.Frame();
   std::vector<uint32_t> without = c.ReadPixels();
   text->text = shown;
+  run.Frame();
   int differ = 0, area = 0;
   for (int y = std::max(0, region.y0); y < std::min(c.Height(), region.y1); ++y)
     for (int x = std::max(0, region.x0); x < std::min(c.Width(), region.x1); ++x, ++area)

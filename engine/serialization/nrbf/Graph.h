@@ -47,7 +47,7 @@ class Graph {
   uint32_t AddObject(uint32_t classIndex);
   // An array of `length` null items of records of class `itemClass`.
   uint32_t AddArray(uint32_t itemClass, uint32_t length);
-  // Member `slot` of a record, item `slot` of an array.
+  // Member `slot` of a record, item `slot` of an array (both indices must be in range).
   void Set(uint32_t object, uint32_t slot, Value v) { _values[_nodes[object].firstValue + slot] = v; }
 
   uint32_t NodeCount() const { return static_cast<uint32_t>(_nodes.size()); }

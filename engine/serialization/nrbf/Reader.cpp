@@ -179,6 +179,10 @@ class ReaderImpl {
   bool Library();
   [[gnu::always_inline]] bool ObjectRecord(uint32_t& index);
   bool ClassRecord(uint8_t type, uint32_t& index);
+  bool ClassMetadata(RecordType rt, uint32_t& classIndex);
+  bool ClassValues(size_t at, int32_t id, uint8_t type, uint32_t classIndex, uint32_t& index);
+  [[gnu::cold]] bool UnknownMetadata(size_t at, int32_t metadataId);
+  [[gnu::cold]] bool TooManyMembers(size_t at, uint32_t classIndex);
   bool ArrayRecord(uint8_t type, uint32_t& index);
   bool MemberTypes(uint32_t firstMember, uint32_t count);
   bool TypeInfo(BinaryType type, PrimitiveType& primitive, std::string_view& typeName, int32_t& libraryId);
@@ -201,7 +205,7 @@ class ReaderImpl {
     o.record = static_cast<RecordType>(record);
     return index;
   }
-  uint32_t BadId(size_t at, int32_t id) {
+  [[gnu::cold]] uint32_t BadId(size_t at, int32_t id) {
     Fail(at, id == 0 ? std::string("object id 0 is not valid") : "object id " + std::to_string(id) + " is defined twice");
     return IdTable::kNone;
   }
@@ -482,38 +486,51 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
     int32_t metadataId = 0;
     if (!I32(metadataId)) return false;
     classIndex = _doc._metadataIds.Find(metadataId);
-    if (classIndex == IdTable::kNone) {
-      return Fail(metaAt, "ClassWithId names metadata of object " + std::to_string(metadataId) +
-                              ", which no earlier class record defines");
-    }
-  } else {
-    ClassInfo c;
-    int32_t memberCount = 0;
-    if (!String(c.name) || !Count(memberCount, 1, "member count")) return false;
-    c.firstMember = static_cast<uint32_t>(_doc._members.size());
-    c.memberCount = static_cast<uint32_t>(memberCount);
-    c.isSystem = rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
-    _doc._members.resize(_doc._members.size() + c.memberCount);
-    for (uint32_t i = 0; i < c.memberCount; ++i) {
-      if (!String(_doc._members[c.firstMember + i].name)) return false;
-    }
-    const bool typed = rt == RecordType::ClassWithMembersAndTypes || rt == RecordType::SystemClassWithMembersAndTypes;
-    if (typed && !MemberTypes(c.firstMember, c.memberCount)) return false;
-    if (!c.isSystem) {
-      const size_t libAt = _pos;
-      if (!I32(c.libraryId) || !KnownLibrary(libAt, c.libraryId)) return false;
-    }
-    if (!typed && !TypesFromSchema(at, c)) return false;
-    classIndex = static_cast<uint32_t>(_doc._classes.size());
-    _doc._classes.push_back(c);
+    if (classIndex == IdTable::kNone) return UnknownMetadata(metaAt, metadataId);
+  } else if (!ClassMetadata(rt, classIndex)) {
+    return false;
   }
+  return ClassValues(at, id, type, classIndex, index);
+}
 
+bool ReaderImpl::UnknownMetadata(size_t at, int32_t metadataId) {
+  return Fail(at, "ClassWithId names metadata of object " + std::to_string(metadataId) +
+                      ", which no earlier class record defines");
+}
+
+bool ReaderImpl::ClassMetadata(RecordType rt, uint32_t& classIndex) {
+  const size_t at = _recordStart;
+  ClassInfo c;
+  int32_t memberCount = 0;
+  if (!String(c.name) || !Count(memberCount, 1, "member count")) return false;
+  c.firstMember = static_cast<uint32_t>(_doc._members.size());
+  c.memberCount = static_cast<uint32_t>(memberCount);
+  c.isSystem = rt == RecordType::SystemClassWithMembers || rt == RecordType::SystemClassWithMembersAndTypes;
+  _doc._members.resize(_doc._members.size() + c.memberCount);
+  for (uint32_t i = 0; i < c.memberCount; ++i) {
+    if (!String(_doc._members[c.firstMember + i].name)) return false;
+  }
+  const bool typed = rt == RecordType::ClassWithMembersAndTypes || rt == RecordType::SystemClassWithMembersAndTypes;
+  if (typed && !MemberTypes(c.firstMember, c.memberCount)) return false;
+  if (!c.isSystem) {
+    const size_t libAt = _pos;
+    if (!I32(c.libraryId) || !KnownLibrary(libAt, c.libraryId)) return false;
+  }
+  if (!typed && !TypesFromSchema(at, c)) return false;
+  classIndex = static_cast<uint32_t>(_doc._classes.size());
+  _doc._classes.push_back(c);
+  return true;
+}
+
+bool ReaderImpl::ClassValues(size_t at, int32_t id, uint8_t type, uint32_t classIndex, uint32_t& index) {
+  const RecordType rt = static_cast<RecordType>(type);
   index = NewObject(at, id, ObjectKind::Class, type);
   if (index == IdTable::kNone) return false;
   // Later ClassWithId records name this record's id for its metadata. (Positive ids are
   // unique already; this catches a negative id given twice.)
   if (rt != RecordType::ClassWithId && !_doc._metadataIds.Insert(id, classIndex)) {
-    return Fail(at, "object id " + std::to_string(id) + " is defined twice");
+    BadId(at, id);
+    return false;
   }
   _doc._objects[index].classIndex = classIndex;
 
@@ -522,11 +539,7 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
   const uint32_t firstMember = _doc._classes[classIndex].firstMember;
   const uint32_t memberCount = _doc._classes[classIndex].memberCount;
   const size_t room = Remaining() > _owed ? Remaining() - _owed : 0;
-  if (memberCount > room) {
-    return Fail(at, "a record of class " + std::string(_doc._classes[classIndex].name) + " with " +
-                        std::to_string(memberCount) + " members cannot fit in the " +
-                        std::to_string(Remaining()) + " bytes that remain");
-  }
+  if (memberCount > room) return TooManyMembers(at, classIndex);
   _owed += memberCount;
   const uint32_t first = NewValues(memberCount);
   _doc._objects[index].firstValue = first;
@@ -546,6 +559,12 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
     if (values[i].kind == ValueKind::Reference) _doc._references.emplace_back(first + i, index);
   }
   return true;
+}
+
+bool ReaderImpl::TooManyMembers(size_t at, uint32_t classIndex) {
+  const ClassInfo& c = _doc._classes[classIndex];
+  return Fail(at, "a record of class " + std::string(c.name) + " with " + std::to_string(c.memberCount) +
+                      " members cannot fit in the " + std::to_string(Remaining()) + " bytes that remain");
 }
 
 bool ReaderImpl::ArrayRecord(uint8_t type, uint32_t& index) {

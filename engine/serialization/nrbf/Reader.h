@@ -8,8 +8,10 @@
 //
 // Everything else is refused with a message naming what is wrong and where: a truncated
 // stream, unknown or misplaced records, counts and lengths the remaining bytes cannot hold,
-// ids defined twice or never, references that form a cycle, bytes after MessageEnd. No input
-// makes it crash, throw, hang or allocate more than a small multiple of the input size.
+// ids defined twice or never, references to ids that are not positive (records with
+// negative ids, such as enum values written in place, cannot be referred to), references
+// that form a cycle (a save file is a tree), bytes after MessageEnd. No input makes it crash,
+// throw, hang or allocate more than a small multiple of the input size.
 #include <span>
 #include <string>
 

@@ -325,6 +325,14 @@ TEST(SaveDataRecord, RoundTripsNullsRunsAndOutOfRangeEnums) {
   EXPECT_EQ(Decode(bytes), d);
   EXPECT_EQ(Decode(EncodeSaveData(FullRecord())), FullRecord());
   EXPECT_EQ(FromJson(SaveDataToJson(d)), d);
+
+  // A large file (over 100 KB), then a small one again.
+  SaveData big = FullRecord();
+  for (int i = 0; i < 4000; ++i) big.allEntity->push_back(Entity(EntityType::Boss, i, -i));
+  const std::vector<uint8_t> bigBytes = EncodeSaveData(big);
+  EXPECT_GT(bigBytes.size(), 100000u);
+  EXPECT_EQ(Decode(bigBytes), big);
+  EXPECT_EQ(Decode(bytes), d);
 }
 
 // ---- what a tolerant reader accepts ----

@@ -8,6 +8,9 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/ads/AdsControllerReward.h"
 #include "game/core/GameTypes.h"
+#include "game/progression/BonusEntityPanel.h"
+#include "game/skills/AddSkillButton.h"
+#include "game/skills/SkillsController.h"
 #include "tests/game/lobby/LobbyWorld.h"
 
 namespace {
@@ -129,6 +132,30 @@ TEST_F(RewardDispatchTest, APurposeOutsideTheTablePaysNothingButFreesTheFlag) {
   EXPECT_TRUE(lobby.gc->canUseRewardAd);
   EXPECT_EQ(lobby.gc->moneyCount, 0);
   EXPECT_EQ(lobby.grid->GetEntityCount(), 0);
+}
+
+TEST_F(RewardDispatchTest, ASkillPaidForByAnAdvertisementIsGained) {
+  auto* skills = lobby.world->CreateGameObject("SkillsController")->AddComponent<game::SkillsController>();
+  game::SkillsController::MakeDefaultCatalogues(*skills);
+  lobby.gc->skillsController = skills;
+  auto* card = lobby.world->CreateGameObject("SkillCard0")->AddComponent<game::AddSkillButton>();
+  engine::LogCapture log;
+  skills->AddPassiveSkill(game::SkillType::Passive_Armor, true, card, true);
+  EXPECT_TRUE(log.Contains("Rewarded Load : add_skill : GetSkill"));
+  EXPECT_EQ(skills->GetPassiveSkill(game::SkillType::Passive_Armor), nullptr);
+  Focus(true);
+  ASSERT_NE(skills->GetPassiveSkill(game::SkillType::Passive_Armor), nullptr);
+  EXPECT_TRUE(lobby.gc->canUseRewardAd);
+}
+
+TEST_F(RewardDispatchTest, ABonusUnitPaidForByAnAdvertisementJoinsTheBoard) {
+  auto* panel = lobby.world->CreateGameObject("BonusEntityPanel")->AddComponent<game::BonusEntityPanel>();
+  panel->entityType = EntityType::Archer;
+  panel->entityLevel = 2;
+  lobby.reward->ShowAdReward("bonus_entity", AdRewardType::BonusEntity);
+  EXPECT_EQ(lobby.UnitsOnBoard(EntityType::Archer, 2), 0);
+  Focus(true);
+  EXPECT_EQ(lobby.UnitsOnBoard(EntityType::Archer, 2), 1);
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <climits>
 
+#include "engine/core/World.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
+#include "game/progression/DynamicLevelBar.h"
 #include "game/progression/PlayerLevelController.h"
 #include "game/progression/ResultPanel.h"
 
@@ -47,6 +51,21 @@ TEST(Wheel, SectorsAndTheirBounds) {
   } cases[] = {{60, 5}, {46.5f, 2}, {5, 3}, {350, 3}, {0, 2}, {10, 2}, {20, 2}, {100, 2}, {130, 3},
                {200, 2}, {240, 3}, {280, 2}, {300, 3}, {334.9f, 2}, {420, 5}, {-300, 5}};
   for (const Case& c : cases) EXPECT_EQ(game::WheelMultiplier(c.angle), c.multiplier) << c.angle;
+}
+
+TEST(DynamicLevelBar, ShowsTheChaptersStepsAndMarksDoneCurrentAndNext) {
+  engine::World world;
+  auto* bar = world.CreateGameObject("Bar")->AddComponent<game::DynamicLevelBar>();
+  bar->currentLevelSprite = "current";
+  bar->nextLevelSprite = "next";
+  bar->completeLevelSprite = "done";
+  for (int i = 0; i < 6; ++i)
+    bar->allLevels.push_back(world.CreateGameObject("Step" + std::to_string(i), bar->gameObject())->AddComponent<engine::Image>());
+  bar->SetLevels(4);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->allLevels[static_cast<size_t>(i)]->gameObject()->activeSelf(), i < 4) << i;
+  bar->UpdateBar(2);
+  const char* want[] = {"done", "done", "current", "next", "", ""};  // hidden steps untouched
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->allLevels[static_cast<size_t>(i)]->sprite, want[i]) << i;
 }
 
 }  // namespace

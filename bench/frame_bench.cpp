@@ -1,0 +1,113 @@
+// Offscreen frames per second of the real game scene in a full fight: 15 player units
+// against 15 enemies, drawn by the scene renderer at the window's default 540x960 and at
+// the reference 1080x1920. "Render" times the drawing of one frame; "Frame" also steps the
+// game by one frame (1/60 s), as the window does.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/ads/StandInAdManager.h"
+#include "app/headless/GameHost.h"
+#include "app/headless/ScenarioRunner.h"
+#include "app/scene/Offscreen.h"
+#include "content/gameplay/Gameplay.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
+#include "engine/render/Screen.h"
+#include "game/core/GameController.h"
+#include "game/merge/MergeGrid.h"
+
+namespace {
+
+class FightFixture {
+ public:
+  explicit FightFixture(int w, int h) : _shots(w, h) {
+    std::error_code ec;
+    _dir = std::filesystem::temp_directory_path() / ("mf-frame-bench-" + std::to_string(w));
+    std::filesystem::remove_all(_dir, ec);
+    std::filesystem::create_directories(_dir, ec);
+    // The first level's enemy army, as the game stores it: 15 units of mixed kinds and
+    // levels over the whole formation.
+    std::string army;
+    for (int i = 0; i < 15; ++i) {
+      if (!army.empty()) army += ':';
+      army += std::string(i % 3 == 2 ? "Archer" : "Fighter") + "LVL" + std::to_string(6 + i % 5) + "_" + std::to_string(i);
+    }
+    engine::PlayerPrefs::Open(_dir.string());
+    engine::PlayerPrefs::SetString("0_0_0", army);
+    engine::PlayerPrefs::Close();
+
+    engine::Screen::SetSize(w, h);
+    app::RegisterStandInAdManager();
+    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false});
+    std::string error;
+    if (!_host->Start(error)) return;
+    app::ScenarioRunner runner(*_host, [](const std::string&) {});
+    runner.Load("until scene=GameScene 30\nuntil state=Lobby 30\nframes 10\n", error);
+    if (runner.RunToEnd() != app::ScenarioRunner::Status::Finished) return;
+    // Fill the board: 15 units of both kinds and many levels.
+    game::MergeGrid* grid = game::MergeGrid::Instante();
+    if (!grid) return;
+    for (int slot = 0; slot < game::MergeGrid::kSlotCount; ++slot)
+      if (!grid->EntityAt(slot))
+        grid->AddEntity(slot % 2 ? game::EntityType::Archer : game::EntityType::Fighter, 6 + slot % 5, false, slot, false);
+    runner.Load("frames 30\npress StartFightButton\nframes 60\n", error);
+    if (runner.RunToEnd() != app::ScenarioRunner::Status::Finished) return;
+    // Two seconds in, both armies are on the move; draw a second of frames to warm the art.
+    for (int i = 0; i < 60; ++i) Step();
+    ready = InFight();
+  }
+  ~FightFixture() {
+    _host.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(_dir, ec);
+  }
+
+  bool InFight() {
+    game::GameController* gc = game::GameController::Instante();
+    return gc && gc->gameState == game::GameState::Fight && gc->playerArmy.size() == 15 && gc->enemyArmy.size() == 15;
+  }
+  void Step() {
+    _host->StepFrame(app::GameHost::kFrameSeconds);
+    Render();
+  }
+  app::Canvas* Render() { return _shots.Render(_host->world()); }
+  int units() { return _shots.renderer().stats().units; }
+
+  bool ready = false;
+
+ private:
+  std::filesystem::path _dir;
+  std::unique_ptr<app::GameHost> _host;
+  app::OffscreenRenderer _shots;
+};
+
+void RunFight(benchmark::State& state, int w, int h, bool step) {
+  FightFixture fight(w, h);
+  if (!fight.ready) {
+    state.SkipWithError("no 15-against-15 fight");
+    return;
+  }
+  for (auto _ : state) {
+    if (step) {
+      fight.Step();
+    } else {
+      benchmark::DoNotOptimize(fight.Render());
+    }
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["units"] = fight.units();
+}
+
+void BM_Draw15v15At540(benchmark::State& state) { RunFight(state, 540, 960, false); }
+void BM_Draw15v15At1080(benchmark::State& state) { RunFight(state, 1080, 1920, false); }
+void BM_StepAndDraw15v15At540(benchmark::State& state) { RunFight(state, 540, 960, true); }
+void BM_StepAndDraw15v15At1080(benchmark::State& state) { RunFight(state, 1080, 1920, true); }
+
+}  // namespace
+
+BENCHMARK(BM_Draw15v15At540)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Draw15v15At1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepAndDraw15v15At540)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepAndDraw15v15At1080)->Unit(benchmark::kMillisecond)->UseRealTime();

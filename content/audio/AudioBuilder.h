@@ -1,0 +1,23 @@
+#pragma once
+// The game scene's audio and settings: the audio manager with its three channels and clips,
+// the settings panel with its sound and vibration switches under the HUD, and the camera's
+// fit to the screen.
+#include <memory>
+#include <string_view>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+
+namespace content {
+
+// The clip of one of the game's procedural sounds (content/art/Sounds.h), its length taken
+// from the synthesised samples; made once per name and shared.
+std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name);
+
+// Creates the AudioManager, then finds the HUD the gameplay content made ("HUD",
+// "SettingsButton", the UIController and "Main Camera") and adds the SettingsPanel with
+// SettingsCloseButton, SoundToggle and VibrationToggle, wired to the settings button. Call
+// inside the game scene's build, after BuildGameplay.
+void BuildAudio(engine::World& world);
+
+}  // namespace content

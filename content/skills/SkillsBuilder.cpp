@@ -1,0 +1,189 @@
+#include "content/skills/SkillsBuilder.h"
+
+#include <string>
+
+#include "content/gameplay/UiKit.h"
+#include "content/skills/SkillTexts.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "game/core/GameController.h"
+#include "game/core/ObjectPooling.h"
+#include "game/skills/ActiveSkills.h"
+#include "game/skills/AddSkillButton.h"
+#include "game/skills/FlyingSkill.h"
+#include "game/skills/SkillButton.h"
+#include "game/skills/SkillRules.h"
+#include "game/skills/SkillsController.h"
+
+namespace content {
+
+namespace {
+
+// --- design data ----------------------------------------------------------------------
+constexpr Color kShade{0, 0, 0, 0.72f};
+constexpr Vec2 kCardSize{285, 520};  // the follow-up row's gap logic assumes 285 + 15
+constexpr float kCardRowY = 20;
+constexpr Vec2 kCardRowSize{1080, 560};
+constexpr Vec2 kTitleAt{0, 440};
+constexpr Vec2 kNoThanksAt{0, -420};
+constexpr int kLevelMarks = 6;  // the largest maxLevel of the default balance
+constexpr Vec2 kMarkSize{34, 14};
+constexpr float kMarkStep = 40;
+constexpr int kStars = 5;  // the largest active maxLevel
+constexpr Vec2 kStarSize{24, 24};
+constexpr float kStarStep = 26;
+constexpr const char* kLitMark = "health_bar_fill";
+constexpr const char* kUnlitMark = "health_bar_bg";
+constexpr const char* kLitStar = "star";
+constexpr const char* kUnlitStar = "panel_dark";
+constexpr float kFlySpeed = 2;  // 25 frames of flight, inside the 0.45 s before the icons refresh
+
+struct EffectEntry {
+  const char* name;
+  const char* look;
+  float duration;  // seconds of game time
+  float size;      // world units
+  int copies;
+};
+// Every effect switches itself off when it ends; the chain's bolt normally is switched off
+// by its cast first (a ten-unit chain takes about 2 s).
+constexpr EffectEntry kEffects[] = {
+    {"CloudVFX", "cloud", 0.6f, 1.8f, 6},
+    {game::SkillEffects::kMeteor, "meteor", 1.0f, 3.0f, 3},
+    {game::SkillEffects::kRocket, "rpg", 1.4f, 1.5f, 6},
+    {game::SkillEffects::kChainBolt, "lightning", 3.0f, 1.0f, 2},
+    {game::SkillEffects::kChainStrike, "lighting_strike", 0.5f, 1.5f, 2},
+    {game::SkillEffects::kFrost, "frost", 1.0f, 1.5f, 5},
+    {game::SkillEffects::kHeal, "heal", 1.0f, 1.5f, 6},
+    {game::SkillEffects::kShield, "shield", 2.0f, 1.4f, 6},
+};
+constexpr int kFlyingSkillCopies = 3;
+
+engine::Prefab EffectPrefab(const EffectEntry& e) {
+  std::string name = e.name, look = e.look;
+  float duration = e.duration, size = e.size;
+  return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
+    GameObject* go = w.CreateGameObject(name);
+    auto* fx = go->AddComponent<engine::ParticleEffect>();
+    fx->look = look;
+    fx->duration = duration;
+    fx->size = size;
+    fx->deactivateOnEnd = true;
+    return go;
+  }};
+}
+
+game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
+  std::string n = std::to_string(index);
+  engine::Button* button = AddButton(w, row, "SkillCard" + n, At({0.5f, 0.5f}, {0, 0}, kCardSize), "panel", "");
+  GameObject* go = button->gameObject();
+  auto* card = go->AddComponent<game::AddSkillButton>();
+  card->activeNameTab = Node(w, "ActiveNameTab" + n, go, At({0.5f, 1}, {0, -30}, {240, 48}));
+  AddImage(card->activeNameTab, "button_orange");
+  AddText(w, card->activeNameTab, "ActiveNameTabText" + n, "ACTIVE", 30);
+  card->passiveNameTab = Node(w, "PassiveNameTab" + n, go, At({0.5f, 1}, {0, -30}, {240, 48}), false);
+  AddImage(card->passiveNameTab, "button_blue");
+  AddText(w, card->passiveNameTab, "PassiveNameTabText" + n, "PASSIVE", 30);
+  card->iconImg = AddImage(Node(w, "SkillCardIcon" + n, go, At({0.5f, 0.5f}, {0, 110}, {150, 150})), "");
+  card->iconImg->preserveAspect = true;
+  card->nameText = AddText(w, go, "SkillCardName" + n, "", 34, At({0.5f, 0.5f}, {0, 5}, {270, 50}));
+  card->nameText->bold = true;
+  card->descriptionText = AddText(w, go, "SkillCardDescription" + n, "", 24, At({0.5f, 0.5f}, {0, -85}, {255, 130}));
+  for (int k = 0; k < kLevelMarks; ++k) {
+    float x = (static_cast<float>(k) - (kLevelMarks - 1) * 0.5f) * kMarkStep;
+    GameObject* mark = Node(w, "SkillCardLevel" + n + "_" + std::to_string(k), go, At({0.5f, 0.5f}, {x, -180}, kMarkSize));
+    card->levelSprites.push_back(AddImage(mark, kUnlitMark));
+  }
+  card->activeLevelSprite = kLitMark;
+  card->unactiveLevelSprite = kUnlitMark;
+  card->adButton = Node(w, "SkillCardAd" + n, go, At({0.5f, 0}, {0, 40}, {170, 56}), false);
+  AddImage(card->adButton, "button_green");
+  AddText(w, card->adButton, "SkillCardAdText" + n, "WATCH AD", 26);
+  button->onClick.AddListener([card] { card->OnClick(); });
+  return card;
+}
+
+void BuildOfferPanel(engine::World& w, GameObject* canvas, game::SkillsController* skills) {
+  GameObject* panel = Node(w, "SkillOfferPanel", canvas, kStretch, false);
+  AddImage(panel, "", kShade, true);  // blocks taps on whatever lies under the offer
+  skills->addSkillPanel = panel;
+  GameObject* title = Node(w, "NewLevelTitle", panel, At({0.5f, 0.5f}, kTitleAt, {900, 140}));
+  AddText(w, title, "NewLevelTitleText", "NEW LEVEL!", 96)->bold = true;
+  skills->newLevelTitle = title;
+  GameObject* row = Node(w, "SkillCards", panel, At({0.5f, 0.5f}, {0, kCardRowY}, kCardRowSize));
+  auto* layout = row->AddComponent<engine::HorizontalLayoutGroup>();
+  layout->spacing = game::kOpenRow.spacing;
+  skills->horizontalLayoutGroup = layout;
+  skills->allAddSkillButtons.clear();
+  for (int i = 0; i < game::SkillsController::kOfferCards; ++i) skills->allAddSkillButtons.push_back(BuildCard(w, row, i));
+  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), "", "No thanks", false);
+  no->gameObject()->GetComponent<engine::Image>()->color = Color{1, 1, 1, 0};
+  no->onClick.AddListener([skills] { skills->NoThanks(); });
+  skills->noThanksButton = no->gameObject();
+}
+
+// Dresses one HUD skill button: backgrounds, icon, name, stars, the look switch and the press.
+void DressSkillButton(engine::World& w, game::SkillButton* sb, int index) {
+  GameObject* go = sb->gameObject();
+  std::string n = std::to_string(index);
+  if (auto* own = go->GetComponent<engine::Image>()) own->color = Color{1, 1, 1, 0};
+  sb->activeTab = Node(w, "SkillButtonActiveTab" + n, go, kStretch);
+  AddImage(sb->activeTab, "button_blue");
+  sb->unactiveTab = Node(w, "SkillButtonUnactiveTab" + n, go, kStretch, false);
+  AddImage(sb->unactiveTab, "button_grey");
+  sb->iconImg = AddImage(Node(w, "SkillButtonIcon" + n, go, At({0.5f, 0.5f}, {0, 6}, {96, 96})), "");
+  sb->iconImg->preserveAspect = true;
+  sb->nameText = AddText(w, go, "SkillButtonName" + n, "", 26, At({0.5f, 0}, {0, -22}, {220, 40}));
+  sb->levelStars.clear();
+  for (int k = 0; k < kStars; ++k) {
+    float x = (static_cast<float>(k) - (kStars - 1) * 0.5f) * kStarStep;
+    GameObject* star = Node(w, "SkillButtonStar" + n + "_" + std::to_string(k), go, At({0.5f, 1}, {x, 10}, kStarSize));
+    sb->levelStars.push_back(AddImage(star, kUnlitStar));
+  }
+  sb->emptyStar = kUnlitStar;
+  sb->fillStar = kLitStar;
+  // The cooldown fill lies over everything else of the button.
+  if (sb->cooldownImg) sb->cooldownImg->gameObject()->transform().SetAsLastSibling();
+  sb->anim = go->AddComponent<engine::Animator>();
+  sb->anim->controller = TwoLooks("SkillButton", "Active", "Unactive");
+  if (auto* button = go->GetComponent<engine::Button>()) button->onClick.AddListener([sb] { sb->Use(); });
+}
+
+void AddPoolEntries(game::ObjectPooling* pool) {
+  if (!pool) return;
+  for (const EffectEntry& e : kEffects)
+    if (!pool->FindEntry(e.name)) pool->_objectToPool.push_back({e.name, EffectPrefab(e), e.copies, {}});
+  if (!pool->FindEntry(game::SkillsController::kFlyingSkillName))
+    pool->_objectToPool.push_back({game::SkillsController::kFlyingSkillName, FlyingSkillPrefab(), kFlyingSkillCopies, {}});
+}
+
+}  // namespace
+
+engine::Prefab FlyingSkillPrefab() {
+  return engine::Prefab{game::SkillsController::kFlyingSkillName, [](engine::World& w) {
+    GameObject* go = w.CreateGameObject(game::SkillsController::kFlyingSkillName);
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = {110, 110};
+    auto* fly = go->AddComponent<game::FlyingSkill>();
+    fly->img = AddImage(go, "");
+    fly->img->preserveAspect = true;
+    fly->tr = rt;
+    fly->flySpeed = kFlySpeed;
+    return go;
+  }};
+}
+
+void BuildSkills(engine::World& w) {
+  auto* skills = w.FindObjectOfType<game::SkillsController>(true);
+  GameObject* canvas = w.FindIncludingInactive("HUD");
+  if (!skills || !canvas) return;
+  if (skills->activeSkills.empty() && skills->passiveSkills.empty()) game::SkillsController::MakeDefaultCatalogues(*skills);
+  for (auto& s : skills->activeSkills) ApplySkillText(*s);
+  for (auto& s : skills->passiveSkills) ApplySkillText(*s);
+  BuildOfferPanel(w, canvas, skills);
+  for (size_t i = 0; i < skills->allSkillButtons.size(); ++i)
+    if (game::SkillButton* sb = skills->allSkillButtons[i]) DressSkillButton(w, sb, static_cast<int>(i));
+  AddPoolEntries(w.FindObjectOfType<game::ObjectPooling>(true));
+}
+
+}  // namespace content

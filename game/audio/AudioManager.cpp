@@ -1,0 +1,81 @@
+#include "game/audio/AudioManager.h"
+
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+
+namespace game {
+
+float SoundVolume(int storedSound) { return storedSound == 1 ? 1.0f : 0.0f; }
+
+namespace {
+bool SameClip(const std::shared_ptr<const engine::AudioClip>& a, const std::shared_ptr<const engine::AudioClip>& b) {
+  if (a == b) return true;
+  return a && b && a->name == b->name;
+}
+}  // namespace
+
+void AudioManager::Awake() {
+  Singleton::Awake();
+  RegisterOperation(kUpdateMusicOperation, [this] { UpdateMusic(); });
+}
+
+void AudioManager::Start() {
+  UpdateSettings();
+  Invoke(std::string_view(kUpdateMusicOperation), kUpdateMusicDelay);
+  StartRoutine(AmbienceSoundDelay());
+}
+
+void AudioManager::UpdateSettings() {
+  float volume = SoundVolume(engine::PlayerPrefs::GetInt(kSoundKey, 0));
+  for (engine::AudioSource* source : {_musicSource, _soundSource, _ambienceSource})
+    if (source) source->volume = volume;
+}
+
+void AudioManager::UpdateMusic() {
+  if (_musicSource && _musicSource->clip && !_musicSource->isPlaying()) _musicSource->Play();
+}
+
+void AudioManager::ChangeMusic(std::shared_ptr<const engine::AudioClip> music) {
+  // One change at a time: a newer change takes over from where the fade has got to.
+  if (_musicChange) StopRoutine(_musicChange);
+  _musicChange = StartRoutine(ChangeMusicDelay(std::move(music)));
+}
+
+void AudioManager::PlaySound(std::string_view clipName) {
+  if (!_soundSource) return;
+  for (const auto& clip : _soundEffects)
+    if (clip && clip->name == clipName) {
+      _soundSource->PlayOneShot(clip);
+      return;
+    }
+}
+
+engine::Routine AudioManager::AmbienceSoundDelay() {
+  for (;;) {
+    if (_ambienceSource && !_ambienceSource->isPlaying() && engine::Random::Range(0.0f, 100.0f) < kAmbienceChance &&
+        !_ambienceSounds.empty()) {
+      int count = static_cast<int>(_ambienceSounds.size());
+      _ambienceSource->clip = _ambienceSounds[static_cast<size_t>(engine::Random::Range(0, count))];
+      _ambienceSource->Play();
+    }
+    co_await engine::Wait::FixedStep();
+  }
+}
+
+engine::Routine AudioManager::ChangeMusicDelay(std::shared_ptr<const engine::AudioClip> music) {
+  if (!_musicSource || !music || SameClip(_musicSource->clip, music)) co_return;
+  // Fade out by the frame time per step: one second from full volume.
+  for (;;) {
+    _musicSource->volume -= engine::Time::deltaTime();
+    if (!(_musicSource->volume > 0)) break;
+    co_await engine::Wait::FixedStep();
+  }
+  _musicSource->clip = music;
+  _musicSource->Play();
+  // Back up at once, to what the sound setting allows.
+  _musicSource->volume = SoundVolume(engine::PlayerPrefs::GetInt(kSoundKey, 0));
+}
+
+}  // namespace game

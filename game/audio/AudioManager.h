@@ -1,0 +1,54 @@
+#pragma once
+// The game's three audio channels (music, ambience, sound effects): all three follow the
+// player's sound setting, random ambience clips start now and then, and the music can be
+// changed with a fade-out.
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Routine.h"
+#include "game/core/Singleton.h"
+
+namespace game {
+
+// Volume of every channel for a stored "sound" preference: 1 only for 1.
+float SoundVolume(int storedSound);
+
+class AudioManager : public Singleton<AudioManager> {
+ public:
+  static constexpr const char* kSoundKey = "sound";
+  static constexpr const char* kUpdateMusicOperation = "UpdateMusic";
+  static constexpr float kUpdateMusicDelay = 0.01f;  // seconds after the start
+  // Each fixed step with no ambience playing, a draw from 0..100 below this starts a clip.
+  static constexpr float kAmbienceChance = 1;
+
+  // Set in the scene.
+  engine::AudioSource* _musicSource = nullptr;     // clip and looping from the scene
+  engine::AudioSource* _ambienceSource = nullptr;
+  engine::AudioSource* _soundSource = nullptr;     // the sound-effect channel
+  std::vector<std::shared_ptr<const engine::AudioClip>> _ambienceSounds;
+  std::vector<std::shared_ptr<const engine::AudioClip>> _soundEffects;  // for PlaySound
+
+  void Awake() override;
+  void Start() override;
+
+  // Applies the "sound" preference to the three channels.
+  void UpdateSettings();
+  // Fades the music out and starts `music` instead.
+  void ChangeMusic(std::shared_ptr<const engine::AudioClip> music);
+  // Plays the sound effect of that clip name once on the sound-effect channel; unknown
+  // names play nothing.
+  void PlaySound(std::string_view clipName);
+
+  engine::Routine AmbienceSoundDelay();
+  engine::Routine ChangeMusicDelay(std::shared_ptr<const engine::AudioClip> music);
+
+ private:
+  // The scheduled start of the music: plays the music source's clip unless it already plays.
+  void UpdateMusic();
+
+  engine::RoutineId _musicChange = 0;
+};
+
+}  // namespace game

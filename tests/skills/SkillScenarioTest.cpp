@@ -1,0 +1,197 @@
+// The real program driven by scenario scripts: a player level reached in a fight opens the
+// skill offer, which pauses the game; the card taken is owned, saved and back after a
+// restart.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/platform/files/Files.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
+#include "game/data/SaveDataRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Output {
+  std::vector<std::string> lines;
+  int exitCode = -1;
+
+  std::vector<std::string> Dumps(const std::string& what) const {
+    std::vector<std::string> out;
+    for (const std::string& l : lines)
+      if (l.rfind("{\"dump\":\"" + what + "\"", 0) == 0) out.push_back(l);
+    return out;
+  }
+  bool Logged(const std::string& text) const {
+    for (const std::string& l : lines)
+      if (l == "{\"log\":\"" + text + "\"}") return true;
+    return false;
+  }
+  std::string All() const {
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+  }
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The value of a top-level member of a dump line, as text.
+std::string Member(const std::string& json, const std::string& key) {
+  std::smatch m;
+  if (std::regex_search(json, m, std::regex("\"" + key + "\":([^,}\\]]+)"))) return m[1];
+  return {};
+}
+
+std::string VisibleList(const std::string& json) {
+  size_t at = json.find("\"visible\":[");
+  return at == std::string::npos ? std::string() : json.substr(at);
+}
+bool Visible(const std::string& json, const std::string& name) { return Has(VisibleList(json), "\"" + name + "\""); }
+
+class SkillScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _root = fs::temp_directory_path() / ("mf_skills_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(_root);
+    fs::create_directories(_root);
+    dataDir = (_root / "data").string();
+    fs::create_directories(dataDir);
+  }
+  void TearDown() override { fs::remove_all(_root); }
+
+  // A player past the tutorial, one experience point short of level 2, with an army that
+  // beats the first room.
+  void WriteSave(const game::SaveData& save) {
+    ASSERT_TRUE(engine::PlayerPrefs::Open(dataDir));
+    engine::PlayerPrefs::SetInt("first_tutorial", -1);
+    engine::PlayerPrefs::Close();
+    std::string err;
+    ASSERT_TRUE(engine::Files::WriteAtomic(dataDir + "/SaveData.dat", game::EncodeSaveData(save), err)) << err;
+  }
+  static game::SaveData StrongArmyOneShortOfLevelTwo() {
+    game::SaveData save;
+    save.moneyCount = 30;
+    save.currentPlayerLevel = 1;
+    save.currentPlayerExperience = 399;
+    save.allEntity = std::vector<std::optional<game::EntityData>>{
+        game::EntityData{game::EntityType::Fighter, 4, 0}, game::EntityData{game::EntityType::Fighter, 4, 1},
+        game::EntityData{game::EntityType::Archer, 4, 2}};
+    save.activeSkills.emplace();
+    save.passiveSkills.emplace();
+    return save;
+  }
+
+  Output Play(const std::string& script, int seed = 1) {
+    std::string path = (_root / "script.txt").string();
+    std::ofstream(path) << script;
+    std::string cmd = std::string(MF_APP_BINARY) + " --headless --data-dir '" + dataDir + "' --seed " +
+                      std::to_string(seed) + " --script '" + path + "' 2>/dev/null";
+    Output run;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return run;
+    std::string line;
+    int c;
+    while ((c = std::fgetc(p)) != EOF) {
+      if (c == '\n') {
+        run.lines.push_back(line);
+        line.clear();
+      } else {
+        line += static_cast<char>(c);
+      }
+    }
+    int status = ::pclose(p);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+  }
+
+  std::string dataDir;
+
+ private:
+  fs::path _root;
+};
+
+TEST_F(SkillScenario, LevelUpInAFightOffersSkillsAndTheCardTakenIsKept) {
+  WriteSave(StrongArmyOneShortOfLevelTwo());
+  Output run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "frames 2\n"
+      "press StartFightButton\n"
+      "until visible=SkillOfferPanel 60\n"
+      "dump state\n"
+      "frames 30\n"
+      "dump state\n"
+      "press SkillCard0\n"
+      "frames 1\n"
+      "dump state\n"
+      "frames 60\n"
+      "dump state\n"
+      "press SkillNoThanksButton\n"
+      "frames 1\n"
+      "dump state\n"
+      "until state=Result 60\n"
+      "dump save\n"
+      "restart\n"
+      "until log=\"Game data loaded!\" 20\n"
+      "frames 2\n"
+      "dump state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.All();
+  if (getenv("MF_SHOW")) std::fputs(run.All().c_str(), stdout);
+  auto states = run.Dumps("state");
+  ASSERT_EQ(states.size(), 6u) << run.All();
+
+  // The level-up offer: game time stopped, three cards and the title, no way to decline.
+  const std::string& open = states[0];
+  EXPECT_EQ(Member(open, "timeScale"), "0") << open;
+  EXPECT_TRUE(Has(open, "\"player\":{\"level\":2")) << open;
+  for (const char* card : {"SkillCard0", "SkillCard1", "SkillCard2", "NewLevelTitle"}) EXPECT_TRUE(Visible(open, card)) << card;
+  EXPECT_FALSE(Visible(open, "SkillNoThanksButton")) << open;
+  EXPECT_FALSE(Visible(open, "SkillCardAd0")) << open;
+  EXPECT_TRUE(Has(open, "\"skills\":{\"active\":[],\"passive\":[]}")) << open;
+  // Thirty frames later game time has not moved.
+  EXPECT_EQ(Member(states[1], "time"), Member(open, "time"));
+  EXPECT_EQ(Member(states[1], "gameState"), "\"Fight\"");
+
+  // The card taken is owned at level 1; the follow-up offer opens at once with the other two
+  // cards, each behind an advertisement, and the decline button.
+  const std::string& followUp = states[2];
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(followUp, m, std::regex("\"skills\":\\{\"active\":\\[(.*?)\\],\"passive\":\\[(.*?)\\]\\}")))
+      << followUp;
+  std::string owned = std::string(m[1]) + std::string(m[2]);
+  ASSERT_TRUE(std::regex_match(owned, std::regex("\\{\"type\":\"[A-Za-z_]+\",\"level\":1\\}"))) << owned;
+  EXPECT_EQ(Member(followUp, "timeScale"), "0");
+  EXPECT_TRUE(Visible(followUp, "SkillNoThanksButton"));
+  EXPECT_FALSE(Visible(followUp, "SkillCard0"));
+  EXPECT_TRUE(Visible(followUp, "SkillCard1") && Visible(followUp, "SkillCard2"));
+  EXPECT_TRUE(Visible(followUp, "SkillCardAd1") && Visible(followUp, "SkillCardAd2"));
+  EXPECT_FALSE(Visible(followUp, "NewLevelTitle"));
+  // The flying icon lands and the owned skill's icon is shown on the in-fight panel.
+  EXPECT_TRUE(Visible(states[3], "SkillIcon0")) << states[3];
+  EXPECT_FALSE(Visible(states[3], "FlyingSkill")) << states[3];
+
+  // Declining closes the offer and the fight goes on.
+  EXPECT_EQ(Member(states[4], "timeScale"), "1");
+  EXPECT_FALSE(Visible(states[4], "SkillOfferPanel"));
+
+  // The gain was saved and comes back after a restart, without an offer.
+  auto saves = run.Dumps("save");
+  ASSERT_EQ(saves.size(), 1u);
+  bool active = Has(owned, "Active_");
+  EXPECT_TRUE(Has(saves[0], active ? "\"activeSkills\":[{" : "\"passiveSkills\":[{")) << saves[0];
+  EXPECT_TRUE(Has(states[5], "\"skills\":{\"active\":[" + std::string(m[1]) + "],\"passive\":[" + std::string(m[2]) + "]}"))
+      << states[5];
+  EXPECT_EQ(Member(states[5], "timeScale"), "1");
+  EXPECT_FALSE(Visible(states[5], "SkillOfferPanel"));
+}
+
+}  // namespace

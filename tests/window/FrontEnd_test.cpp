@@ -1,0 +1,179 @@
+// The program's front ends: the headless `screenshot` command, the demo that runs when
+// there is no display, the window under a virtual X server, and the letterbox mapping.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "WindowTestSupport.h"
+#include "app/demo/Demo.h"
+#include "app/desktop/Letterbox.h"
+
+namespace mftest {
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+};
+
+// Runs a shell command line; stdout captured, stderr left alone.
+Result Shell(const std::string& command) {
+  Result r;
+  std::FILE* p = popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int status = pclose(p);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+std::string ReadFile(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+struct PngSize {
+  int w = 0, h = 0;
+};
+PngSize SizeOf(const std::filesystem::path& p) {
+  PngSize s;
+  if (SDL_Surface* img = IMG_Load(p.string().c_str())) {
+    s = {img->w, img->h};
+    SDL_FreeSurface(img);
+  }
+  return s;
+}
+
+const std::string kApp = MF_APP_BINARY;
+
+TEST(FrontEnd, ScreenshotCommandWritesTheSamePngEveryRun) {
+  TempDir dir;
+  std::string shots[2];
+  for (int i = 0; i < 2; ++i) {
+    std::filesystem::path data = dir.path() / ("run" + std::to_string(i));
+    std::filesystem::path png = dir.path() / ("lobby" + std::to_string(i) + ".png");
+    std::filesystem::path script = dir.path() / "script.txt";
+    WriteFile(script, std::string(kToLobby) + "screenshot " + png.string() + "\n");
+    Result r = Shell(Quote(kApp) + " --headless --seed 3 --data-dir " + Quote(data.string()) + " --script " + Quote(script.string()));
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_EQ(r.out.find("\"error\""), std::string::npos) << r.out;
+    PngSize size = SizeOf(png);
+    EXPECT_EQ(size.w, 1080);
+    EXPECT_EQ(size.h, 1920);
+    shots[i] = ReadFile(png);
+  }
+  ASSERT_FALSE(shots[0].empty());
+  EXPECT_TRUE(shots[0] == shots[1]) << "two runs of one scenario gave different screenshots";
+}
+
+TEST(FrontEnd, ScreenshotToAnUnwritablePlaceFailsTheScenario) {
+  TempDir dir;
+  std::filesystem::path script = dir.path() / "script.txt";
+  WriteFile(script, std::string(kToLobby) + "screenshot " + (dir.path() / "file.txt" / "x.png").string() + "\n");
+  WriteFile(dir.path() / "file.txt", "a file, not a folder");
+  Result r = Shell(Quote(kApp) + " --headless --data-dir " + Quote((dir.path() / "data").string()) + " --script " +
+                   Quote(script.string()));
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.out.find("\"error\""), std::string::npos) << r.out;
+}
+
+TEST(FrontEnd, WithoutADisplayTheDemoPlaysOffscreen) {
+  TempDir dir;
+  Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + Quote(kApp) + " --data-dir " +
+                   Quote(dir.str()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  std::istringstream lines(r.out);
+  std::string first;
+  std::getline(lines, first);
+  EXPECT_NE(first.find("no display"), std::string::npos) << first;
+  std::filesystem::path folder = dir.path() / "demo";
+  EXPECT_NE(first.find(folder.string()), std::string::npos) << "the line does not name the folder: " << first;
+  size_t steps = app::DemoSteps().size();
+  ASSERT_GE(steps, 8u);
+  for (size_t i = 1; i <= steps; ++i)
+    EXPECT_NE(r.out.find("step " + std::to_string(i) + "/" + std::to_string(steps) + ":"), std::string::npos) << "step " << i;
+  int pngs = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().extension() == ".png") {
+      ++pngs;
+      EXPECT_EQ(SizeOf(e.path()).w, 540) << e.path();
+    }
+  EXPECT_EQ(pngs, static_cast<int>(steps));
+  // The first-time path really reaches the second level's result.
+  EXPECT_NE(r.out.find("state Result"), std::string::npos);
+  EXPECT_NE(r.out.find("level 2"), std::string::npos);
+}
+
+bool HaveXvfb() { return Shell("command -v xvfb-run >/dev/null 2>&1").code == 0; }
+
+TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir;
+  std::filesystem::path png = dir.path() / "window.png";
+  std::filesystem::path script = dir.path() / "script.txt";
+  WriteFile(script, std::string(kToLobby) + "press BuyFighterButton\nframes 10\nscreenshot " + png.string() + "\ndump state\n");
+  Result r = Shell("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1280x24' " + Quote(kApp) + " --data-dir " +
+                   Quote((dir.path() / "data").string()) + " --script " + Quote(script.string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("\"dump\":\"state\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("\"error\""), std::string::npos) << r.out;
+  // The window's picture is 540x960 by default, so is the screenshot of its frame.
+  PngSize size = SizeOf(png);
+  EXPECT_EQ(size.w, 540);
+  EXPECT_EQ(size.h, 960);
+}
+
+TEST(FrontEnd, WindowQuitsAfterTheFramesAskedFor) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir;
+  Result r = Shell("SDL_AUDIODRIVER=dummy xvfb-run -a " + Quote(kApp) + " --frames 90 --seed 5 --data-dir " + Quote(dir.str()));
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
+}
+
+TEST(Letterbox, FitsThePortraitPictureAndMapsPointsIntoIt) {
+  struct Case {
+    int w, h;
+    app::Letterbox want;
+  } cases[] = {
+      {540, 960, {0, 0, 540, 960}},        // the default window: no bars
+      {1080, 1920, {0, 0, 1080, 1920}},
+      {1000, 960, {230, 0, 540, 960}},     // wide: bars left and right
+      {540, 1200, {0, 120, 540, 960}},     // tall: bars above and below
+      {1, 1, {0, 0, 1, 1}},                // never empty
+  };
+  for (const Case& c : cases) {
+    app::Letterbox b = app::Letterbox::Fit(c.w, c.h);
+    EXPECT_EQ(b.x, c.want.x) << c.w << "x" << c.h;
+    EXPECT_EQ(b.y, c.want.y) << c.w << "x" << c.h;
+    EXPECT_EQ(b.w, c.want.w) << c.w << "x" << c.h;
+    EXPECT_EQ(b.h, c.want.h) << c.w << "x" << c.h;
+  }
+  // Window pixels to screen points: the picture's top-left is the screen's top-left, the
+  // screen's y runs up.
+  app::Letterbox b = app::Letterbox::Fit(1000, 960);
+  engine::Vec2 topLeft = b.ToScreen(230, 0), bottomRight = b.ToScreen(770, 960);
+  EXPECT_FLOAT_EQ(topLeft.x, 0);
+  EXPECT_FLOAT_EQ(topLeft.y, 960);
+  EXPECT_FLOAT_EQ(bottomRight.x, 540);
+  EXPECT_FLOAT_EQ(bottomRight.y, 0);
+  EXPECT_FALSE(b.Contains(100, 500));  // on a bar
+  EXPECT_TRUE(b.Contains(500, 500));
+}
+
+}  // namespace
+}  // namespace mftest

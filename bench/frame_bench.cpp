@@ -1,7 +1,9 @@
 // Offscreen frames per second of the real game scene in a full fight: 15 player units
 // against 15 enemies, drawn by the scene renderer at the window's default 540x960 and at
-// the reference 1080x1920. "Render" times the drawing of one frame; "Frame" also steps the
-// game by one frame (1/60 s), as the window does.
+// the reference 1080x1920. "Draw" times the drawing of one frame; "StepAndDraw" also steps
+// the game by one frame (1/60 s) before drawing it, as the window does, so units walk into
+// sizes and poses the art has not been resampled for yet. The units' art is painted ahead
+// first, as the window does while the player is in the lobby.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,10 +54,15 @@ class FightFixture {
     for (int slot = 0; slot < game::MergeGrid::kSlotCount; ++slot)
       if (!grid->EntityAt(slot))
         grid->AddEntity(slot % 2 ? game::EntityType::Archer : game::EntityType::Fighter, 6 + slot % 5, false, slot, false);
-    runner.Load("frames 30\npress StartFightButton\nframes 60\n", error);
+    runner.Load("frames 30\n", error);
     if (runner.RunToEnd() != app::ScenarioRunner::Status::Finished) return;
-    // Two seconds in, both armies are on the move; draw a second of frames to warm the art.
-    for (int i = 0; i < 60; ++i) Step();
+    // The window paints the units' art ahead while the player is in the lobby.
+    Render();
+    _shots.renderer().Prewarm(1e9);
+    runner.Load("press StartFightButton\nframes 30\n", error);
+    if (runner.RunToEnd() != app::ScenarioRunner::Status::Finished) return;
+    // Half a second in, both armies are on the move.
+    for (int i = 0; i < 30; ++i) Step();
     ready = InFight();
   }
   ~FightFixture() {

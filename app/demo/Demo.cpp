@@ -35,7 +35,11 @@ std::vector<DemoStep> DemoSteps() {
       {"Level 2: the army walks into the next room", "until state=Lobby 60\nframes 60\n", "09-level2.png"},
       {"Buy a unit with the winnings", "press BuyArcherButton BuyFighterButton\nframes 40\n", "10-level2-bought.png"},
       {"The second fight", "press StartFightButton\nframes 120\n", "11-level2-fight.png"},
-      {"The second result", "until state=Result 120\nuntil visible=ResultPanel 60\nframes 60\n", "12-level2-result.png"},
+      {"A new player level: the fight pauses for a skill offer", "until visible=SkillOfferPanel 60\nframes 20\n",
+       "12-skill-offer.png"},
+      {"Take a card; the other two stay behind an advertisement", "press SkillCard0\nframes 40\n", "13-skill-taken.png"},
+      {"The second result", "press SkillNoThanksButton\nuntil state=Result 120\nuntil visible=ResultPanel 60\nframes 60\n",
+       "14-level2-result.png"},
   };
 }
 

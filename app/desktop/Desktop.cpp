@@ -388,6 +388,9 @@ int RunDesktop(const Options& options) {
       next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFramePeriod));
       Clock::time_point now = Clock::now();
       if (next < now - std::chrono::milliseconds(100)) next = now;  // fell behind: start afresh
+      // Spare time paints the units' art ahead of the next fight.
+      double spare = Ms(next - now) - 3.0;
+      if (spare > 1.0) renderer.Prewarm(std::min(spare, 10.0));
       while (Clock::now() < next) {
         auto left = next - Clock::now();
         if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));

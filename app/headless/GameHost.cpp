@@ -43,6 +43,7 @@ bool GameHost::Start(std::string& error) {
   engine::Input::ClearTouches();
   engine::Application::quitRequested = false;
   content::SetDebugTools(_config.debugTools);
+  engine::Application::isDebugBuild = _config.debugTools;
 
   _world = std::make_unique<engine::World>();
   engine::GameObject* driver = _world->CreateGameObject("FrameActions");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/ads/StandInAdManager.h"
 #include "app/headless/BuiltinScript.h"
 #include "app/headless/Dumps.h"
 #include "app/headless/Screenshot.h"
@@ -299,6 +300,7 @@ void ScenarioRunner::EmitError(const std::string& message) {
 
 void ScenarioRunner::StepFrame() {
   _host.StepFrame(GameHost::kFrameSeconds);
+  if (_host.running()) StandInAdManager::BetweenFrames(_host.world(), GameHost::kFrameSeconds);
   ++_framesStepped;
 }
 
@@ -468,6 +470,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       return Step::Done;
 
     case Kind::Ads:
+      RegisterStandInAdManager();
       StandInAds::SetAnswer(c.key == "ready"     ? StandInAds::Answer::Ready
                             : c.key == "unready" ? StandInAds::Answer::Unready
                                                  : StandInAds::Answer::Fail);

@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "app/render/Canvas.h"
 #include "app/render/LruCache.h"
@@ -39,9 +41,17 @@ class UnitFrames {
   static int CanonicalSize(int px);
 
  private:
-  const content::art::Image& Canonical(const content::art::UnitLook& look, int frame, int size);
 
-  LruCache<content::art::Image> _canonical;
+  struct Canonical {
+    content::art::Image image;  // cropped to the painted pixels
+    int x = 0, y = 0;           // where the crop sits in the square frame
+    int size = 0;               // the square frame's side
+  };
+  const Canonical& Frame(const content::art::UnitLook& look, int frame, int size);
+
+  LruCache<Canonical> _canonical;
+  // Where each resampled frame the canvas holds sits relative to its square frame.
+  std::unordered_map<std::string, std::pair<int, int>> _offsets;
   size_t _painted = 0;
 };
 

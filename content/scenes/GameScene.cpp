@@ -1,9 +1,11 @@
 #include "content/scenes/GameScene.h"
 
+#include "content/audio/AudioBuilder.h"
 #include "content/collection/Collection.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/lobby/LobbyEconomy.h"
 #include "content/scenes/Scenes.h"
+#include "content/scenery/SceneryBuilder.h"
 #include "content/skills/SkillsBuilder.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -40,6 +42,8 @@ void BuildGameScene(engine::World& world) {
 
   BuildGameplay(world);
   BuildLobbyEconomy(world);
+  BuildAudio(world);
+  BuildScenery(world);
   BuildSkills(world);
   BuildCollection(world);
 

@@ -21,13 +21,14 @@ namespace {
 
 // --- design data ----------------------------------------------------------------------
 constexpr Color kShade{0, 0, 0, 0.72f};
+constexpr Color kInk{0.27f, 0.2f, 0.18f, 1};
 constexpr Vec2 kCardSize{285, 520};  // the follow-up row's gap logic assumes 285 + 15
 constexpr float kCardRowY = 20;
 constexpr Vec2 kCardRowSize{1080, 560};
 constexpr Vec2 kTitleAt{0, 440};
 constexpr Vec2 kNoThanksAt{0, -420};
 constexpr int kLevelMarks = 6;  // the largest maxLevel of the default balance
-constexpr Vec2 kMarkSize{34, 14};
+constexpr Vec2 kMarkSize{34, 18};
 constexpr float kMarkStep = 40;
 constexpr int kStars = 5;  // the largest active maxLevel
 constexpr Vec2 kStarSize{24, 24};
@@ -88,7 +89,8 @@ game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
   card->iconImg->preserveAspect = true;
   card->nameText = AddText(w, go, "SkillCardName" + n, "", 34, At({0.5f, 0.5f}, {0, 5}, {270, 50}));
   card->nameText->bold = true;
-  card->descriptionText = AddText(w, go, "SkillCardDescription" + n, "", 24, At({0.5f, 0.5f}, {0, -85}, {255, 130}));
+  card->descriptionText = AddText(w, go, "SkillCardDescription" + n, "", 28, At({0.5f, 0.5f}, {0, -88}, {255, 140}));
+  card->descriptionText->color = kInk;
   for (int k = 0; k < kLevelMarks; ++k) {
     float x = (static_cast<float>(k) - (kLevelMarks - 1) * 0.5f) * kMarkStep;
     GameObject* mark = Node(w, "SkillCardLevel" + n + "_" + std::to_string(k), go, At({0.5f, 0.5f}, {x, -180}, kMarkSize));

@@ -80,6 +80,9 @@ void BonusEntityPanel::NoThanks() {
 
 void BonusEntityPanel::OnAdComplete() {
   Close();
+  // A payout with no offer made in this scene (the advertisement outlived the scene that
+  // asked for it) has no unit to pay, and leaves the parked offers alone.
+  if (entityLevel < 1) return;
   if (MergeGrid* grid = MergeGrid::Instante()) grid->AddEntity(entityType, entityLevel, false, -1, true);
   if (BonusEntityReward* reward = BonusEntityReward::Instante()) reward->DisableAd(entityType);
 }

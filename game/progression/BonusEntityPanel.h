@@ -41,6 +41,7 @@ class BonusEntityPanel : public Singleton<BonusEntityPanel> {
   // While the screen is shown, the accept button follows the advertisement's readiness.
   void Update() override;
 
+  // The offer's screen (`panel`, or the service's own object) and its switching.
   engine::GameObject* PanelObject() const;
   void Open();
   void Close();

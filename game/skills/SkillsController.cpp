@@ -136,16 +136,22 @@ void SkillsController::OnDataLoaded(const SaveData& saveData) {
       if (kind == SkillActiveType::Active) {
         for (auto& s : activeSkills) {
           if (s->skillType() != entry->skillType || s->maxLevel < 1) continue;
+          s->setCurrentLevel(std::min(entry->level, s->maxLevel));
+          bool bound = false;
+          for (SkillButton* b : allSkillButtons)
+            if (b && b->skill == s.get() && b->gameObject()->activeSelf()) {
+              b->DrawStars();
+              bound = true;
+            }
           if (!GetActiveSkill(s->skillType())) {
             currentActiveSkills.push_back(s.get());
             for (SkillButton* b : allSkillButtons)
-              if (b && !b->gameObject()->activeSelf()) {
+              if (!bound && b && !b->gameObject()->activeSelf()) {
                 b->gameObject()->SetActive(true);
                 b->Initialize(s.get());
                 break;
               }
           }
-          s->setCurrentLevel(std::min(entry->level, s->maxLevel));
         }
       } else {
         for (auto& s : passiveSkills) {

@@ -1,6 +1,7 @@
 // The card collection and the bonus units played through the real program: a merge opens
 // a level-3 card, its bonus offer is declined, and the parked offer is still in the lobby
-// after a restart.
+// after a restart; taking a parked offer through an advertisement puts the unit on the
+// board.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -126,6 +127,32 @@ TEST_F(CollectionScenario, DeclinedBonusOfferWaitsInTheLobbyAcrossARestart) {
   EXPECT_TRUE(VisibleIn(*states[4], "Card_FighterLVL3"));
   EXPECT_FALSE(VisibleIn(*states[4], "FighterKnob"));
   EXPECT_FALSE(VisibleIn(*states[4], "CollectionKnob"));
+
+}
+
+TEST_F(CollectionScenario, TakingAParkedOfferThroughAnAdvertisementPutsTheUnitOnTheBoard) {
+  WritePlayerWithTwoLevel2Fighters();
+  ASSERT_TRUE(engine::PlayerPrefs::Open(data));
+  engine::PlayerPrefs::SetInt("RewardEntity_Fighter", 4);
+  engine::PlayerPrefs::Close();
+  AppResult r = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "ads ready\n"
+      "frames 2\n"
+      "press BonusFighterButton\n"
+      "frames 10\n"
+      "dump state\n"
+      "dump prefs\n");
+  if (!r.Logged("InitAds")) GTEST_SKIP() << "this headless runner brings in no stand-in ad manager at `ads`";
+  EXPECT_TRUE(r.Logged("Rewarded Load : lobby : BonusEntity"));
+  auto states = r.Dumps("state");
+  auto prefs = r.Dumps("prefs");
+  ASSERT_EQ(states.size(), 1u);
+  ASSERT_EQ(prefs.size(), 1u);
+  EXPECT_EQ((*states[0])["board"][3]["type"].AsString(), "Fighter");
+  EXPECT_EQ((*states[0])["board"][3]["level"].AsInt(), 4);
+  EXPECT_FALSE(VisibleIn(*states[0], "BonusFighterButton"));
+  EXPECT_FALSE((*prefs[0])["prefs"].Has("RewardEntity_Fighter"));
 }
 
 }  // namespace

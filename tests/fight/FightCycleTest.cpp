@@ -22,11 +22,14 @@ class FightCycle : public GameScene {
   // What a purchase does to the board: a level-1 unit on the first empty slot.
   void Buy(game::EntityType type) { grid()->AddEntity(type, 1, true, -1, true); }
 
-  // Like UntilState, but answers every skill offer (which pauses the game) with its first
-  // card, as a player who levels up during a long fight would.
+  // Like UntilState, but answers every skill offer (which pauses the game) as a player who
+  // levels up during a long fight would: takes the first card, declines the paid ones.
   bool UntilStateAnsweringOffers(game::GameState state, float maxSeconds) {
     return Until([&] {
-      if (Visible("SkillCard0")) Press("SkillCard0");
+      if (Visible("SkillNoThanksButton"))
+        Press("SkillNoThanksButton");
+      else if (Visible("SkillCard0"))
+        Press("SkillCard0");
       return gc()->gameState == state;
     }, maxSeconds);
   }

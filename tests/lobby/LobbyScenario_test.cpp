@@ -275,6 +275,11 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
                      "press DebugAddEntityButton\n"
                      "press DebugAddEntityButton\n"
                      "press StartFightButton\n"
+                     // The kills raise the player level: take the free skill, decline the rest.
+                     "until visible=SkillCard0 60\n"
+                     "press SkillCard0\n"
+                     "until visible=SkillNoThanksButton 10\n"
+                     "press SkillNoThanksButton\n"
                      "until state=Result 120\n"
                      "until visible=ClaimButton 30\n"
                      "frames 5\n"

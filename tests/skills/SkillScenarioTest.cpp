@@ -145,7 +145,6 @@ TEST_F(SkillScenario, LevelUpInAFightOffersSkillsAndTheCardTakenIsKept) {
       "frames 2\n"
       "dump state\n");
   ASSERT_EQ(run.exitCode, 0) << run.All();
-  if (getenv("MF_SHOW")) std::fputs(run.All().c_str(), stdout);
   auto states = run.Dumps("state");
   ASSERT_EQ(states.size(), 6u) << run.All();
 
@@ -192,6 +191,37 @@ TEST_F(SkillScenario, LevelUpInAFightOffersSkillsAndTheCardTakenIsKept) {
       << states[5];
   EXPECT_EQ(Member(states[5], "timeScale"), "1");
   EXPECT_FALSE(Visible(states[5], "SkillOfferPanel"));
+}
+
+TEST_F(SkillScenario, ASavedChainLightningCastFromItsButtonKillsAndPays) {
+  game::SaveData save = StrongArmyOneShortOfLevelTwo();
+  save.currentPlayerExperience = 100;  // no level-up in this fight
+  save.activeSkills = std::vector<std::optional<game::SkillData>>{
+      game::SkillData{game::SkillType::Active_ChainLighting, game::SkillActiveType::Active, 5}};
+  WriteSave(save);
+  Output run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "frames 2\n"
+      "dump state\n"
+      "press StartFightButton\n"
+      "frames 2\n"
+      "press SkillButton0\n"
+      "frames 30\n"
+      "dump state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.All();
+  auto states = run.Dumps("state");
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_TRUE(Has(states[0], "\"skills\":{\"active\":[{\"type\":\"Active_ChainLighting\",\"level\":5}],\"passive\":[]}"))
+      << states[0];
+  EXPECT_FALSE(Visible(states[0], "SkillButton0"));  // the buttons show in fights only
+  // Half a second into the fight, before the armies meet, the bolt has killed both enemies
+  // and their coins are credited.
+  EXPECT_TRUE(Visible(states[1], "SkillButton0"));
+  EXPECT_TRUE(Has(states[1], "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":1,\"health\":60,\"currentHealth\":0,\"isDeath\":true},"
+                             "{\"type\":\"Archer\",\"level\":1,\"health\":30,\"currentHealth\":0,\"isDeath\":true}]"))
+      << states[1];
+  EXPECT_GT(std::stoi(Member(states[1], "collectMoneyCount")), 0);
+  EXPECT_GT(std::stoi(Member(states[1], "moneyCount")), 30);
 }
 
 }  // namespace

@@ -119,6 +119,15 @@ TEST_F(BonusUnitTest, APayoutOntoAFullBoardAddsNothingButStillRemovesTheParkedOf
   EXPECT_FALSE(Shown(lobby.parked->archerButton));
 }
 
+TEST_F(BonusUnitTest, APayoutWithNoOfferMadePaysNothingAndKeepsParkedOffers) {
+  lobby.parked->ShowRewardEntity(EntityType::Fighter, 3);
+  ASSERT_EQ(lobby.offer->entityLevel, 0);
+  lobby.offer->OnAdComplete();
+  EXPECT_EQ(lobby.grid->GetEntityCount(), 0);
+  EXPECT_EQ(Pref("RewardEntity_Fighter"), 3);
+  EXPECT_TRUE(Shown(lobby.parked->fighterButton));
+}
+
 TEST_F(BonusUnitTest, DecliningParksTheOfferOnItsKindsLobbyButton) {
   OpenAndClose(EntityType::Archer, 5);
   ASSERT_EQ(lobby.offer->entityLevel, 4);

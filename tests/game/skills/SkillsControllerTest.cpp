@@ -80,7 +80,8 @@ TEST(SkillsMultiplier, IsTheOwnedLevelsValueOrOne) {
     EXPECT_FLOAT_EQ(s.skills->GetMultiplier(c.type), c.value) << game::ToString(c.type) << " " << c.level;
     // Only that skill is owned: the others still read 1.
     for (SkillType other : kPassives) {
-      if (other != c.type) EXPECT_FLOAT_EQ(s.skills->GetMultiplier(other), 1.0f);
+      if (other == c.type) continue;
+      EXPECT_FLOAT_EQ(s.skills->GetMultiplier(other), 1.0f);
     }
   }
 }

@@ -1,0 +1,44 @@
+#pragma once
+// A world for the audio and settings tests, stepped by exact 0.02 s frames (one fixed step
+// each), over a preference store in a fresh directory.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
+
+namespace audiotest {
+
+inline constexpr float kStep = 0.02f;  // one frame = one fixed step
+
+class AudioTestWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static int counter = 0;
+    _dir = std::filesystem::temp_directory_path() /
+           ("mf_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    std::filesystem::remove_all(_dir);
+    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
+    engine::PlayerPrefs::DeleteAll();
+  }
+  void TearDown() override {
+    world.reset();
+    engine::PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(_dir, ec);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) world->Step(kStep);
+  }
+
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+
+ private:
+  std::filesystem::path _dir;
+};
+
+}  // namespace audiotest

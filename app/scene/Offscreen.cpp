@@ -15,6 +15,8 @@ Canvas* OffscreenRenderer::Render(engine::World& world) {
   int w = _w > 0 ? _w : engine::Screen::width();
   int h = _h > 0 ? _h : engine::Screen::height();
   if (!_canvas || _canvas->Width() != w || _canvas->Height() != h) {
+    _renderer.ReleaseTextures();
+    _canvas.reset();
     _canvas = Canvas::CreateOffscreen(w, h);
     if (!_canvas) return nullptr;
   }

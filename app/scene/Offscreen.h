@@ -29,7 +29,7 @@ class OffscreenRenderer {
  private:
   int _w, _h;
   std::unique_ptr<Canvas> _canvas;
-  SceneRenderer _renderer;
+  SceneRenderer _renderer;  // after the canvas: destroyed before it (its textures are the canvas's)
 };
 
 // Installs the scenario command `screenshot FILE` (app::ScreenshotHook): the frame at the

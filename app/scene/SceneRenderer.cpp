@@ -73,9 +73,9 @@ ca::UnitPose PoseOf(std::string_view state) {
   return ca::UnitPose::Idle;
 }
 
-// Unit frames come in sizes on a 4% ladder so units moving in depth reuse cached frames.
+// Unit frames come in sizes on a 6% ladder so units moving in depth reuse cached frames.
 float LadderSize(float px) {
-  constexpr float kStep = 1.04f;
+  constexpr float kStep = 1.06f;
   if (!(px > 8)) return 8;
   float k = std::round(std::log(px) / std::log(kStep));
   return std::clamp(2.0f * std::round(std::pow(kStep, k) * 0.5f), 8.0f, 2048.0f);
@@ -131,6 +131,10 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   }
   DrawUi(world, canvas);
 }
+
+void SceneRenderer::ReleaseTextures() { _frames->ReleaseTextures(); }
+
+size_t SceneRenderer::paintedUnitFrames() const { return _frames->paintedFrames(); }
 
 bool SceneRenderer::Prewarm(double budgetMs) {
   if (_units.empty() || _viewUnitPx <= 0) return true;

@@ -64,6 +64,11 @@ class SceneRenderer {
   // everything is ready. What a frame shows never depends on it.
   bool Prewarm(double budgetMs);
 
+  // Destroys the textures the renderer made on the canvas's SDL renderer. Call it before
+  // that renderer goes away while this object lives on (destroying this object first does
+  // the same).
+  void ReleaseTextures();
+
   // Forgets the views seen so far: the next frame draws as the first one would.
   void ForgetViews() {
     _lastRoomKey.clear();
@@ -73,6 +78,8 @@ class SceneRenderer {
   const std::vector<DrawnUnit>& drawnUnits() const { return _units; }
   const std::vector<DrawnSlot>& drawnSlots() const { return _slots; }
   const Stats& stats() const { return _stats; }
+  // Unit frames painted since this renderer was made (the costly part of new art).
+  size_t paintedUnitFrames() const;
 
  private:
   struct WorldItem;

@@ -113,12 +113,12 @@ Hud BuildHud(engine::World& w) {
   hud.levelBar->fillLine->fillMethod = engine::Image::FillMethod::Horizontal;
   hud.levelBar->levelText = AddText(w, bar, "ChapterText", "CHAPTER 1", 40, At({0.5f, 0.5f}, {0, 60}, {500, 60}));
 
-  hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {520, 170}), "button_green", "FIGHT");
+  hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {420, 170}), "button_green", "FIGHT");
   auto* blink = hud.startFightButton->gameObject()->AddComponent<engine::Animator>();
   blink->controller = TwoLooks("StartFightButton", "Idle", "Blink");
   hud.startFightButton->gameObject()->AddComponent<game::StartFightButton>();
-  hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {190, 160}, {300, 170}), "button_blue", "FIGHTER");
-  hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-190, 160}, {300, 170}), "button_blue", "ARCHER");
+  hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {172, 160}, {290, 170}), "button_blue", "FIGHTER");
+  hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-172, 160}, {290, 170}), "button_blue", "ARCHER");
   hud.chestButton = AddButton(w, lobby, "ChestButton", At({1, 1}, {-110, -420}, {160, 160}), "chest", "");
   hud.chestRewardText = AddText(w, hud.chestButton->gameObject(), "ChestRewardText", "+1000", 36,
                                 At({0.5f, 0}, {0, -20}, {200, 50}));

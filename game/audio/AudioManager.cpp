@@ -34,6 +34,10 @@ void AudioManager::UpdateSettings() {
 }
 
 void AudioManager::UpdateMusic() {
+  // The first start of the game creates the "sound" key (on) in the save loader's start,
+  // after this service's own: apply the setting once more before the music begins, or a
+  // fresh install would stay silent until the next launch.
+  UpdateSettings();
   if (_musicSource && _musicSource->clip && !_musicSource->isPlaying()) _musicSource->Play();
 }
 

@@ -40,12 +40,17 @@ class AudioManager : public Singleton<AudioManager> {
   // Plays the sound effect of that clip name once on the sound-effect channel; unknown
   // names play nothing.
   void PlaySound(std::string_view clipName);
+  // Plays a sound effect on the live audio manager, if there is one.
+  static void Effect(std::string_view clipName) {
+    if (AudioManager* a = Instante()) a->PlaySound(clipName);
+  }
 
   engine::Routine AmbienceSoundDelay();
   engine::Routine ChangeMusicDelay(std::shared_ptr<const engine::AudioClip> music);
 
  private:
-  // The scheduled start of the music: plays the music source's clip unless it already plays.
+  // The scheduled start of the music: applies the sound setting again, then plays the music
+  // source's clip unless it already plays.
   void UpdateMusic();
 
   engine::RoutineId _musicChange = 0;

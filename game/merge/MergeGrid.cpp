@@ -1,5 +1,7 @@
 #include "game/merge/MergeGrid.h"
 
+#include "game/audio/AudioManager.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -165,6 +167,7 @@ engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
     mode = Mode::Merge;
     if (from->entity->anim) from->entity->anim->SetTrigger("MergeHide");
     if (to->entity->anim) to->entity->anim->SetTrigger("MergeHide");
+    AudioManager::Effect("merge");
   }
   float elapsed = 0;
   while (elapsed <= kDropSeconds) {

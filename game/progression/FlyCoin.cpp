@@ -1,5 +1,7 @@
 #include "game/progression/FlyCoin.h"
 
+#include "game/audio/AudioManager.h"
+
 #include "engine/math/Math.h"
 #include "game/core/GameController.h"
 #include "game/progression/UIController.h"
@@ -12,6 +14,7 @@ engine::RectTransform* FlyCoin::FindTarget() const {
 }
 
 void FlyCoin::Land() {
+  AudioManager::Effect("coin");
   if (GameController* gc = GameController::Instante()) gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, moneyCount);
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
 }

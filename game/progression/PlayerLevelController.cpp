@@ -1,5 +1,7 @@
 #include "game/progression/PlayerLevelController.h"
 
+#include "game/audio/AudioManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -39,6 +41,7 @@ void PlayerLevelController::OnDataLoaded(const SaveData& saveData) {
   currentLevel = std::max(saveData.currentPlayerLevel, 1);
   currentExperience = saveData.currentPlayerExperience;
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
+  AudioManager::Effect("level_up");
   UpdateLevelBar();
 }
 

@@ -8,6 +8,7 @@
 #include "engine/fx/ParticleEffect.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/scene/GameObject.h"
+#include "game/audio/AudioManager.h"
 #include "game/audio/Vibration.h"
 #include "game/core/GameController.h"
 #include "game/core/ObjectPooling.h"
@@ -153,6 +154,7 @@ void Entity::Attack() {
   bool isKill = false;
   Entity* target = targetEnemy;
   target->TakeDamage(hit, isKill);
+  AudioManager::Effect(entityType == EntityType::Archer ? "arrow" : "hit");
   if (anim) anim->SetBool("Attack", false);
   if (isKill) {
     if (!isEnemy && target->isEnemy)
@@ -206,6 +208,7 @@ void Entity::Death() {
     anim->SetTrigger("Die");
   }
   Vibration::Vibrate(50, 2, false);
+  AudioManager::Effect("death");
 }
 
 void Entity::DisableEntity() { gameObject()->SetActive(false); }

@@ -87,10 +87,10 @@ TEST_F(AudioManagerTest, AllThreeChannelsFollowTheSoundSettingAtStart) {
 TEST_F(AudioManagerTest, UpdateSettingsAppliesAChangedSetting) {
   engine::PlayerPrefs::SetInt("sound", 1);
   Make();
-  Frames(1);
+  Frames(2);  // past the start and the scheduled music start
   ASSERT_EQ(sound->volume, 1);
   engine::PlayerPrefs::SetInt("sound", 0);
-  Frames(1);
+  Frames(30);
   EXPECT_EQ(sound->volume, 1) << "the volumes change only when UpdateSettings runs";
   manager->UpdateSettings();
   EXPECT_EQ(music->volume, 0);
@@ -108,6 +108,19 @@ TEST_F(AudioManagerTest, TheScheduledUpdateMusicStartsTheSceneMusic) {
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(music->playingClip()->name, "music_loop");
   for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("couldn't be called"), std::string::npos) << line;
+}
+
+TEST_F(AudioManagerTest, AKeyCreatedAfterTheStartIsAppliedBeforeTheMusicBegins) {
+  // On the very first start the save loader creates "sound" = 1 after this service started.
+  Make();
+  Frames(1);
+  ASSERT_EQ(music->volume, 0) << "absent at the start";
+  engine::PlayerPrefs::SetInt("sound", 1);
+  Frames(1);
+  EXPECT_EQ(music->volume, 1);
+  EXPECT_EQ(ambience->volume, 1);
+  EXPECT_EQ(sound->volume, 1);
+  EXPECT_TRUE(music->isPlaying());
 }
 
 // Replays the ambience rule on the engine's generator: a check at the start and one per fixed

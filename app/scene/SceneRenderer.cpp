@@ -100,6 +100,67 @@ struct Item {
   const engine::ParticleEffect* effect = nullptr;
 };
 
+// A box standing on its position (its base at the origin, as the scenes place them), turned
+// by its transform: the faces that look at the camera, shaded by a light from above left,
+// over an ink silhouette.
+void DrawCuboid(Canvas& canvas, const View& view, const engine::Renderer& r, Rgba color) {
+  const engine::Transform& tr = r.transform();
+  Vec3 scale = tr.lossyScale();
+  Vec3 half{std::fabs(r.size.x * scale.x) * 0.5f, std::fabs(r.size.y * scale.y), std::fabs(r.size.z * scale.z) * 0.5f};
+  Vec3 o = tr.position();
+  Vec3 ax = tr.right() * half.x, ay = tr.up() * half.y, az = tr.forward() * half.z;
+  Vec3 corner[8];
+  Vec2 p[8];
+  for (int i = 0; i < 8; ++i) {
+    corner[i] = o + ((i & 1) ? ax : ax * -1.0f) + ((i & 2) ? ay : Vec3{0, 0, 0}) + ((i & 4) ? az : az * -1.0f);
+    if (!view.Project(corner[i], p[i])) return;
+  }
+  // The ink silhouette: the corners' convex hull, pushed out from its centre.
+  std::vector<Vec2> pts(p, p + 8);
+  std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](Vec2 o2, Vec2 a, Vec2 b) { return (a.x - o2.x) * (b.y - o2.y) - (a.y - o2.y) * (b.x - o2.x); };
+  std::vector<Vec2> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    size_t base = hull.size();
+    for (size_t i = 0; i < pts.size(); ++i) {
+      Vec2 q = pass == 0 ? pts[i] : pts[pts.size() - 1 - i];
+      while (hull.size() >= base + 2 && cross(hull[hull.size() - 2], hull.back(), q) <= 0) hull.pop_back();
+      hull.push_back(q);
+    }
+    hull.pop_back();
+  }
+  if (hull.size() < 3) return;
+  Vec2 mid{0, 0};
+  for (Vec2 q : hull) mid = {mid.x + q.x / hull.size(), mid.y + q.y / hull.size()};
+  float ink = std::max(1.0f, view.PixelsPerUnit(o) * 0.04f);
+  std::vector<Vec2> outline;
+  for (Vec2 q : hull) {
+    Vec2 d{q.x - mid.x, q.y - mid.y};
+    float m = std::max(1e-3f, std::hypot(d.x, d.y));
+    outline.push_back({q.x + d.x / m * ink, q.y + d.y / m * ink});
+  }
+  canvas.FillPolygon(outline, kInk);
+  // Faces: corner indices counter-clockwise seen from outside, with their outward normal.
+  struct Face {
+    int a, b, c, d;
+    Vec3 normal;
+  };
+  const Face faces[6] = {
+      {0, 1, 3, 2, tr.forward() * -1.0f}, {4, 6, 7, 5, tr.forward()}, {0, 2, 6, 4, tr.right() * -1.0f},
+      {1, 5, 7, 3, tr.right()},           {2, 3, 7, 6, tr.up()},       {0, 4, 5, 1, tr.up() * -1.0f},
+  };
+  Vec3 eye = view.camera->transform().position();
+  const Vec3 light = Vec3{-0.4f, 0.85f, -0.35f}.Normalized();
+  for (const Face& f : faces) {
+    Vec3 centre = (corner[f.a] + corner[f.b] + corner[f.c] + corner[f.d]) * 0.25f;
+    if (engine::Dot(f.normal, eye - centre) <= 0) continue;  // facing away
+    float lit = std::clamp(0.62f + 0.38f * engine::Dot(f.normal, light), 0.35f, 1.0f);
+    Rgba shade{static_cast<uint8_t>(color.r * lit), static_cast<uint8_t>(color.g * lit), static_cast<uint8_t>(color.b * lit), color.a};
+    Vec2 quad[4] = {p[f.a], p[f.b], p[f.c], p[f.d]};
+    canvas.FillPolygon(quad, shade);
+  }
+}
+
 // The world's main camera: the first active one tagged "MainCamera", else the first active.
 const engine::Camera* MainCamera(engine::World& world) {
   const engine::Camera* first = nullptr;
@@ -140,16 +201,17 @@ bool SceneRenderer::Prewarm(double budgetMs) {
   if (_units.empty() || _viewUnitPx <= 0) return true;
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
+  // Each look once, at both sizes: in a fight units of either side come near the board.
   std::vector<ca::UnitLook> looks;
   for (const DrawnUnit& u : _units) {
-    ca::UnitLook look{u.kind, u.side, u.level, ca::UnitPose::Idle, 0};
-    bool seen = false;
-    for (const ca::UnitLook& l : looks) seen = seen || (l.kind == look.kind && l.side == look.side && l.level == look.level);
-    if (!seen) looks.push_back(look);
+    bool seen = std::any_of(looks.begin(), looks.end(), [&](const ca::UnitLook& l) {
+      return l.kind == u.kind && l.side == u.side && l.level == u.level;
+    });
+    if (!seen) looks.push_back(ca::UnitLook{u.kind, u.side, u.level, ca::UnitPose::Idle, 0});
   }
   for (const ca::UnitLook& look : looks) {
     double left = budgetMs - std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    if (left <= 0 || !_frames->Prewarm(look, _viewUnitPx, left)) return false;
+    if (left <= 0 || !_frames->Prewarm(look, _viewUnitPx, true, left)) return false;
   }
   return true;
 }
@@ -347,7 +409,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       _frames->Draw(canvas, std::round(feet.x), std::round(feet.y), static_cast<int>(frame), viewUnitPx,
                     ca::UnitLook{kind, side, level, pose, phase});
       float k = frame / ca::kUnitFrameH;
-      _units.push_back({feet, {feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k}, kind, side, level, pose});
+      _units.push_back({feet, {feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k}, kind, side, level, pose,
+                        static_cast<int>(frame)});
       ++_stats.units;
       ++_stats.renderers;
       continue;
@@ -358,19 +421,17 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
     if (w < 1 || h < 1) continue;
     if (r.mesh == "sphere") {
-      float rad = std::round(std::max(w, h) * 0.5f);
-      Vec2 c{std::round(feet.x), std::round(feet.y - rad)};
-      canvas.FillCircle(c, rad + 2, kInk);
+      // A ball centred on its position, its size the diameter.
+      float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);
+      Vec2 c{std::round(feet.x), std::round(feet.y)};
+      canvas.FillCircle(c, rad + std::max(1.0f, std::round(rad * 0.12f)), kInk);
       canvas.FillCircle(c, rad, color);
-      canvas.FillCircle({c.x - rad * 0.3f, c.y - rad * 0.3f}, std::round(rad * 0.35f), WithAlpha(kWhite, 90));
+      canvas.FillCircle({std::round(c.x + rad * 0.15f), std::round(c.y + rad * 0.2f)}, std::round(rad * 0.75f), Darken(color, 0.12f));
+      canvas.FillCircle({std::round(c.x - rad * 0.1f), std::round(c.y - rad * 0.1f)}, std::round(rad * 0.7f), color);
+      canvas.FillCircle({std::round(c.x - rad * 0.35f), std::round(c.y - rad * 0.35f)}, std::max(1.0f, std::round(rad * 0.25f)),
+                        WithAlpha(kWhite, 150));
     } else {
-      BoxStyle box;
-      box.fill = Lighten(color, 0.12f);
-      box.fillBottom = Darken(color, 0.15f);
-      box.radius = std::min(w, h) * 0.12f;
-      box.border = std::max(1.0f, std::round(ppu * 0.05f));
-      box.borderColor = kInk;
-      canvas.DrawBox({std::round(feet.x - w * 0.5f), std::round(feet.y - h), std::round(w), std::round(h)}, box);
+      DrawCuboid(canvas, view, r, color);
     }
     if (!r.label.empty()) {
       TextStyle st;

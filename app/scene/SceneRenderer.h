@@ -38,6 +38,7 @@ class SceneRenderer {
     content::art::UnitSide side = content::art::UnitSide::Player;
     int level = 1;
     content::art::UnitPose pose = content::art::UnitPose::Idle;
+    int framePx = 0;  // the art's frame box height
   };
   struct DrawnSlot {
     Vec2 centre;

@@ -53,11 +53,12 @@ float UiAngle(const engine::GameObject* go) {
 
 float Luma(Rgba c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-// 9-slice sprites keep their corners at the scale the smaller side allows.
-float CornerScale(const ca::SpriteInfo& info, RectF r) {
+// 9-slice sprites keep their corners at about the UI's scale (the art is drawn for the
+// 1080-wide reference canvas), or smaller when the rectangle is too small for them.
+float CornerScale(const ca::SpriteInfo& info, RectF r, float uiScale) {
   if (info.slices.Empty()) return 1.0f;
-  float k = std::min(r.w / static_cast<float>(info.w), r.h / static_cast<float>(info.h));
-  return std::clamp(k, 0.2f, 4.0f);
+  float k = std::min({r.w / static_cast<float>(info.w), r.h / static_cast<float>(info.h), std::fabs(uiScale) * 1.25f});
+  return std::clamp(k, 0.1f, 4.0f);
 }
 
 RectF Round(RectF r) {
@@ -330,7 +331,10 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
     if (img->fillMethod != engine::Image::FillMethod::None && fill <= 0) continue;
 
     const std::string& name = img->sprite;
-    if (const auto* toggle = go->GetComponent<engine::Toggle>(); toggle && (name.empty() || name == "toggle" || name == "switch")) {
+    const auto* toggle = go->GetComponent<engine::Toggle>();
+    // A toggle with nothing of its own to show (no picture, no parts under it) draws as a
+    // switch; one built of parts draws its parts, its plain track as a pill.
+    if (toggle && (name == "toggle" || name == "switch" || (name.empty() && go->transform().childCount() == 0))) {
       DrawSwitch(canvas, r, toggle->isOn(), tint);
       ++_stats.widgets;
       continue;
@@ -411,12 +415,19 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
         canvas.DrawSprite(art, dst, tint);
         DrawWheelLabels(canvas, dst);
       } else {
-        canvas.DrawSprite(art, dst, tint, CornerScale(*info, dst));
+        canvas.DrawSprite(art, dst, tint, CornerScale(*info, dst, d.scale.y * map.ky));
       }
     } else if (name.empty()) {
       // A plain colour: full-screen shades stay square, smaller panels get soft corners.
       bool backdrop = dst.w >= canvas.Width() * 0.9f && dst.h >= canvas.Height() * 0.5f;
-      if (backdrop || tint.a < 255 || std::min(dst.w, dst.h) < 12) {
+      if (toggle) {
+        BoxStyle track;
+        track.fill = tint;
+        track.radius = std::min(dst.w, dst.h) * 0.5f;
+        track.border = std::max(1.0f, std::round(std::min(dst.w, dst.h) * 0.07f));
+        track.borderColor = kInk;
+        canvas.DrawBox(dst, track);
+      } else if (backdrop || tint.a < 255 || std::min(dst.w, dst.h) < 12) {
         canvas.FillRect(dst, tint);
       } else {
         canvas.FillRoundRect(dst, std::round(std::min(dst.w, dst.h) * 0.18f), tint);

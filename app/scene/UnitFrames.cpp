@@ -16,7 +16,7 @@ namespace ca = content::art;
 
 namespace {
 
-constexpr size_t kMaxFrameBytes = size_t{256} << 20;
+constexpr size_t kMaxFrameBytes = size_t{384} << 20;
 constexpr size_t kMaxFrames = 8192;
 
 std::string LookKey(const ca::UnitLook& look, int frame) {
@@ -110,14 +110,20 @@ const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, in
   return _frames.Insert(key, f, bytes);
 }
 
-bool UnitFrames::Prewarm(ca::UnitLook look, int viewPx, double budgetMs) {
+bool UnitFrames::UsesLargeSize(int framePx, int viewPx) {
+  int big = CanonicalSize(std::max(framePx, viewPx));
+  return CanonicalSize(big / 2) < framePx;
+}
+
+bool UnitFrames::Prewarm(ca::UnitLook look, int viewPx, bool nearToo, double budgetMs) {
   if (!_renderer) return true;
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
   look.level = std::clamp(look.level, 1, 10);
   static constexpr ca::UnitPose kPoses[] = {ca::UnitPose::Walk, ca::UnitPose::Attack, ca::UnitPose::Idle, ca::UnitPose::Death};
   int big = CanonicalSize(std::max(viewPx, 8));
-  for (int size : {big, CanonicalSize(big / 2)}) {
+  for (int size : {CanonicalSize(big / 2), nearToo ? big : 0}) {
+    if (size == 0) continue;
     for (ca::UnitPose pose : kPoses) {
       look.pose = pose;
       for (int frame = 0; frame <= kUnitFramesPerPose; ++frame) {

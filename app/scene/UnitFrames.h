@@ -34,9 +34,13 @@ class UnitFrames {
   void Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const content::art::UnitLook& look);
 
   // Paints ahead, for at most `budgetMs` of wall time, the frames a unit of this look may
-  // soon need in a view: every frame of its walk, attack, idle and death poses at both
-  // sizes. Returns true when nothing of it is left to paint. Needs a canvas drawn on before.
-  bool Prewarm(content::art::UnitLook look, int viewPx, double budgetMs);
+  // soon need in a view: every frame of its walk, attack, idle and death poses at the
+  // smaller size, and at the larger one too when `nearToo` (a unit drawn that large now).
+  // Returns true when nothing of it is left to paint. Needs a canvas drawn on before.
+  bool Prewarm(content::art::UnitLook look, int viewPx, bool nearToo, double budgetMs);
+
+  // Whether a unit of framePx in a view of viewPx is drawn from the larger size.
+  static bool UsesLargeSize(int framePx, int viewPx);
 
   // Destroys the textures (their renderer must still exist).
   void ReleaseTextures();

@@ -32,6 +32,15 @@ engine::Vec2 SlotPoint(app::Canvas& c, engine::World& w, int slot) {
   return ToCanvas(c, s);
 }
 
+// A point of a slot's floor rectangle: (u, v) in -1..1 across its width and depth.
+engine::Vec2 SlotFloorPoint(app::Canvas& c, const game::MergeSlot* slot, float u, float v) {
+  const auto* r = slot->gameObject()->GetComponent<engine::Renderer>();
+  engine::Vec3 centre = slot->transform().position();
+  engine::Vec2 p;
+  EXPECT_TRUE(WorldToCanvas(c, {centre.x + u * r->size.x * 0.5f, centre.y, centre.z + v * r->size.z * 0.5f}, p));
+  return p;
+}
+
 TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
   GameRun run;
   ASSERT_TRUE(run.Run(kToLobby));
@@ -39,33 +48,49 @@ TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
   ASSERT_NE(grid, nullptr);
   app::Canvas& c = run.Frame();
   ExpectNotBlank(c);
-  // Colours of every slot centre with the slots as the game made them.
-  std::vector<Rgba> before;
-  for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
-    engine::Vec2 p = SlotPoint(c, run.world(), i);
-    before.push_back(c.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y + 4)));
-  }
-  // Each slot in turn takes a loud colour and the dotted look: only that slot changes.
+  std::vector<uint32_t> before = c.ReadPixels();
+  auto at = [&](const std::vector<uint32_t>& px, engine::Vec2 p) {
+    return Rgba::FromPacked(px[static_cast<size_t>(p.y) * c.Width() + static_cast<size_t>(p.x)]);
+  };
+  auto magenta = [](Rgba now, Rgba was) { return (now.r - now.g) - (was.r - was.g); };
+  // Empty slots in turn take a loud colour: inside their projected floor rectangle it shows,
+  // just outside it and on every other slot nothing changes.
   const int empty[] = {7, 12, 14};
   for (int k : empty) {
     SCOPED_TRACE("slot " + std::to_string(k));
-    auto* slot = grid->_allGridSlots[static_cast<size_t>(k)];
+    game::MergeSlot* slot = grid->_allGridSlots[static_cast<size_t>(k)];
     ASSERT_NE(slot, nullptr);
     ASSERT_EQ(slot->entity, nullptr);
     auto* r = slot->gameObject()->GetComponent<engine::Renderer>();
     engine::Material saved = r->material();
     r->material().color = {1, 0, 1, 1};
     run.Frame();
-    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
-      engine::Vec2 p = SlotPoint(c, run.world(), i);
-      Rgba now = c.ReadPixel(static_cast<int>(p.x), static_cast<int>(p.y + 4));
-      Rgba was = before[static_cast<size_t>(i)];
-      int shift = (now.r - now.g) - (was.r - was.g);
-      if (i == k) {
-        EXPECT_GT(shift, 25) << "slot " << i << " does not show its magenta material";
-      } else if (grid->EntityAt(i) == nullptr) {
-        EXPECT_EQ(now, was) << "slot " << i << " changed with slot " << k;
+    std::vector<uint32_t> after = c.ReadPixels();
+    // The changed pixels fill the slot's projected floor rectangle.
+    Box changed{c.Width(), c.Height(), -1, -1};
+    for (int y = 0; y < c.Height(); ++y)
+      for (int x = 0; x < c.Width(); ++x) {
+        size_t i = static_cast<size_t>(y) * c.Width() + x;
+        if (after[i] == before[i]) continue;
+        changed = {std::min(changed.x0, x), std::min(changed.y0, y), std::max(changed.x1, x + 1), std::max(changed.y1, y + 1)};
       }
+    engine::Vec2 nearLeft = SlotFloorPoint(c, slot, -1, -1), farRight = SlotFloorPoint(c, slot, 1, 1);
+    EXPECT_NEAR(changed.x0, nearLeft.x, 4);
+    EXPECT_NEAR(changed.x1, farRight.x, 4);
+    EXPECT_NEAR(changed.y0, farRight.y, 4);
+    EXPECT_NEAR(changed.y1, nearLeft.y, 4);
+    for (auto [u, v] : {std::pair{0.0f, 0.0f}, {0.6f, 0.0f}, {-0.6f, 0.0f}, {0.0f, 0.6f}, {0.0f, -0.6f}}) {
+      engine::Vec2 p = SlotFloorPoint(c, slot, u, v);
+      EXPECT_GT(magenta(at(after, p), at(before, p)), 25) << "no slot colour at (" << u << ", " << v << ")";
+    }
+    for (auto [u, v] : {std::pair{1.25f, 0.0f}, {-1.25f, 0.0f}, {0.0f, 1.35f}, {0.0f, -1.35f}}) {
+      engine::Vec2 p = SlotFloorPoint(c, slot, u, v);
+      EXPECT_EQ(at(after, p), at(before, p)) << "slot colour outside the slot at (" << u << ", " << v << ")";
+    }
+    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
+      if (i == k || grid->EntityAt(i)) continue;
+      engine::Vec2 p = SlotPoint(c, run.world(), i);
+      EXPECT_EQ(at(after, p), at(before, p)) << "slot " << i << " changed with slot " << k;
     }
     // The dotted look (a yellow dotted rim) differs from the default one inside the slot.
     r->material().color = saved.color;
@@ -81,6 +106,25 @@ TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
   }
 }
 
+// Where a unit is drawn: its pixels end at its feet and stand round its position.
+void ExpectDrawnAt(GameRun& run, game::Entity* e, bool enemy) {
+  auto* model = e->gameObject()->GetComponentInChildren<engine::Renderer>();
+  ASSERT_NE(model, nullptr);
+  app::Canvas& c = run.Frame();
+  engine::Vec2 feet;
+  ASSERT_TRUE(WorldToCanvas(c, model->transform().position(), feet));
+  Drawn d = WhereDrawn(run, model);
+  std::string who = (enemy ? "enemy " : "player ") + game::UnitKey(e->entityType, e->entityLevel);
+  ASSERT_GT(d.pixels, 200) << who << " is not drawn";
+  // (The ground shadow reaches a little below the feet.)
+  EXPECT_NEAR(d.box.y1, feet.y + 4, 8) << who << ": drawn feet at " << d.box.y1 << ", the world puts them at " << feet.y;
+  EXPECT_NEAR(0.5f * (d.box.x0 + d.box.x1), feet.x, 14) << who << " is drawn off its place";
+  EXPECT_GT(d.box.y1 - d.box.y0, 30) << who << " is not standing";
+  int own = enemy ? d.red : d.blue, other = enemy ? d.blue : d.red;
+  EXPECT_GT(own, 40) << who << " is not in its side's colours";
+  EXPECT_GT(own, 4 * other) << who << " has the other side's colours";
+}
+
 TEST(Screenshots, LobbyUnitsStandWhereTheStateDumpPutsThem) {
   GameRun run;
   // The bought unit's arrival puff has cleared after a second.
@@ -88,24 +132,24 @@ TEST(Screenshots, LobbyUnitsStandWhereTheStateDumpPutsThem) {
   engine::json::Value state = run.State();
   const engine::json::Value& board = state["board"];
   ASSERT_EQ(board.size(), 15u);
-  app::Canvas& c = run.Frame();
+  game::MergeGrid* grid = game::MergeGrid::Instante();
+  ASSERT_NE(grid, nullptr);
   int units = 0;
   for (int i = 0; i < 15; ++i) {
-    engine::Vec2 p = SlotPoint(c, run.world(), i);
-    // The figure rises from the slot's centre.
-    Box figure = Around(p, 26, 60, 6);
-    int blue = CountPixels(c, figure, PlayerBlue);
-    if (board[static_cast<size_t>(i)].isNull()) {
-      // Only the row nearest the camera: nothing stands in front of it, and the tutorial's
-      // hand points at the rows behind.
-      if (i >= 10) {
-        EXPECT_LT(blue, 30) << "slot " << i << " is empty in the dump but shows a unit";
-      }
-    } else {
-      ++units;
-      EXPECT_GT(blue, 120) << "slot " << i << " holds a " << board[static_cast<size_t>(i)]["type"].AsString()
-                           << " in the dump but shows none";
-    }
+    SCOPED_TRACE("slot " + std::to_string(i));
+    game::Entity* e = grid->EntityAt(i);
+    ASSERT_EQ(board[static_cast<size_t>(i)].isNull(), e == nullptr);
+    if (!e) continue;
+    ++units;
+    EXPECT_EQ(board[static_cast<size_t>(i)]["type"].AsString(), std::string(game::ToString(e->entityType)));
+    // The unit stands on its slot.
+    engine::Vec2 slot, feet;
+    app::Canvas& c = run.Frame();
+    ASSERT_TRUE(WorldToCanvas(c, grid->_allGridSlots[static_cast<size_t>(i)]->transform().position(), slot));
+    ASSERT_TRUE(WorldToCanvas(c, e->transform().position(), feet));
+    EXPECT_NEAR(feet.x, slot.x, 2);
+    EXPECT_NEAR(feet.y, slot.y, 2);
+    ExpectDrawnAt(run, e, false);
   }
   EXPECT_EQ(units, 3);
   // The enemy army stands in its formation, in the enemy's colours.
@@ -113,14 +157,7 @@ TEST(Screenshots, LobbyUnitsStandWhereTheStateDumpPutsThem) {
   ASSERT_NE(gc, nullptr);
   ASSERT_EQ(state["enemyArmy"].size(), gc->enemyArmy.size());
   ASSERT_FALSE(gc->enemyArmy.empty());
-  for (const game::Entity* e : gc->enemyArmy) {
-    engine::Vec2 p;
-    ASSERT_TRUE(WorldToCanvas(c, e->transform().position(), p));
-    int red = CountPixels(c, Around(p, 22, 50, 4), EnemyRed);
-    int blue = CountPixels(c, Around(p, 22, 50, 4), PlayerBlue);
-    EXPECT_GT(red, 60) << "no enemy drawn at " << p.x << "," << p.y;
-    EXPECT_LT(blue, red / 3);
-  }
+  for (game::Entity* e : gc->enemyArmy) ExpectDrawnAt(run, e, true);
 }
 
 TEST(Screenshots, LobbyCoinCounterShowsTheCount) {
@@ -160,20 +197,12 @@ TEST(Screenshots, FightShowsBothArmiesAtTheirPositions) {
   game::GameController* gc = game::GameController::Instante();
   ASSERT_NE(gc, nullptr);
   ASSERT_EQ(state["playerArmy"].size(), gc->playerArmy.size());
-  app::Canvas& c = run.Frame();
-  ExpectNotBlank(c);
-  auto check = [&](const std::vector<game::Entity*>& army, bool enemy) {
-    ASSERT_FALSE(army.empty());
-    for (const game::Entity* e : army) {
-      engine::Vec2 p;
-      ASSERT_TRUE(WorldToCanvas(c, e->transform().position(), p));
-      int own = CountPixels(c, Around(p, 28, 70, 4), enemy ? EnemyRed : PlayerBlue);
-      EXPECT_GT(own, 60) << (enemy ? "enemy " : "player ") << game::UnitKey(e->entityType, e->entityLevel) << " not drawn at "
-                         << p.x << "," << p.y;
-    }
-  };
-  check(gc->playerArmy, false);
-  check(gc->enemyArmy, true);
+  ExpectNotBlank(run.Frame());
+  ASSERT_FALSE(gc->playerArmy.empty());
+  ASSERT_FALSE(gc->enemyArmy.empty());
+  for (game::Entity* e : gc->playerArmy) ExpectDrawnAt(run, e, false);
+  for (game::Entity* e : gc->enemyArmy) ExpectDrawnAt(run, e, true);
+  run.Frame();
   // The renderer drew as many units as there are living ones.
   EXPECT_EQ(static_cast<size_t>(run.renderer().stats().units), gc->playerArmy.size() + gc->enemyArmy.size());
 }

@@ -111,8 +111,10 @@ class GameRun {
 
 // The lobby of a new player, level 1: a Fighter on slot 0, an Archer on slot 1.
 inline const char* kToLobby = "until scene=GameScene 30\nuntil state=Lobby 30\nframes 30\n";
-// Tutorial: buy a Fighter, merge it with the first, start the fight.
-inline const char* kToFight = "press BuyFighterButton\nframes 20\ndrag 2 0\nframes 20\npress StartFightButton\n";
+// Tutorial: buy a Fighter, merge it with the first (a new card: take it), start the fight.
+inline const char* kToFight =
+    "press BuyFighterButton\nframes 20\ndrag 2 0\nuntil visible=CardInfoButton 10\nframes 20\npress CardInfoButton\nframes 40\n"
+    "press StartFightButton\n";
 
 // Screen point (bottom-left origin, Screen size) to canvas pixel.
 inline engine::Vec2 ToCanvas(const app::Canvas& c, engine::Vec2 screen) {
@@ -147,8 +149,35 @@ inline int CountPixels(app::Canvas& c, Box b, const std::function<bool(Rgba)>& p
   return n;
 }
 
+// The box of the pixels that change when `draw` is switched off: where it was drawn.
+struct Drawn {
+  Box box{0, 0, 0, 0};
+  int pixels = 0, blue = 0, red = 0;  // changed pixels, and those of each side's colours
+};
+
 // The units' two colour families.
 inline bool PlayerBlue(Rgba p) { return p.b > p.r + 70 && p.b > p.g + 30; }
 inline bool EnemyRed(Rgba p) { return p.r > p.g + 80 && p.r > p.b + 60 && p.g < 160; }
+
+inline Drawn WhereDrawn(GameRun& run, engine::Component* draw) {
+  std::vector<uint32_t> with = run.Frame().ReadPixels();
+  draw->SetEnabled(false);
+  app::Canvas& c = run.Frame();
+  std::vector<uint32_t> without = c.ReadPixels();
+  draw->SetEnabled(true);
+  Drawn d;
+  d.box = {c.Width(), c.Height(), -1, -1};
+  for (int y = 0; y < c.Height(); ++y)
+    for (int x = 0; x < c.Width(); ++x) {
+      size_t i = static_cast<size_t>(y) * c.Width() + x;
+      if (with[i] == without[i]) continue;
+      ++d.pixels;
+      Rgba p = Rgba::FromPacked(with[i]);
+      if (PlayerBlue(p)) ++d.blue;
+      if (EnemyRed(p)) ++d.red;
+      d.box = {std::min(d.box.x0, x), std::min(d.box.y0, y), std::max(d.box.x1, x + 1), std::max(d.box.y1, y + 1)};
+    }
+  return d;
+}
 
 }  // namespace mftest

@@ -74,11 +74,13 @@ TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
         if (after[i] == before[i]) continue;
         changed = {std::min(changed.x0, x), std::min(changed.y0, y), std::max(changed.x1, x + 1), std::max(changed.y1, y + 1)};
       }
-    engine::Vec2 nearLeft = SlotFloorPoint(c, slot, -1, -1), farRight = SlotFloorPoint(c, slot, 1, 1);
-    EXPECT_NEAR(changed.x0, nearLeft.x, 4);
-    EXPECT_NEAR(changed.x1, farRight.x, 4);
-    EXPECT_NEAR(changed.y0, farRight.y, 4);
-    EXPECT_NEAR(changed.y1, nearLeft.y, 4);
+    // (Drawn upright, as wide as the mean of its near and far edges.)
+    engine::Vec2 nl = SlotFloorPoint(c, slot, -1, -1), nr = SlotFloorPoint(c, slot, 1, -1);
+    engine::Vec2 fl = SlotFloorPoint(c, slot, -1, 1), fr = SlotFloorPoint(c, slot, 1, 1);
+    EXPECT_NEAR(changed.x0, 0.5f * (nl.x + fl.x), 5);  // the art leaves a thin margin
+    EXPECT_NEAR(changed.x1, 0.5f * (nr.x + fr.x), 5);
+    EXPECT_NEAR(changed.y0, fl.y, 5);
+    EXPECT_NEAR(changed.y1, nl.y, 5);
     for (auto [u, v] : {std::pair{0.0f, 0.0f}, {0.6f, 0.0f}, {-0.6f, 0.0f}, {0.0f, 0.6f}, {0.0f, -0.6f}}) {
       engine::Vec2 p = SlotFloorPoint(c, slot, u, v);
       EXPECT_GT(magenta(at(after, p), at(before, p)), 25) << "no slot colour at (" << u << ", " << v << ")";

@@ -319,6 +319,7 @@ void LevelController::LoadLevel() {
   for (MergeEnemySlot* slot : enemySlots) {
     if (!slot || !slot->entity) continue;
     Entity* unit = slot->entity;
+    unit->isEnemy = true;  // a pooled copy may have stood on the board before
     unit->SetAgentActive(false);
     if (unit->anim) unit->anim->SetTrigger("MergeIdle");
     unit->transform().SetEulerAngles({0, 180, 0});

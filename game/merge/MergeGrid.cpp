@@ -239,6 +239,7 @@ void MergeGrid::AddEntity(EntityType entityType, int entityLvl, bool cloudVfx, i
     if (go) go->SetActive(false);
     return;
   }
+  unit->isEnemy = false;  // a pooled copy may have fought for the enemy before
   unit->transform().SetEulerAngles({0, 0, 0});
   TutorialController* tc = TutorialController::Instante();
   if (slotIndex == -1) {

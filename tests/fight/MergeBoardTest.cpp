@@ -155,3 +155,24 @@ TEST_F(MergeBoard, BoardIgnoresTouchesOutsideTheLobby) {
 
 }  // namespace
 }  // namespace fight_test
+
+namespace fight_test {
+namespace {
+
+// Pooled copies serve both sides: a copy that stood in the enemy formation reads as a
+// player unit once it is added to the board, and the other way round.
+TEST_F(MergeBoard, PooledCopiesTakeTheSideOfWhereTheyArePlaced) {
+  auto* gc = game::GameController::Instante();
+  ASSERT_NE(gc, nullptr);
+  ASSERT_FALSE(gc->enemyArmy.empty());
+  game::Entity* enemy = gc->enemyArmy.front();
+  EXPECT_TRUE(enemy->isEnemy);
+  enemy->gameObject()->SetActive(false);  // back to the pool
+  grid()->ClearGrid();
+  grid()->AddEntity(enemy->entityType, enemy->entityLevel, false, 4, false);
+  ASSERT_EQ(grid()->EntityAt(4), enemy);
+  EXPECT_FALSE(enemy->isEnemy);
+}
+
+}  // namespace
+}  // namespace fight_test

@@ -119,6 +119,13 @@ Hud BuildHud(engine::World& w) {
   hud.startFightButton->gameObject()->AddComponent<game::StartFightButton>();
   hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {172, 160}, {290, 170}), "button_blue", "FIGHTER");
   hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-172, 160}, {290, 170}), "button_blue", "ARCHER");
+  // The kind's name sits in the upper half; the price row takes the lower half.
+  for (engine::Button* buy : {hud.buyFighterButton, hud.buyArcherButton})
+    if (GameObject* label = buy->gameObject()->Find(buy->gameObject()->name + "Label"))
+      if (auto* rt = label->GetComponent<engine::RectTransform>()) {
+        rt->anchorMin = {0, 0.45f};
+        rt->anchorMax = {1, 1};
+      }
   hud.chestButton = AddButton(w, lobby, "ChestButton", At({1, 1}, {-110, -420}, {160, 160}), "chest", "");
   hud.chestRewardText = AddText(w, hud.chestButton->gameObject(), "ChestRewardText", "+1000", 36,
                                 At({0.5f, 0}, {0, -20}, {200, 50}));

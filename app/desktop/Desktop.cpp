@@ -139,7 +139,11 @@ class Window {
       return false;
     }
     Resize();
-    return _canvas != nullptr || (error = "cannot make the picture", false);
+    if (!_canvas) {
+      error = std::string("cannot make the picture: ") + SDL_GetError();
+      return false;
+    }
+    return true;
   }
 
   // Follows the window's size: the picture is the largest portrait rectangle that fits.

@@ -2,8 +2,9 @@
 // against 15 enemies, drawn by the scene renderer at the window's default 540x960 and at
 // the reference 1080x1920. "Draw" times the drawing of one frame; "StepAndDraw" also steps
 // the game by one frame (1/60 s) before drawing it, as the window does, so units walk into
-// sizes and poses the art has not been resampled for yet. The units' art is painted ahead
-// first, as the window does while the player is in the lobby.
+// sizes and poses. The units' art is painted ahead first, as the window does while the
+// player is in the lobby. The armies hold 20 different unit looks (kind, level, side), the
+// worst case for the art's memory; "FewLooks" has the 8 of a more usual pair of armies.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -17,6 +18,8 @@
 #include "content/gameplay/Gameplay.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/render/Screen.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UI.h"
 #include "game/core/GameController.h"
 #include "game/merge/MergeGrid.h"
 
@@ -24,7 +27,9 @@ namespace {
 
 class FightFixture {
  public:
-  explicit FightFixture(int w, int h) : _shots(w, h) {
+  // `levels` unit levels per kind and side (from level 6 up): 5 gives the 20 different unit
+  // looks of the worst case, 2 the handful a real army has.
+  FightFixture(int w, int h, int levels) : _shots(w, h) {
     std::error_code ec;
     _dir = std::filesystem::temp_directory_path() / ("mf-frame-bench-" + std::to_string(w));
     std::filesystem::remove_all(_dir, ec);
@@ -34,7 +39,7 @@ class FightFixture {
     std::string army;
     for (int i = 0; i < 15; ++i) {
       if (!army.empty()) army += ':';
-      army += std::string(i % 3 == 2 ? "Archer" : "Fighter") + "LVL" + std::to_string(6 + i % 5) + "_" + std::to_string(i);
+      army += std::string(i % 3 == 2 ? "Archer" : "Fighter") + "LVL" + std::to_string(6 + i % levels) + "_" + std::to_string(i);
     }
     engine::PlayerPrefs::Open(_dir.string());
     engine::PlayerPrefs::SetString("0_0_0", army);
@@ -53,7 +58,7 @@ class FightFixture {
     if (!grid) return;
     for (int slot = 0; slot < game::MergeGrid::kSlotCount; ++slot)
       if (!grid->EntityAt(slot))
-        grid->AddEntity(slot % 2 ? game::EntityType::Archer : game::EntityType::Fighter, 6 + slot % 5, false, slot, false);
+        grid->AddEntity(slot % 2 ? game::EntityType::Archer : game::EntityType::Fighter, 6 + slot % levels, false, slot, false);
     runner.Load("frames 30\n", error);
     if (runner.RunToEnd() != app::ScenarioRunner::Status::Finished) return;
     // The window paints the units' art ahead while the player is in the lobby.
@@ -76,6 +81,11 @@ class FightFixture {
     return gc && gc->gameState == game::GameState::Fight && gc->playerArmy.size() == 15 && gc->enemyArmy.size() == 15;
   }
   void Step() {
+    // A level-up pauses the fight for a skill offer: its first card is taken and the rest
+    // turned down as soon as they can be, so the frames measured are fight frames.
+    if (engine::GameObject* offer = _host->world().Find("SkillOfferPanel"); offer && offer->activeInHierarchy())
+      for (const char* name : {"SkillCard0", "SkillNoThanksButton"})
+        if (auto* c = engine::UI::FindControl(_host->world(), name); c && engine::UI::IsInteractable(c)) engine::UI::Press(c);
     _host->StepFrame(app::GameHost::kFrameSeconds);
     Render();
   }
@@ -90,8 +100,8 @@ class FightFixture {
   app::OffscreenRenderer _shots;
 };
 
-void RunFight(benchmark::State& state, int w, int h, bool step) {
-  FightFixture fight(w, h);
+void RunFight(benchmark::State& state, int w, int h, bool step, int levels = 5) {
+  FightFixture fight(w, h, levels);
   if (!fight.ready) {
     state.SkipWithError("no 15-against-15 fight");
     return;
@@ -111,6 +121,7 @@ void BM_Draw15v15At540(benchmark::State& state) { RunFight(state, 540, 960, fals
 void BM_Draw15v15At1080(benchmark::State& state) { RunFight(state, 1080, 1920, false); }
 void BM_StepAndDraw15v15At540(benchmark::State& state) { RunFight(state, 540, 960, true); }
 void BM_StepAndDraw15v15At1080(benchmark::State& state) { RunFight(state, 1080, 1920, true); }
+void BM_StepAndDraw15v15At1080FewLooks(benchmark::State& state) { RunFight(state, 1080, 1920, true, 2); }
 
 }  // namespace
 
@@ -118,3 +129,4 @@ BENCHMARK(BM_Draw15v15At540)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Draw15v15At1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepAndDraw15v15At540)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepAndDraw15v15At1080)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepAndDraw15v15At1080FewLooks)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -222,12 +222,13 @@ int RunDesktop(const Options& options) {
     return RunDemoInstead(options, reason);
   }
   int code = kExitOk;
-  {
+  std::string noWindow;  // why no window could be opened
+  do {
     Window window;
     std::string error;
     if (!window.Open(error)) {
-      SDL_Quit();
-      return RunDemoInstead(options, error);
+      noWindow = error;
+      break;
     }
 
     Mixer mixer;
@@ -248,20 +249,20 @@ int RunDesktop(const Options& options) {
       });
       if (!engine::Files::ReadAll(options.scriptPath, bytes, error, size_t{16} << 20)) {
         runner->EmitError("cannot read the script: " + error);
-        return kExitFailure;
-      }
-      if (!runner->Load(std::string(bytes.begin(), bytes.end()), error)) {
+        code = kExitFailure;
+      } else if (!runner->Load(std::string(bytes.begin(), bytes.end()), error)) {
         runner->EmitError(error);
-        return kExitFailure;
+        code = kExitFailure;
       }
     } else {
       // A player's advertisement stays on show until its close button is used.
       StandInAdManager::advertisementSeconds = 24 * 60 * 60;
     }
-    if (!host.Start(error)) {
-      std::fprintf(stderr, "mergefight: %s\n", error.c_str());
-      SDL_Quit();
-      return kExitFailure;
+    bool quit = false;
+    if (code != kExitOk || !host.Start(error)) {
+      if (code == kExitOk) std::fprintf(stderr, "mergefight: %s\n", error.c_str());
+      code = kExitFailure;
+      quit = true;
     }
 
     engine::TouchFeeder feeder;
@@ -270,7 +271,6 @@ int RunDesktop(const Options& options) {
     AdOverlay adOverlay;
     Timings timings;
     bool showTimings = false;
-    bool quit = false;
     int64_t frames = 0;
     Clock::time_point last = Clock::now();
     Clock::time_point next = last;
@@ -403,8 +403,9 @@ int RunDesktop(const Options& options) {
     audio.StopAll();
     host.Stop();
     mixer.Close();
-  }
+  } while (false);
   SDL_Quit();
+  if (!noWindow.empty()) return RunDemoInstead(options, noWindow);
   return code;
 }
 

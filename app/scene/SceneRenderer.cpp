@@ -24,7 +24,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/core/GameController.h"
 #include "game/units/Entity.h"
 
 namespace app {
@@ -87,9 +86,6 @@ constexpr float kUnitArtWorldHeight = 2.3f;
 
 // World units of floor drawn on the camera's side of a room.
 constexpr float kFloorApron = 8.0f;
-
-// How much the slot sprite's body is inset in its native 128 px box.
-constexpr float kSlotArtFill = 1.0f;
 
 struct Item {
   enum class Kind { Slot, Flat, Unit, Effect, Solid } kind;
@@ -174,8 +170,6 @@ const engine::Camera* MainCamera(engine::World& world) {
 
 }  // namespace
 
-struct SceneRenderer::WorldItem : Item {};
-
 SceneRenderer::SceneRenderer() : _frames(std::make_unique<scene::UnitFrames>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
@@ -223,10 +217,6 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
   view.right = camera.transform().right();
 
   const auto& renderers = world.GetSystem<engine::RenderSystem>().renderers();
-  // Units standing in the enemy formation count as enemies before their fight starts too.
-  std::vector<const game::Entity*> enemies;
-  if (const auto* gc = world.FindObjectOfType<game::GameController>())
-    enemies.assign(gc->enemyArmy.begin(), gc->enemyArmy.end());
 
   // Rooms first, the farthest first.
   std::vector<const engine::Renderer*> rooms;
@@ -340,7 +330,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     // The near and far edges differ a little in width under perspective; the sprite takes
     // their mean so it stays crisp and axis-aligned.
     float wNear = std::fabs(q[1].x - q[0].x), wFar = std::fabs(q[2].x - q[3].x);
-    float w = 0.5f * (wNear + wFar) * kSlotArtFill;
+    float w = 0.5f * (wNear + wFar);
     float cx = 0.5f * (x0 + x1);
     RectF dst{std::round(cx - w * 0.5f), std::round(y0), std::round(w), std::round(y1 - y0)};
     Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
@@ -387,8 +377,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       if (const auto* entity = go->GetComponentInParent<game::Entity>()) {
         kind = entity->entityType == game::EntityType::Archer ? ca::UnitKind::Archer : ca::UnitKind::Fighter;
         level = std::clamp(entity->entityLevel, 1, 10);
-        bool enemy = entity->isEnemy || std::find(enemies.begin(), enemies.end(), entity) != enemies.end();
-        side = enemy ? ca::UnitSide::Enemy : ca::UnitSide::Player;
+        side = entity->isEnemy ? ca::UnitSide::Enemy : ca::UnitSide::Player;
       } else {
         ParseUnitKey(r.label, kind, level);
         std::string mat = Lower(r.sharedMaterial ? r.sharedMaterial->name : std::string());

@@ -83,7 +83,6 @@ class SceneRenderer {
   size_t paintedUnitFrames() const;
 
  private:
-  struct WorldItem;
   void DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera);
   void DrawUi(engine::World& world, Canvas& canvas);
 

@@ -14,7 +14,7 @@
 
 #include "engine/platform/Log.h"
 #include "engine/platform/files/Files.h"
-#include "tests/engine/files/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

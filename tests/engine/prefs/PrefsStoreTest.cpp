@@ -14,7 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/platform/prefs/PrefsStore.h"
-#include "tests/engine/prefs/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

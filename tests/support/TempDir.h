@@ -12,7 +12,7 @@ namespace mftest {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "mf-prefs-XXXXXX").string();
+    std::string pattern = (std::filesystem::path(testing::TempDir()) / "mf-test-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     if (made == nullptr) throw std::runtime_error("mkdtemp failed");
     _path = made;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/platform/files/Files.h"
+#include "tests/scenario/AppRunner.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/data/SaveDataRecord.h"
 
@@ -46,25 +47,11 @@ class Scenario : public ::testing::Test {
   void TearDown() override { fs::remove_all(_root); }
 
   Output Play(const std::string& script, int seed = 1) {
-    std::string path = (_root / "script.txt").string();
-    std::ofstream(path) << script;
-    std::string cmd = std::string(MF_APP_BINARY) + " --headless --data-dir '" + dataDir + "' --seed " +
-                      std::to_string(seed) + " --script '" + path + "' 2>/dev/null";
+    scenariotest::AppResult r =
+        scenariotest::RunScenario(dataDir, script, _root.string(), {"--seed", std::to_string(seed)});
     Output run;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return run;
-    std::string line;
-    int c;
-    while ((c = std::fgetc(p)) != EOF) {
-      if (c == '\n') {
-        run.lines.push_back(line);
-        line.clear();
-      } else {
-        line += static_cast<char>(c);
-      }
-    }
-    int status = ::pclose(p);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.lines = std::move(r.lines);
+    run.exitCode = r.exitCode;
     return run;
   }
 

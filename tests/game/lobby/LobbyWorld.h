@@ -35,29 +35,13 @@
 #include "game/progression/UIController.h"
 #include "game/units/Entity.h"
 
+#include "tests/support/TempDir.h"
+
 namespace lobbytest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "mf-lobby-XXXXXX").string();
-    char* made = ::mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
-    _path = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return _path; }
-
- private:
-  std::string _path;
-};
+using mftest::TempDir;
 
 // What the fake platform-side ad manager answers and what it was asked.
 struct FakeAds {

@@ -1,0 +1,31 @@
+// Android only: the JNI backend made from what SDL's Android glue holds.
+#ifdef __ANDROID__
+#include <SDL_system.h>
+
+#include <memory>
+
+#include "engine/platform/bridge/Error.h"
+#include "engine/platform/bridge/JniBackend.h"
+
+namespace engine::bridge {
+
+void InstallJniBackendFromSdl() {
+  auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+  if (env == nullptr) throw Error("bridge: SDL has no JNI environment");
+  JavaVM* vm = nullptr;
+  if (env->GetJavaVM(&vm) != JNI_OK || vm == nullptr) throw Error("bridge: SDL's JNI environment has no virtual machine");
+  auto activity = static_cast<jobject>(SDL_AndroidGetActivity());  // a local reference
+  if (activity == nullptr) throw Error("bridge: SDL has no activity");
+  std::shared_ptr<JniBackend> backend;
+  try {
+    backend = std::make_shared<JniBackend>(vm, activity);
+  } catch (...) {
+    env->DeleteLocalRef(activity);
+    throw;
+  }
+  env->DeleteLocalRef(activity);
+  SetBackend(std::move(backend));
+}
+
+}  // namespace engine::bridge
+#endif

@@ -121,6 +121,15 @@ BackendScope::~BackendScope() {
 
 }  // namespace jnitest
 
+#if defined(__SANITIZE_ADDRESS__)
+// The virtual machine handles SIGSEGV itself (implicit null checks, safepoint polls): the
+// sanitizer leaves the signal to it. What the virtual machine allocates lives until the
+// process ends, so leaks are reported only where no Java library made them.
+extern "C" const char* __asan_default_options() { return "handle_segv=0:allow_user_segv_handler=1"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\nleak:libjli.so\nleak:libjava.so\n"; }
+#endif
+
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   testing::AddGlobalTestEnvironment(new jnitest::JavaVmEnvironment);

@@ -61,6 +61,7 @@ TEST_F(JniBackendTest, CallsCarryEveryTypeBothWays) {
   EXPECT_EQ(probe.Call<std::string>("Describe", child), "object com.mergefight.game.BridgeProbe");  // as Object
   EXPECT_TRUE(probe.Call<JavaObject>("NullObject").IsEmpty());
   EXPECT_EQ(probe.Call<std::string>("Kind", child), "runnable");  // an interface parameter
+  EXPECT_EQ(probe.Call<std::string>("Hidden", child), "hidden com.mergefight.game.BridgeProbe");  // as Object, not public
   EXPECT_EQ(probe.Call<JavaObject>("Name").ClassName(), "java.lang.String");  // any reference result
 
   // Class-level methods and fields.

@@ -38,6 +38,9 @@ public class BridgeProbe implements Runnable {
     public void Throw(String message) { throw new UnsupportedOperationException(message); }
     public void ThrowBare() { throw new RuntimeException(); }
 
+    // Not public: reached by its exact signature only, never by reflection.
+    String Hidden(Object o) { return "hidden " + o.getClass().getName(); }
+
     public void run() {}
     public String Kind(Runnable r) { return "runnable"; }
     public String Pick(BridgeProbe p) { return "probe"; }

@@ -168,7 +168,7 @@ void ThrowIfPending(JNIEnv* env) {
 class LocalFrame {
  public:
   explicit LocalFrame(JNIEnv* env) : _env(env) {
-    if (_env->PushLocalFrame(64) != 0) ThrowIfPending(_env);
+    if (_env->PushLocalFrame(128) != 0) ThrowIfPending(_env);
   }
   ~LocalFrame() { _env->PopLocalFrame(nullptr); }
   LocalFrame(const LocalFrame&) = delete;
@@ -219,11 +219,8 @@ const char* ResultDescriptor(Type type) {
   return "V";
 }
 
-// One parameter's possible declared types: a descriptor and the class it names.
-struct ParamChoice {
-  std::string descriptor;
-  jclass cls;  // local reference (for reflection); the primitive class for Z and I
-};
+// One parameter's possible declared types as descriptors, most specific first.
+using Choices = std::vector<std::string>;
 
 jclass PrimitiveClass(JNIEnv* env, const char* box) {
   jclass boxClass = env->FindClass(box);
@@ -235,39 +232,33 @@ jclass PrimitiveClass(JNIEnv* env, const char* box) {
   return cls;
 }
 
-std::vector<ParamChoice> ChoicesFor(JNIEnv* env, const Value& v) {
+Choices ChoicesFor(JNIEnv* env, const Value& v) {
   switch (v.GetType()) {
     case Type::Bool:
-      return {{"Z", PrimitiveClass(env, "java/lang/Boolean")}};
+      return {"Z"};
     case Type::Int:
-      return {{"I", PrimitiveClass(env, "java/lang/Integer")}};
-    case Type::String: {
-      jclass cls = env->FindClass("java/lang/String");
-      ThrowIfPending(env);
-      return {{"Ljava/lang/String;", cls}};
-    }
-    case Type::None: {
-      jclass cls = env->FindClass("java/lang/Object");
-      ThrowIfPending(env);
-      return {{"Ljava/lang/Object;", cls}};
-    }
+      return {"I"};
+    case Type::String:
+      return {"Ljava/lang/String;"};
+    case Type::None:
+      return {"Ljava/lang/Object;"};
     case Type::Object:
       break;
   }
-  std::vector<ParamChoice> choices;
+  Choices choices;
   jobject ref = JniBackend::JavaReference(v.AsObjectRef());
   if (ref == nullptr) throw Error("bridge: an object argument does not belong to the JNI backend");
   for (jclass cls = env->GetObjectClass(ref); cls != nullptr; cls = env->GetSuperclass(cls))
-    choices.push_back({DescriptorOfClassName(ClassNameOf(env, cls)), cls});
+    choices.push_back(DescriptorOfClassName(ClassNameOf(env, cls)));
   return choices;
 }
 
 // Every combination of the parameters' choices, most specific first, up to kMaxSignatures.
-std::vector<std::vector<const ParamChoice*>> Combinations(const std::vector<std::vector<ParamChoice>>& choices) {
-  std::vector<std::vector<const ParamChoice*>> out;
+std::vector<std::vector<const std::string*>> Combinations(const std::vector<Choices>& choices) {
+  std::vector<std::vector<const std::string*>> out;
   std::vector<size_t> at(choices.size(), 0);
   while (out.size() < kMaxSignatures) {
-    std::vector<const ParamChoice*> combo;
+    std::vector<const std::string*> combo;
     for (size_t i = 0; i < choices.size(); ++i) combo.push_back(&choices[i][at[i]]);
     out.push_back(std::move(combo));
     size_t i = choices.size();
@@ -282,9 +273,9 @@ std::vector<std::vector<const ParamChoice*>> Combinations(const std::vector<std:
   return out;
 }
 
-std::string Signature(const std::vector<const ParamChoice*>& params, Type result) {
+std::string Signature(const std::vector<const std::string*>& params, Type result) {
   std::string s = "(";
-  for (const ParamChoice* p : params) s += p->descriptor;
+  for (const std::string* p : params) s += *p;
   return s + ")" + ResultDescriptor(result);
 }
 
@@ -446,9 +437,9 @@ jmethodID ReflectedMatch(JNIEnv* env, jclass cls, std::string_view name, Type re
 
 // The text a device shows for a missing method, with the most specific signature.
 std::string NoSuchMethod(JNIEnv* env, jclass cls, std::string_view name, Type result,
-                         const std::vector<std::vector<ParamChoice>>& choices, bool isStatic) {
+                         const std::vector<Choices>& choices, bool isStatic) {
   std::string sig = "(";
-  for (const auto& c : choices) sig += c.front().descriptor;
+  for (const Choices& c : choices) sig += c.front();
   sig += ")";
   sig += ResultDescriptor(result);
   return "java.lang.NoSuchMethodError: no " + std::string(isStatic ? "static" : "non-static") + " method \"" +
@@ -461,7 +452,7 @@ std::string NoSuchMethod(JNIEnv* env, jclass cls, std::string_view name, Type re
 // NoSuchMethodError (as a device words it) when none takes them.
 jmethodID ResolveMethod(JNIEnv* env, jclass cls, std::string_view name, Type result, std::span<const Value> args,
                         bool isStatic) {
-  std::vector<std::vector<ParamChoice>> choices;
+  std::vector<Choices> choices;
   choices.reserve(args.size());
   bool objects = result == Type::Object;
   for (const Value& a : args) {

@@ -71,6 +71,9 @@ class ScenarioRunner {
   void OnLogLine(std::string_view line);
   void StepFrame();
   Step Fail(const ScenarioCommand& c, const std::string& message);
+  // Whether a tap at the control's on-screen centre reaches it; `point` is that centre and
+  // `why` says what stops the tap ("is covered by NAME", "is off screen").
+  static bool TapReaches(engine::World& world, engine::Component* control, engine::Vec2& point, std::string& why);
 
   GameHost& _host;
   Output _out;
@@ -86,6 +89,7 @@ class ScenarioRunner {
   bool _watching = false;
   bool _watchHit = false;
   engine::Vec2 _lastTouch;
+  std::string _pressMiss;                 // press: what the tap met instead, found in the frame
   int64_t _framesStepped = 0;
   bool _failed = false;
   std::string _lastError;

@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
+#include "game/merge/MergeEnemySlot.h"
 #include "game/merge/MergeGrid.h"
 #include "game/merge/MergeSlot.h"
 #include "game/merge/TutorialController.h"
@@ -133,6 +134,66 @@ bool BoardSlotScreenPoint(engine::World&, int index, engine::Vec2& out) {
   engine::Vec3 p = cam->WorldToScreenPoint(slot->position());
   out = {p.x, p.y};
   return true;
+}
+
+namespace {
+
+constexpr float kOnSlotDistance = 0.05f;  // world units on the ground plane
+
+engine::Vec2 ToScreen(const engine::Camera& cam, engine::Vec3 world) {
+  engine::Vec3 p = cam.WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+SlotOnScreen::Unit UnitOnScreen(const engine::Camera& cam, const game::Entity& e) {
+  return {std::string(game::ToString(e.entityType)), e.entityLevel, ToScreen(cam, e.transform().position())};
+}
+
+}  // namespace
+
+std::vector<SlotOnScreen> BoardSlotsOnScreen(engine::World&) {
+  std::vector<SlotOnScreen> out;
+  game::MergeGrid* grid = game::MergeGrid::Instante();
+  engine::Camera* cam = engine::Camera::main();
+  if (!grid || !cam) return out;
+  for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
+    const game::MergeSlot* slot = grid->_allGridSlots[static_cast<size_t>(i)];
+    if (!slot) continue;
+    SlotOnScreen s;
+    s.index = i;
+    s.screen = ToScreen(*cam, slot->position());
+    if (const game::Entity* e = grid->EntityAt(i)) s.unit = UnitOnScreen(*cam, *e);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<SlotOnScreen> EnemySlotsOnScreen(engine::World&) {
+  std::vector<SlotOnScreen> out;
+  game::LevelController* lc = game::LevelController::Instante();
+  engine::Camera* cam = engine::Camera::main();
+  if (!lc || !cam) return out;
+  game::GameController* gc = game::GameController::Instante();
+  for (size_t i = 0; i < lc->enemySlots.size(); ++i) {
+    const game::MergeEnemySlot* slot = lc->enemySlots[i];
+    if (!slot) continue;
+    SlotOnScreen s;
+    s.index = static_cast<int>(i);
+    engine::Vec3 at = slot->transform().position();
+    s.screen = ToScreen(*cam, at);
+    if (gc)
+      for (const game::Entity* e : gc->enemyArmy) {
+        if (!e || !e->gameObject()->activeInHierarchy()) continue;
+        engine::Vec3 p = e->transform().position();
+        float dx = p.x - at.x, dz = p.z - at.z;
+        if (dx * dx + dz * dz <= kOnSlotDistance * kOnSlotDistance) {
+          s.unit = UnitOnScreen(*cam, *e);
+          break;
+        }
+      }
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 }  // namespace content

@@ -1,6 +1,8 @@
 #pragma once
 // The game scene's gameplay content and the queries the scenario runner needs about it.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
@@ -22,5 +24,22 @@ std::string CurrentGameState(engine::World& world);
 // The screen point (pixels, bottom-left origin) of merge-board slot `index`; false when
 // there is no such slot.
 bool BoardSlotScreenPoint(engine::World& world, int index, engine::Vec2& out);
+
+// Where a board slot and the unit on it appear on screen (pixels, bottom-left origin).
+struct SlotOnScreen {
+  struct Unit {
+    std::string type;
+    int level = 0;
+    engine::Vec2 screen;
+  };
+  int index = 0;
+  engine::Vec2 screen;
+  std::optional<Unit> unit;
+};
+// The 15 merge-board slots with the unit each holds.
+std::vector<SlotOnScreen> BoardSlotsOnScreen(engine::World& world);
+// The enemy side's slots with the enemy standing on each (one that has walked off its slot,
+// in a fight, is not listed on it).
+std::vector<SlotOnScreen> EnemySlotsOnScreen(engine::World& world);
 
 }  // namespace content

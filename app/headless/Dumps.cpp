@@ -27,17 +27,15 @@ std::vector<std::string> VisibleUiNames(engine::World& world) {
 
 std::string DumpState(engine::World& world) {
   const engine::TimeState& t = world.time();
-  std::string game;
-  content::AppendGameState(world, game);
   engine::json::Writer w;
   w.BeginObject()
       .Key("dump").String("state")
       .Key("frame").Int(t.frameCount)
       .Key("time").Number(t.time)
       .Key("timeScale").Number(t.timeScale)
-      .Key("scene").String(world.activeSceneName())
-      .RawMembers(game)
-      .Key("visible").BeginArray();
+      .Key("scene").String(world.activeSceneName());
+  content::WriteGameState(world, w);
+  w.Key("visible").BeginArray();
   for (const std::string& name : VisibleUiNames(world)) w.String(name);
   w.EndArray().EndObject();
   return w.Take();
@@ -125,10 +123,8 @@ std::string DumpSave(const std::string& saveFile) {
     w.Key("error").String(error).EndObject();
     return w.Take();
   }
-  // The record's own JSON object, its members spliced in after "exists".
-  std::string members = game::SaveDataToJson(record);
-  if (members.size() >= 2) members = "," + members.substr(1, members.size() - 2);
-  w.RawMembers(members).EndObject();
+  game::WriteSaveDataMembers(record, w);
+  w.EndObject();
   return w.Take();
 }
 

@@ -1,9 +1,9 @@
 // The game's part of the scenario runner's state dump, and its small queries.
-#include <cstdio>
 #include <string>
 
 #include "content/gameplay/Gameplay.h"
 #include "engine/render/Camera.h"
+#include "engine/serialization/json/Writer.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
 #include "game/merge/MergeEnemySlot.h"
@@ -18,60 +18,25 @@ namespace content {
 
 namespace {
 
-void Quoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
-
-void Field(std::string& out, const char* name, int64_t v) {
-  out += ",\"";
-  out += name;
-  out += "\":" + std::to_string(v);
-}
-
-void Army(std::string& out, const char* name, const std::vector<game::Entity*>& army) {
-  out += ",\"";
-  out += name;
-  out += "\":[";
-  bool first = true;
-  for (const game::Entity* e : army) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"type\":";
-    Quoted(out, game::ToString(e->entityType));
-    out += ",\"level\":" + std::to_string(e->entityLevel) + ",\"health\":" + std::to_string(e->health) +
-           ",\"currentHealth\":" + std::to_string(e->currentHealth) + ",\"isDeath\":" + (e->isDeath ? "true" : "false") + "}";
-  }
-  out += ']';
+void Army(engine::json::Writer& w, const char* name, const std::vector<game::Entity*>& army) {
+  w.Key(name).BeginArray();
+  for (const game::Entity* e : army)
+    w.BeginObject()
+        .Key("type").String(game::ToString(e->entityType))
+        .Key("level").Int(e->entityLevel)
+        .Key("health").Int(e->health)
+        .Key("currentHealth").Int(e->currentHealth)
+        .Key("isDeath").Bool(e->isDeath)
+        .EndObject();
+  w.EndArray();
 }
 
 template <class S>
-void Skills(std::string& out, const std::vector<S*>& list) {
-  out += '[';
-  bool first = true;
-  for (const S* s : list) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"type\":";
-    Quoted(out, game::ToString(s->skillType()));
-    out += ",\"level\":" + std::to_string(s->currentLevel()) + "}";
-  }
-  out += ']';
+void Skills(engine::json::Writer& w, const char* name, const std::vector<S*>& list) {
+  w.Key(name).BeginArray();
+  for (const S* s : list)
+    w.BeginObject().Key("type").String(game::ToString(s->skillType())).Key("level").Int(s->currentLevel()).EndObject();
+  w.EndArray();
 }
 
 }  // namespace
@@ -82,47 +47,55 @@ std::string CurrentGameState(engine::World&) {
   return gc && gc->dataLoaded ? std::string(game::ToString(gc->gameState)) : std::string();
 }
 
-void AppendGameState(engine::World&, std::string& json) {
+void WriteGameState(engine::World&, engine::json::Writer& w) {
   if (game::GameController* gc = game::GameController::Instante()) {
-    json += ",\"gameState\":";
-    Quoted(json, game::ToString(gc->gameState));
-    Field(json, "moneyCount", gc->moneyCount);
-    Field(json, "moneyCountVisible", gc->moneyCountVisible);
-    Field(json, "collectMoneyCount", gc->collectMoneyCount);
-    Army(json, "playerArmy", gc->playerArmy);
-    Army(json, "enemyArmy", gc->enemyArmy);
+    w.Key("gameState").String(game::ToString(gc->gameState));
+    w.Key("moneyCount").Int(gc->moneyCount);
+    w.Key("moneyCountVisible").Int(gc->moneyCountVisible);
+    w.Key("collectMoneyCount").Int(gc->collectMoneyCount);
+    Army(w, "playerArmy", gc->playerArmy);
+    Army(w, "enemyArmy", gc->enemyArmy);
     if (game::PlayerLevelController* plc = gc->playerLevelController)
-      json += ",\"player\":{\"level\":" + std::to_string(plc->currentLevel) +
-              ",\"experience\":" + std::to_string(plc->currentExperience) +
-              ",\"flyingOrbs\":" + std::to_string(plc->flyingOrbs) + "}";
+      w.Key("player").BeginObject()
+          .Key("level").Int(plc->currentLevel)
+          .Key("experience").Int(plc->currentExperience)
+          .Key("flyingOrbs").Int(plc->flyingOrbs)
+          .EndObject();
     if (game::SkillsController* sc = gc->skillsController) {
-      json += ",\"skills\":{\"active\":";
-      Skills(json, sc->currentActiveSkills);
-      json += ",\"passive\":";
-      Skills(json, sc->currentPassiveSkills);
-      json += "}";
+      w.Key("skills").BeginObject();
+      Skills(w, "active", sc->currentActiveSkills);
+      Skills(w, "passive", sc->currentPassiveSkills);
+      w.EndObject();
     }
   }
   if (game::LevelController* lc = game::LevelController::Instante())
-    json += ",\"level\":{\"chapter\":" + std::to_string(lc->currentChapter) + ",\"level\":" + std::to_string(lc->currentLevel) +
-            ",\"global\":" + std::to_string(lc->currentGlobalLevel) + ",\"loop\":" + std::to_string(lc->levelLoop) + "}";
+    w.Key("level").BeginObject()
+        .Key("chapter").Int(lc->currentChapter)
+        .Key("level").Int(lc->currentLevel)
+        .Key("global").Int(lc->currentGlobalLevel)
+        .Key("loop").Int(lc->levelLoop)
+        .EndObject();
   if (game::MergeGrid* grid = game::MergeGrid::Instante()) {
-    json += ",\"board\":[";
+    w.Key("board").BeginArray();
     for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
-      if (i) json += ',';
-      const game::Entity* e = grid->EntityAt(i);
-      if (!e) {
-        json += "null";
-        continue;
-      }
-      json += "{\"type\":";
-      Quoted(json, game::ToString(e->entityType));
-      json += ",\"level\":" + std::to_string(e->entityLevel) + "}";
+      if (const game::Entity* e = grid->EntityAt(i))
+        w.BeginObject().Key("type").String(game::ToString(e->entityType)).Key("level").Int(e->entityLevel).EndObject();
+      else
+        w.Null();
     }
-    json += ']';
+    w.EndArray();
   }
   if (game::TutorialController* tc = game::TutorialController::Instante())
-    Field(json, "tutorialStep", tc->GetCurrentStep());
+    w.Key("tutorialStep").Int(tc->GetCurrentStep());
+}
+
+void AppendGameState(engine::World& world, std::string& json) {
+  engine::json::Writer w;
+  w.BeginObject();
+  WriteGameState(world, w);
+  w.EndObject();
+  const std::string& object = w.str();
+  if (object.size() > 2) json += "," + object.substr(1, object.size() - 2);
 }
 
 bool BoardSlotScreenPoint(engine::World&, int index, engine::Vec2& out) {

@@ -7,6 +7,10 @@
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
 
+namespace engine::json {
+class Writer;
+}
+
 namespace content {
 
 // Builds every game-scene object that sits between the balance broadcaster (created first)
@@ -14,8 +18,10 @@ namespace content {
 // before the save record.
 void BuildGameplay(engine::World& world);
 
-// Appends the game's state-dump fields as JSON members, each starting with a comma
-// (",\"gameState\":\"Lobby\",...").
+// Writes the game's state-dump fields as members of the object `w` has open
+// ("gameState":"Lobby","moneyCount":...).
+void WriteGameState(engine::World& world, engine::json::Writer& w);
+// The same members as text, each starting with a comma (",\"gameState\":\"Lobby\",...").
 void AppendGameState(engine::World& world, std::string& json);
 
 // "Lobby", "Fight", "Result", or "" when there is no game controller.

@@ -289,8 +289,14 @@ void ScenarioRunner::OnLogLine(std::string_view line) {
   w.BeginObject().Key("log").String(line).EndObject();
   _out(w.str());
   if (_watching && !_watchHit && line.find(_watchText) != std::string_view::npos) _watchHit = true;
-  _recentLogs.emplace_back(line);
-  if (_recentLogs.size() > kMaxRecentLogs) _recentLogs.pop_front();
+  auto [it, added] = _recentLogs.emplace(line);
+  if (!added) return;
+  _recentOrder.push_back(&*it);
+  if (_recentOrder.size() > kMaxRecentLogs) {
+    auto oldest = _recentLogs.find(*_recentOrder.front());
+    _recentOrder.pop_front();
+    _recentLogs.erase(oldest);
+  }
 }
 
 void ScenarioRunner::EmitError(const std::string& message) {
@@ -391,6 +397,7 @@ bool ScenarioRunner::ConditionHolds(const ScenarioCommand& c) {
   if (!_watchHit) return false;
   _watching = false;
   _recentLogs.clear();
+  _recentOrder.clear();
   return true;
 }
 

@@ -8,7 +8,9 @@
 #include "engine/platform/files/Files.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/serialization/json/Writer.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UI.h"
 #include "game/data/SaveDataRecord.h"
 
 namespace app {
@@ -25,19 +27,72 @@ std::vector<std::string> VisibleUiNames(engine::World& world) {
 
 std::string DumpState(engine::World& world) {
   const engine::TimeState& t = world.time();
-  std::string game;
-  content::AppendGameState(world, game);
   engine::json::Writer w;
   w.BeginObject()
       .Key("dump").String("state")
       .Key("frame").Int(t.frameCount)
       .Key("time").Number(t.time)
       .Key("timeScale").Number(t.timeScale)
-      .Key("scene").String(world.activeSceneName())
-      .RawMembers(game)
-      .Key("visible").BeginArray();
+      .Key("scene").String(world.activeSceneName());
+  content::WriteGameState(world, w);
+  w.Key("visible").BeginArray();
   for (const std::string& name : VisibleUiNames(world)) w.String(name);
   w.EndArray().EndObject();
+  return w.Take();
+}
+
+namespace {
+
+void Point(engine::json::Writer& w, engine::Vec2 p) { w.BeginArray().Number(p.x).Number(p.y).EndArray(); }
+
+void Slots(engine::json::Writer& w, const std::vector<content::SlotOnScreen>& slots) {
+  w.BeginArray();
+  for (const content::SlotOnScreen& s : slots) {
+    w.BeginObject().Key("index").Int(s.index).Key("screen");
+    Point(w, s.screen);
+    w.Key("unit");
+    if (!s.unit) {
+      w.Null();
+    } else {
+      w.BeginObject().Key("type").String(s.unit->type).Key("level").Int(s.unit->level).Key("screen");
+      Point(w, s.unit->screen);
+      w.EndObject();
+    }
+    w.EndObject();
+  }
+  w.EndArray();
+}
+
+}  // namespace
+
+std::string DumpUi(engine::World& world) {
+  const float width = static_cast<float>(engine::Screen::width());
+  const float height = static_cast<float>(engine::Screen::height());
+  engine::json::Writer w;
+  w.BeginObject().Key("dump").String("ui").Key("controls").BeginArray();
+  for (const engine::UIControlOnScreen& c : engine::UI::CollectControls(world)) {
+    const engine::Rect& r = c.screenRect;
+    engine::Vec2 centre = r.center();
+    bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < width && centre.y < height;
+    bool tappable = onScreen && engine::UI::HitTest(world, centre) == c.control;
+    w.BeginObject()
+        .Key("name").String(c.control->gameObject()->name)
+        .Key("rect").BeginArray().Number(r.x).Number(r.y).Number(r.w).Number(r.h).EndArray()
+        .Key("interactable").Bool(c.control->IsInteractable())
+        .Key("tappable").Bool(tappable)
+        .EndObject();
+  }
+  w.EndArray().EndObject();
+  return w.Take();
+}
+
+std::string DumpBoard(engine::World& world) {
+  engine::json::Writer w;
+  w.BeginObject().Key("dump").String("board").Key("slots");
+  Slots(w, content::BoardSlotsOnScreen(world));
+  w.Key("enemySlots");
+  Slots(w, content::EnemySlotsOnScreen(world));
+  w.EndObject();
   return w.Take();
 }
 
@@ -68,10 +123,8 @@ std::string DumpSave(const std::string& saveFile) {
     w.Key("error").String(error).EndObject();
     return w.Take();
   }
-  // The record's own JSON object, its members spliced in after "exists".
-  std::string members = game::SaveDataToJson(record);
-  if (members.size() >= 2) members = "," + members.substr(1, members.size() - 2);
-  w.RawMembers(members).EndObject();
+  game::WriteSaveDataMembers(record, w);
+  w.EndObject();
   return w.Take();
 }
 

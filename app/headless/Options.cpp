@@ -180,8 +180,14 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
                                   scene=NAME   the active scene is NAME
                                 Quote a value with spaces that ends in a number:
                                   until log="Level 2" 30
-  press NAME [NAME...]          tap the first named button/toggle that is active and
-                                interactable (inside the next frame); fails if none is
+  press NAME [NAME...]          tap the first named button/toggle that a finger can
+                                reach: a touch that begins and ends at its on-screen
+                                centre inside the next frame, through the same hit test
+                                as a real touch. A name whose control is inactive, not
+                                interactable, off screen or under something else (a
+                                panel, another control) does not count; when none counts
+                                the error names what is in the way, e.g.
+                                  press: StartFightButton is covered by SettingsPanel
   touch began|moved|stationary|ended X Y
                                 a raw touch at screen point X Y (pixels from the
                                 bottom-left) for the next frame
@@ -198,12 +204,22 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
   dump save                     {"dump":"save","exists":true, the record's members...}
                                 or {"dump":"save","exists":false}
                                 (an unreadable file: "exists":true,"error":"...")
+  dump ui                       {"dump":"ui","controls":[{"name","rect":[x,y,w,h],
+                                 "interactable","tappable"},...]}: every active control
+                                in draw order; rect in screen pixels from the
+                                bottom-left; tappable: a tap at its centre reaches it
+  dump board                    {"dump":"board","slots":[{"index","screen":[x,y],
+                                 "unit":null|{"type","level","screen":[x,y]}},...],
+                                 "enemySlots":[...]}: where each board slot and each
+                                unit on it appear on screen (pixels from the
+                                bottom-left), for raw touch commands
   restart                       end the app and start again from the first scene with
                                 the same data directory and seed
   screenshot FILE               write the current frame as PNG (needs the renderer;
                                 without it an error line is printed and the run goes on)
 
-An unknown command, a bad argument or a failed until prints {"error":"..."} and exits 1.
+An unknown command, a bad argument, a failed until or a press that reaches nothing
+prints {"error":"..."} and exits 1.
 Exit codes: 0 success, 1 failure, 2 bad command line.
 
 The built-in demo scenario:

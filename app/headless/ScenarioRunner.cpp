@@ -12,6 +12,7 @@
 #include "content/gameplay/Gameplay.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/serialization/json/Writer.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -216,8 +217,9 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
     c.kind = Kind::Ads;
   } else if (word == "dump") {
     auto a = args();
-    if (a.size() != 1 || (a[0] != "state" && a[0] != "prefs" && a[0] != "save")) {
-      error = "usage: dump state|prefs|save";
+    if (a.size() != 1 ||
+        (a[0] != "state" && a[0] != "prefs" && a[0] != "save" && a[0] != "ui" && a[0] != "board")) {
+      error = "usage: dump state|prefs|save|ui|board";
       return false;
     }
     c.key = a[0];
@@ -287,8 +289,14 @@ void ScenarioRunner::OnLogLine(std::string_view line) {
   w.BeginObject().Key("log").String(line).EndObject();
   _out(w.str());
   if (_watching && !_watchHit && line.find(_watchText) != std::string_view::npos) _watchHit = true;
-  _recentLogs.emplace_back(line);
-  if (_recentLogs.size() > kMaxRecentLogs) _recentLogs.pop_front();
+  auto [it, added] = _recentLogs.emplace(line);
+  if (!added) return;
+  _recentOrder.push_back(&*it);
+  if (_recentOrder.size() > kMaxRecentLogs) {
+    auto oldest = _recentLogs.find(*_recentOrder.front());
+    _recentOrder.pop_front();
+    _recentLogs.erase(oldest);
+  }
 }
 
 void ScenarioRunner::EmitError(const std::string& message) {
@@ -334,6 +342,37 @@ ScenarioRunner::Status ScenarioRunner::RunToEnd(int64_t maxFrames) {
   }
 }
 
+namespace {
+
+// What a tap at the point meets instead of the control meant: "is covered by NAME",
+// "is off screen" or "is not hit at its centre".
+std::string CoveredBy(engine::World& world, engine::Vec2 p) {
+  if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(engine::Screen::width()) ||
+      p.y >= static_cast<float>(engine::Screen::height()))
+    return "is off screen";
+  engine::GameObject* top = engine::UI::TopmostTarget(world, p);
+  if (!top) return "is not hit at its centre";
+  engine::Selectable* owner = engine::UI::ControlOf(top);
+  return "is covered by " + (owner ? owner->gameObject()->name : top->name);
+}
+
+}  // namespace
+
+bool ScenarioRunner::TapReaches(engine::World& world, engine::Component* control, engine::Vec2& point,
+                                std::string& why) {
+  for (const engine::UIControlOnScreen& on : engine::UI::CollectControls(world)) {
+    if (on.control != control) continue;
+    point = on.screenRect.center();
+    if (point.x >= 0 && point.y >= 0 && point.x < static_cast<float>(engine::Screen::width()) &&
+        point.y < static_cast<float>(engine::Screen::height()) && engine::UI::HitTest(world, point) == control)
+      return true;
+    why = CoveredBy(world, point);
+    return false;
+  }
+  why = "is off screen";  // not under any drawn canvas
+  return false;
+}
+
 ScenarioRunner::Step ScenarioRunner::Fail(const ScenarioCommand& c, const std::string& message) {
   EmitError("line " + std::to_string(c.line) + ": " + message);
   return Step::Fail;
@@ -358,6 +397,7 @@ bool ScenarioRunner::ConditionHolds(const ScenarioCommand& c) {
   if (!_watchHit) return false;
   _watching = false;
   _recentLogs.clear();
+  _recentOrder.clear();
   return true;
 }
 
@@ -390,23 +430,39 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       return Step::NeedFrame;
 
     case Kind::Press: {
-      if (!begin) return Step::Done;
+      if (!begin) {
+        if (!_pressMiss.empty()) return Fail(c, "press: " + std::exchange(_pressMiss, {}));
+        return Step::Done;
+      }
       engine::Component* target = nullptr;
+      engine::Vec2 point;
+      std::string covered;
       for (const std::string& name : c.names) {
         engine::Component* control = engine::UI::FindControl(world, name);
-        if (control && engine::UI::IsInteractable(control)) {
+        if (!control || !engine::UI::IsInteractable(control)) continue;
+        std::string why;
+        if (TapReaches(world, control, point, why)) {
           target = control;
           break;
         }
+        covered += (covered.empty() ? "" : "; ") + name + " " + why;
       }
       if (!target) {
+        if (!covered.empty()) return Fail(c, "press: " + covered);
         std::string list;
         for (const std::string& n : c.names) list += (list.empty() ? "" : ", ") + n;
         return Fail(c, "press: no active, interactable control among " + list);
       }
+      // The finger lands on the point and lifts there within the frame: the same hit test
+      // decides again what it reaches, as it does for a real touch.
+      _pressMiss.clear();
+      std::string name = target->gameObject()->name;
       engine::Weak<engine::Component> weak(target, target->lifeToken());
-      _host.RunInNextFrame([weak] {
-        if (engine::Component* t = weak.Get()) engine::UI::Press(t);
+      _host.RunInNextFrame([this, weak, point, name] {
+        engine::World& w = _host.world();
+        engine::Component* t = weak.Get();
+        if (t && engine::UI::HitTest(w, point) == t) engine::UI::Press(t);
+        else _pressMiss = name + " " + CoveredBy(w, point);
       });
       return Step::NeedFrame;
     }
@@ -479,6 +535,8 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
     case Kind::Dump:
       if (c.key == "state") _out(DumpState(world));
       else if (c.key == "prefs") _out(DumpPrefs());
+      else if (c.key == "ui") _out(DumpUi(world));
+      else if (c.key == "board") _out(DumpBoard(world));
       else _out(DumpSave(game::SaveLoadManager::SavePath()));
       return Step::Done;
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "app/headless/GameHost.h"
@@ -59,6 +60,8 @@ class ScenarioRunner {
   Status RunToEnd(int64_t maxFrames = -1);
 
   int64_t framesStepped() const { return _framesStepped; }
+  // How many logged lines are kept for the next until log= (each distinct line once).
+  size_t keptLogLines() const { return _recentLogs.size(); }
   const std::string& lastError() const { return _lastError; }
 
   // Prints {"error": message}.
@@ -71,6 +74,9 @@ class ScenarioRunner {
   void OnLogLine(std::string_view line);
   void StepFrame();
   Step Fail(const ScenarioCommand& c, const std::string& message);
+  // Whether a tap at the control's on-screen centre reaches it; `point` is that centre and
+  // `why` says what stops the tap ("is covered by NAME", "is off screen").
+  static bool TapReaches(engine::World& world, engine::Component* control, engine::Vec2& point, std::string& why);
 
   GameHost& _host;
   Output _out;
@@ -81,11 +87,15 @@ class ScenarioRunner {
   int64_t _framesLeft = 0;
   std::vector<engine::Touch> _touchPlan;  // drag: the touches of each coming frame
   size_t _touchStep = 0;
-  std::deque<std::string> _recentLogs;    // since the last until log= that held (capped)
+  // The distinct lines logged since the last until log= that held (capped, oldest dropped
+  // first): a line repeated every frame is kept once.
+  std::unordered_set<std::string> _recentLogs;
+  std::deque<const std::string*> _recentOrder;
   std::string _watchText;                 // the running until log='s text
   bool _watching = false;
   bool _watchHit = false;
   engine::Vec2 _lastTouch;
+  std::string _pressMiss;                 // press: what the tap met instead, found in the frame
   int64_t _framesStepped = 0;
   bool _failed = false;
   std::string _lastError;

@@ -1,11 +1,12 @@
 // The game's part of the scenario runner's state dump, and its small queries.
-#include <cstdio>
 #include <string>
 
 #include "content/gameplay/Gameplay.h"
 #include "engine/render/Camera.h"
+#include "engine/serialization/json/Writer.h"
 #include "game/core/GameController.h"
 #include "game/core/LevelController.h"
+#include "game/merge/MergeEnemySlot.h"
 #include "game/merge/MergeGrid.h"
 #include "game/merge/MergeSlot.h"
 #include "game/merge/TutorialController.h"
@@ -17,60 +18,25 @@ namespace content {
 
 namespace {
 
-void Quoted(std::string& out, std::string_view s) {
-  out += '"';
-  for (char c : s) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += c;
-        }
-    }
-  }
-  out += '"';
-}
-
-void Field(std::string& out, const char* name, int64_t v) {
-  out += ",\"";
-  out += name;
-  out += "\":" + std::to_string(v);
-}
-
-void Army(std::string& out, const char* name, const std::vector<game::Entity*>& army) {
-  out += ",\"";
-  out += name;
-  out += "\":[";
-  bool first = true;
-  for (const game::Entity* e : army) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"type\":";
-    Quoted(out, game::ToString(e->entityType));
-    out += ",\"level\":" + std::to_string(e->entityLevel) + ",\"health\":" + std::to_string(e->health) +
-           ",\"currentHealth\":" + std::to_string(e->currentHealth) + ",\"isDeath\":" + (e->isDeath ? "true" : "false") + "}";
-  }
-  out += ']';
+void Army(engine::json::Writer& w, const char* name, const std::vector<game::Entity*>& army) {
+  w.Key(name).BeginArray();
+  for (const game::Entity* e : army)
+    w.BeginObject()
+        .Key("type").String(game::ToString(e->entityType))
+        .Key("level").Int(e->entityLevel)
+        .Key("health").Int(e->health)
+        .Key("currentHealth").Int(e->currentHealth)
+        .Key("isDeath").Bool(e->isDeath)
+        .EndObject();
+  w.EndArray();
 }
 
 template <class S>
-void Skills(std::string& out, const std::vector<S*>& list) {
-  out += '[';
-  bool first = true;
-  for (const S* s : list) {
-    if (!first) out += ',';
-    first = false;
-    out += "{\"type\":";
-    Quoted(out, game::ToString(s->skillType()));
-    out += ",\"level\":" + std::to_string(s->currentLevel()) + "}";
-  }
-  out += ']';
+void Skills(engine::json::Writer& w, const char* name, const std::vector<S*>& list) {
+  w.Key(name).BeginArray();
+  for (const S* s : list)
+    w.BeginObject().Key("type").String(game::ToString(s->skillType())).Key("level").Int(s->currentLevel()).EndObject();
+  w.EndArray();
 }
 
 }  // namespace
@@ -81,47 +47,55 @@ std::string CurrentGameState(engine::World&) {
   return gc && gc->dataLoaded ? std::string(game::ToString(gc->gameState)) : std::string();
 }
 
-void AppendGameState(engine::World&, std::string& json) {
+void WriteGameState(engine::World&, engine::json::Writer& w) {
   if (game::GameController* gc = game::GameController::Instante()) {
-    json += ",\"gameState\":";
-    Quoted(json, game::ToString(gc->gameState));
-    Field(json, "moneyCount", gc->moneyCount);
-    Field(json, "moneyCountVisible", gc->moneyCountVisible);
-    Field(json, "collectMoneyCount", gc->collectMoneyCount);
-    Army(json, "playerArmy", gc->playerArmy);
-    Army(json, "enemyArmy", gc->enemyArmy);
+    w.Key("gameState").String(game::ToString(gc->gameState));
+    w.Key("moneyCount").Int(gc->moneyCount);
+    w.Key("moneyCountVisible").Int(gc->moneyCountVisible);
+    w.Key("collectMoneyCount").Int(gc->collectMoneyCount);
+    Army(w, "playerArmy", gc->playerArmy);
+    Army(w, "enemyArmy", gc->enemyArmy);
     if (game::PlayerLevelController* plc = gc->playerLevelController)
-      json += ",\"player\":{\"level\":" + std::to_string(plc->currentLevel) +
-              ",\"experience\":" + std::to_string(plc->currentExperience) +
-              ",\"flyingOrbs\":" + std::to_string(plc->flyingOrbs) + "}";
+      w.Key("player").BeginObject()
+          .Key("level").Int(plc->currentLevel)
+          .Key("experience").Int(plc->currentExperience)
+          .Key("flyingOrbs").Int(plc->flyingOrbs)
+          .EndObject();
     if (game::SkillsController* sc = gc->skillsController) {
-      json += ",\"skills\":{\"active\":";
-      Skills(json, sc->currentActiveSkills);
-      json += ",\"passive\":";
-      Skills(json, sc->currentPassiveSkills);
-      json += "}";
+      w.Key("skills").BeginObject();
+      Skills(w, "active", sc->currentActiveSkills);
+      Skills(w, "passive", sc->currentPassiveSkills);
+      w.EndObject();
     }
   }
   if (game::LevelController* lc = game::LevelController::Instante())
-    json += ",\"level\":{\"chapter\":" + std::to_string(lc->currentChapter) + ",\"level\":" + std::to_string(lc->currentLevel) +
-            ",\"global\":" + std::to_string(lc->currentGlobalLevel) + ",\"loop\":" + std::to_string(lc->levelLoop) + "}";
+    w.Key("level").BeginObject()
+        .Key("chapter").Int(lc->currentChapter)
+        .Key("level").Int(lc->currentLevel)
+        .Key("global").Int(lc->currentGlobalLevel)
+        .Key("loop").Int(lc->levelLoop)
+        .EndObject();
   if (game::MergeGrid* grid = game::MergeGrid::Instante()) {
-    json += ",\"board\":[";
+    w.Key("board").BeginArray();
     for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
-      if (i) json += ',';
-      const game::Entity* e = grid->EntityAt(i);
-      if (!e) {
-        json += "null";
-        continue;
-      }
-      json += "{\"type\":";
-      Quoted(json, game::ToString(e->entityType));
-      json += ",\"level\":" + std::to_string(e->entityLevel) + "}";
+      if (const game::Entity* e = grid->EntityAt(i))
+        w.BeginObject().Key("type").String(game::ToString(e->entityType)).Key("level").Int(e->entityLevel).EndObject();
+      else
+        w.Null();
     }
-    json += ']';
+    w.EndArray();
   }
   if (game::TutorialController* tc = game::TutorialController::Instante())
-    Field(json, "tutorialStep", tc->GetCurrentStep());
+    w.Key("tutorialStep").Int(tc->GetCurrentStep());
+}
+
+void AppendGameState(engine::World& world, std::string& json) {
+  engine::json::Writer w;
+  w.BeginObject();
+  WriteGameState(world, w);
+  w.EndObject();
+  const std::string& object = w.str();
+  if (object.size() > 2) json += "," + object.substr(1, object.size() - 2);
 }
 
 bool BoardSlotScreenPoint(engine::World&, int index, engine::Vec2& out) {
@@ -133,6 +107,66 @@ bool BoardSlotScreenPoint(engine::World&, int index, engine::Vec2& out) {
   engine::Vec3 p = cam->WorldToScreenPoint(slot->position());
   out = {p.x, p.y};
   return true;
+}
+
+namespace {
+
+constexpr float kOnSlotDistance = 0.05f;  // world units on the ground plane
+
+engine::Vec2 ToScreen(const engine::Camera& cam, engine::Vec3 world) {
+  engine::Vec3 p = cam.WorldToScreenPoint(world);
+  return {p.x, p.y};
+}
+
+SlotOnScreen::Unit UnitOnScreen(const engine::Camera& cam, const game::Entity& e) {
+  return {std::string(game::ToString(e.entityType)), e.entityLevel, ToScreen(cam, e.transform().position())};
+}
+
+}  // namespace
+
+std::vector<SlotOnScreen> BoardSlotsOnScreen(engine::World&) {
+  std::vector<SlotOnScreen> out;
+  game::MergeGrid* grid = game::MergeGrid::Instante();
+  engine::Camera* cam = engine::Camera::main();
+  if (!grid || !cam) return out;
+  for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
+    const game::MergeSlot* slot = grid->_allGridSlots[static_cast<size_t>(i)];
+    if (!slot) continue;
+    SlotOnScreen s;
+    s.index = i;
+    s.screen = ToScreen(*cam, slot->position());
+    if (const game::Entity* e = grid->EntityAt(i)) s.unit = UnitOnScreen(*cam, *e);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+std::vector<SlotOnScreen> EnemySlotsOnScreen(engine::World&) {
+  std::vector<SlotOnScreen> out;
+  game::LevelController* lc = game::LevelController::Instante();
+  engine::Camera* cam = engine::Camera::main();
+  if (!lc || !cam) return out;
+  game::GameController* gc = game::GameController::Instante();
+  for (size_t i = 0; i < lc->enemySlots.size(); ++i) {
+    const game::MergeEnemySlot* slot = lc->enemySlots[i];
+    if (!slot) continue;
+    SlotOnScreen s;
+    s.index = static_cast<int>(i);
+    engine::Vec3 at = slot->transform().position();
+    s.screen = ToScreen(*cam, at);
+    if (gc)
+      for (const game::Entity* e : gc->enemyArmy) {
+        if (!e || !e->gameObject()->activeInHierarchy()) continue;
+        engine::Vec3 p = e->transform().position();
+        float dx = p.x - at.x, dz = p.z - at.z;
+        if (dx * dx + dz * dz <= kOnSlotDistance * kOnSlotDistance) {
+          s.unit = UnitOnScreen(*cam, *e);
+          break;
+        }
+      }
+    out.push_back(std::move(s));
+  }
+  return out;
 }
 
 }  // namespace content

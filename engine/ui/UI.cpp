@@ -49,7 +49,7 @@ Selectable* ControlFor(GameObject* go) {
 }
 
 // The topmost hit target under the point: its object, or null.
-GameObject* TopmostTarget(World& world, Vec2 p) {
+GameObject* TopmostTargetAt(World& world, Vec2 p) {
   GameObject* top = nullptr;
   VisitCanvases(world, [&](GameObject* go, const UIFrame& frame, const Canvas* canvas) {
     bool hasGraphic = false, target = false;
@@ -82,7 +82,7 @@ bool UI::Tap(Vec2 p) {
 }
 
 Component* UI::HitTest(World& world, Vec2 p) {
-  GameObject* top = TopmostTarget(world, p);
+  GameObject* top = TopmostTargetAt(world, p);
   if (!top) return nullptr;
   Selectable* s = ControlFor(top);
   return s && s->IsInteractable() ? s : nullptr;
@@ -93,7 +93,21 @@ bool UI::Tap(World& world, Vec2 p) {
   return s && s->OnTap();
 }
 
-bool UI::IsPointerOverUI(World& world, Vec2 p) { return TopmostTarget(world, p) != nullptr; }
+bool UI::IsPointerOverUI(World& world, Vec2 p) { return TopmostTargetAt(world, p) != nullptr; }
+
+GameObject* UI::TopmostTarget(World& world, Vec2 p) { return TopmostTargetAt(world, p); }
+
+Selectable* UI::ControlOf(GameObject* object) { return object ? ControlFor(object) : nullptr; }
+
+std::vector<UIControlOnScreen> UI::CollectControls(World& world) {
+  std::vector<UIControlOnScreen> out;
+  VisitCanvases(world, [&](GameObject* go, const UIFrame& frame, const Canvas* canvas) {
+    Rect screen = ScreenMap(canvas).Apply(frame.canvasRect());
+    for (Selectable* s : go->GetComponents<Selectable>())
+      if (s->enabled()) out.push_back({s, screen});
+  });
+  return out;
+}
 
 Component* UI::FindControl(World& world, std::string_view name) {
   Component* inactive = nullptr;

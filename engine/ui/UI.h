@@ -24,6 +24,12 @@ namespace engine {
 
 class Canvas;
 
+// A control active in the hierarchy under an enabled canvas, with where it is on screen.
+struct UIControlOnScreen {
+  Selectable* control = nullptr;
+  Rect screenRect;  // pixels, bottom-left origin, normalised
+};
+
 struct UIDrawable {
   const Graphic* graphic = nullptr;
   const Canvas* canvas = nullptr;
@@ -43,6 +49,14 @@ class UI {
   static bool Tap(World& world, Vec2 screenPoint);
   // Whether any hit target (control or blocking graphic) lies under the point.
   static bool IsPointerOverUI(World& world, Vec2 screenPoint);
+  // The object of the topmost hit target under the point (what a finger lands on), or null.
+  static GameObject* TopmostTarget(World& world, Vec2 screenPoint);
+  // The nearest enabled control on `object` or its ancestors (the one a tap on it reaches
+  // when interactable), or null.
+  static Selectable* ControlOf(GameObject* object);
+  // Every control that is enabled and active in the hierarchy under an enabled canvas, in
+  // draw order, with its screen rect.
+  static std::vector<UIControlOnScreen> CollectControls(World& world);
 
   // The Button, Toggle or InputField on the object named `objectName`: the first such
   // object active in the hierarchy in creation order, else the first inactive one; null

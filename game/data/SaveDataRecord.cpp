@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "engine/platform/Log.h"
+#include "engine/serialization/json/Reader.h"
+#include "engine/serialization/json/Writer.h"
 #include "engine/serialization/nrbf/Graph.h"
 #include "engine/serialization/nrbf/Reader.h"
 #include "engine/serialization/nrbf/Writer.h"
@@ -20,6 +22,7 @@ using engine::nrbf::ObjectKind;
 using engine::nrbf::ReadObject;
 using engine::nrbf::ReadValue;
 using engine::nrbf::ValueKind;
+using engine::json::Value;
 
 constexpr std::array<std::string_view, 10> kSaveMembers = {
     "moneyCount",         "currentLevel",       "levelLoop",    "currentChapter", "currentGlobalLevel",
@@ -347,271 +350,122 @@ class Decoder {
 
 // ---- JSON ----
 
-void AppendInt(std::string& s, std::string_view key, int32_t v) {
-  s += '"';
-  s += key;
-  s += "\":";
-  char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  s.append(buf, r.ptr);
-}
-
 template <class T, class Item>
-void AppendArray(std::string& s, std::string_view key, const NullableArray<T>& items, Item item) {
-  s += ",\"";
-  s += key;
-  s += "\":";
+void WriteArray(engine::json::Writer& w, std::string_view key, const NullableArray<T>& items, Item item) {
+  w.Key(key);
   if (!items) {
-    s += "null";
+    w.Null();
     return;
   }
-  s += '[';
-  for (size_t i = 0; i < items->size(); ++i) {
-    if (i > 0) s += ',';
-    if ((*items)[i]) {
-      item(*(*items)[i]);
-    } else {
-      s += "null";
-    }
+  w.BeginArray();
+  for (const std::optional<T>& x : *items) {
+    if (x) item(*x);
+    else w.Null();
   }
-  s += ']';
+  w.EndArray();
 }
 
-class JsonReader {
+// Checks a parsed document against the record's shape and fills it.
+class JsonRecord {
  public:
-  JsonReader(std::string_view text, std::string& error) : _s(text), _error(error) {}
+  explicit JsonRecord(std::string& error) : _error(error) {}
 
-  bool Document(SaveData& d) {
-    Ws();
-    if (!Peek('{')) return Fail("the document must be a JSON object");
-    std::array<bool, kSaveMembers.size()> seen{};
-    if (!Object(kSaveMembers, seen, "the document", [&](int index, std::string_view key) {
-          if (int32_t* field = SaveInt(d, index)) return Int(key, *field);
-          if (index == 7) return Array(key, "an allEntity element", d.allEntity, &JsonReader::Entity);
-          return Array(key, "a skill element", index == 8 ? d.activeSkills : d.passiveSkills, &JsonReader::Skill);
-        })) {
-      return false;
-    }
-    Ws();
-    if (_i != _s.size()) return Fail("unexpected text after the document");
-    return true;
+  bool Document(const Value& doc, SaveData& d) {
+    return Object(doc, kSaveMembers, "the document", [&](int index, std::string_view key, const Value& v) {
+      if (int32_t* field = SaveInt(d, index)) return Int(key, v, *field);
+      if (index == 7) return Array(key, v, "an allEntity element", d.allEntity, &JsonRecord::Entity);
+      return Array(key, v, "a skill element", index == 8 ? d.activeSkills : d.passiveSkills, &JsonRecord::Skill);
+    });
   }
 
  private:
   bool Fail(const std::string& message) {
-    _error = "JSON: " + message + " at character " + std::to_string(_i);
+    _error = "JSON: " + message;
     return false;
   }
-  void Ws() {
-    while (_i < _s.size() && (_s[_i] == ' ' || _s[_i] == '\t' || _s[_i] == '\n' || _s[_i] == '\r')) ++_i;
-  }
-  bool Peek(char c) const { return _i < _s.size() && _s[_i] == c; }
-  bool Expect(char c) {
-    if (!Peek(c)) return Fail(std::string("expected '") + c + "'");
-    ++_i;
-    return true;
-  }
-  bool Word(std::string_view w) {
-    if (_s.substr(_i, w.size()) != w) return false;
-    _i += w.size();
-    return true;
-  }
 
-  static void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xc0 | (cp >> 6));
-      out += static_cast<char>(0x80 | (cp & 0x3f));
-    } else {
-      out += static_cast<char>(0xe0 | (cp >> 12));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-      out += static_cast<char>(0x80 | (cp & 0x3f));
+  // An object whose keys are exactly `names`, each value read by `read(index, key, value)`.
+  template <size_t N, class Read>
+  bool Object(const Value& object, const std::array<std::string_view, N>& names, const char* what, Read read) {
+    std::array<bool, N> seen{};
+    for (const auto& [key, value] : object.members()) {
+      const int index = IndexOf(names, key);
+      if (index < 0) return Fail("unknown key \"" + key + "\" in " + what);
+      if (seen[static_cast<size_t>(index)]) return Fail("duplicate key \"" + key + "\" in " + what);
+      seen[static_cast<size_t>(index)] = true;
+      if (!read(index, names[static_cast<size_t>(index)], value)) return false;
     }
-  }
-
-  bool String(std::string& out) {
-    out.clear();
-    ++_i;  // the opening quote
-    for (;;) {
-      if (_i >= _s.size()) return Fail("unterminated string");
-      const char c = _s[_i++];
-      if (c == '"') return true;
-      if (c != '\\') {
-        out += c;
-        continue;
-      }
-      if (_i >= _s.size()) return Fail("unterminated string");
-      const char e = _s[_i++];
-      switch (e) {
-        case '"': case '\\': case '/': out += e; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case 'u': {
-          uint32_t cp = 0;
-          for (int k = 0; k < 4; ++k, ++_i) {
-            const char h = _i < _s.size() ? _s[_i] : '\0';
-            const int digit = h >= '0' && h <= '9' ? h - '0'
-                              : h >= 'a' && h <= 'f' ? h - 'a' + 10
-                              : h >= 'A' && h <= 'F' ? h - 'A' + 10
-                                                     : -1;
-            if (digit < 0) return Fail("bad \\u escape");
-            cp = cp * 16 + static_cast<uint32_t>(digit);
-          }
-          AppendUtf8(out, cp);
-          break;
-        }
-        default:
-          --_i;
-          return Fail(std::string("bad escape \\") + e);
-      }
-    }
-  }
-
-  // An object whose keys are exactly `names`, each value read by `value(index, key)`.
-  template <size_t N, class Value>
-  bool Object(const std::array<std::string_view, N>& names, std::array<bool, N>& seen, const char* what,
-              Value value) {
-    ++_i;  // the opening brace
-    Ws();
-    if (Peek('}')) {
-      ++_i;
-    } else {
-      for (;;) {
-        Ws();
-        if (!Peek('"')) return Fail("expected a key");
-        if (!String(_key)) return false;
-        Ws();
-        if (!Expect(':')) return false;
-        const int index = IndexOf(names, _key);
-        if (index < 0) return Fail("unknown key \"" + _key + "\" in " + what);
-        if (seen[static_cast<size_t>(index)]) return Fail("duplicate key \"" + _key + "\"");
-        seen[static_cast<size_t>(index)] = true;
-        Ws();
-        if (!value(index, names[static_cast<size_t>(index)])) return false;
-        Ws();
-        if (Peek(',')) {
-          ++_i;
-          continue;
-        }
-        if (!Expect('}')) return false;
-        break;
-      }
-    }
-    for (size_t k = 0; k < N; ++k) {
+    for (size_t k = 0; k < N; ++k)
       if (!seen[k]) return Fail("missing key \"" + std::string(names[k]) + "\" in " + what);
-    }
     return true;
   }
 
-  bool Int(std::string_view key, int32_t& out) {
-    const size_t start = _i;
-    if (!(Peek('-') || (_i < _s.size() && _s[_i] >= '0' && _s[_i] <= '9'))) {
-      return Fail("\"" + std::string(key) + "\" must be an integer");
+  bool Int(std::string_view key, const Value& v, int32_t& out) {
+    if (!v.isNumber()) return Fail("\"" + std::string(key) + "\" must be an integer");
+    if (!v.writtenAsInteger()) return Fail("\"" + std::string(key) + "\": only integers are allowed");
+    const double d = v.AsNumber();
+    if (d < INT32_MIN || d > INT32_MAX) {
+      std::string shown;
+      engine::json::AppendNumber(shown, d);
+      return Fail("\"" + std::string(key) + "\" is outside the 32-bit range: " + shown);
     }
-    const bool negative = Peek('-');
-    if (negative) ++_i;
-    int64_t magnitude = 0;
-    bool digits = false, tooLarge = false;
-    while (_i < _s.size() && _s[_i] >= '0' && _s[_i] <= '9') {
-      digits = true;
-      magnitude = magnitude * 10 + (_s[_i] - '0');
-      if (magnitude > (int64_t{1} << 31)) {
-        tooLarge = true;
-        magnitude = int64_t{1} << 32;  // stays out of range, never overflows
-      }
-      ++_i;
-    }
-    if (Peek('.') || Peek('e') || Peek('E')) return Fail("only integers are allowed");
-    if (!digits) {
-      _i = start;
-      return Fail("bad integer");
-    }
-    const int64_t value = negative ? -magnitude : magnitude;
-    if (tooLarge || value < INT32_MIN || value > INT32_MAX) {
-      _i = start;
-      return Fail("\"" + std::string(key) + "\" is outside the 32-bit range: " +
-                  std::string(_s.substr(start, 32)));
-    }
-    out = static_cast<int32_t>(value);
+    out = static_cast<int32_t>(d);
     return true;
   }
 
   template <class E>
-  bool EnumInt(std::string_view key, E& out) {
+  bool EnumInt(std::string_view key, const Value& v, E& out) {
     int32_t raw = 0;
-    if (!Int(key, raw)) return false;
+    if (!Int(key, v, raw)) return false;
     out = static_cast<E>(raw);
     return true;
   }
 
-  bool Entity(EntityData& e) {
-    std::array<bool, 3> seen{};
-    return Object(kEntityMembers, seen, "an allEntity element", [&](int index, std::string_view key) {
+  bool Entity(const Value& v, EntityData& e) {
+    return Object(v, kEntityMembers, "an allEntity element", [&](int index, std::string_view key, const Value& m) {
       switch (index) {
-        case 0: return EnumInt(key, e.entityType);
-        case 1: return Int(key, e.entityLevel);
-        default: return Int(key, e.indexInMergeGrid);
+        case 0: return EnumInt(key, m, e.entityType);
+        case 1: return Int(key, m, e.entityLevel);
+        default: return Int(key, m, e.indexInMergeGrid);
       }
     });
   }
 
-  bool Skill(SkillData& s) {
-    std::array<bool, 3> seen{};
-    return Object(kSkillMembers, seen, "a skill element", [&](int index, std::string_view key) {
+  bool Skill(const Value& v, SkillData& k) {
+    return Object(v, kSkillMembers, "a skill element", [&](int index, std::string_view key, const Value& m) {
       switch (index) {
-        case 0: return EnumInt(key, s.skillType);
-        case 1: return EnumInt(key, s.activeType);
-        default: return Int(key, s.level);
+        case 0: return EnumInt(key, m, k.skillType);
+        case 1: return EnumInt(key, m, k.activeType);
+        default: return Int(key, m, k.level);
       }
     });
   }
 
   template <class T>
-  bool Array(std::string_view key, const char* element, NullableArray<T>& out, bool (JsonReader::*item)(T&)) {
-    if (Word("null")) {
+  bool Array(std::string_view key, const Value& v, const char* element, NullableArray<T>& out,
+             bool (JsonRecord::*item)(const Value&, T&)) {
+    if (v.isNull()) {
       out.reset();
       return true;
     }
-    if (!Peek('[')) return Fail("\"" + std::string(key) + "\" must be an array or null");
-    ++_i;
+    if (!v.isArray()) return Fail("\"" + std::string(key) + "\" must be an array or null");
     std::vector<std::optional<T>> items;
-    Ws();
-    if (Peek(']')) {
-      ++_i;
-      out = std::move(items);
-      return true;
-    }
-    for (;;) {
-      Ws();
-      if (Word("null")) {
+    items.reserve(v.items().size());
+    for (const Value& x : v.items()) {
+      if (x.isNull()) {
         items.emplace_back();
-      } else if (Peek('{')) {
-        T value{};
-        if (!(this->*item)(value)) return false;
-        items.emplace_back(value);
-      } else {
-        return Fail(std::string(element) + " must be a JSON object");
-      }
-      Ws();
-      if (Peek(',')) {
-        ++_i;
         continue;
       }
-      if (!Expect(']')) return false;
-      break;
+      if (!x.isObject()) return Fail(std::string(element) + " must be a JSON object");
+      T value{};
+      if (!(this->*item)(x, value)) return false;
+      items.emplace_back(value);
     }
     out = std::move(items);
     return true;
   }
 
-  std::string_view _s;
-  size_t _i = 0;
   std::string& _error;
-  std::string _key;
 };
 
 }  // namespace
@@ -674,43 +528,47 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
   return false;
 }
 
-std::string SaveDataToJson(const SaveData& data) {
-  std::string s;
-  s.reserve(256 + 64 * (Count(data.allEntity) + Count(data.activeSkills) + Count(data.passiveSkills)));
-  s += '{';
-  for (int i = 0; i < 7; ++i) {
-    if (i > 0) s += ',';
-    AppendInt(s, kSaveMembers[static_cast<size_t>(i)], *SaveInt(data, i));
-  }
-  AppendArray(s, kSaveMembers[7], data.allEntity, [&](const EntityData& e) {
-    s += '{';
-    AppendInt(s, kEntityMembers[0], static_cast<int32_t>(e.entityType));
-    s += ',';
-    AppendInt(s, kEntityMembers[1], e.entityLevel);
-    s += ',';
-    AppendInt(s, kEntityMembers[2], e.indexInMergeGrid);
-    s += '}';
+void WriteSaveDataMembers(const SaveData& data, engine::json::Writer& w) {
+  for (int i = 0; i < 7; ++i) w.Key(kSaveMembers[static_cast<size_t>(i)]).Int(*SaveInt(data, i));
+  WriteArray(w, kSaveMembers[7], data.allEntity, [&](const EntityData& e) {
+    w.BeginObject()
+        .Key(kEntityMembers[0]).Int(static_cast<int32_t>(e.entityType))
+        .Key(kEntityMembers[1]).Int(e.entityLevel)
+        .Key(kEntityMembers[2]).Int(e.indexInMergeGrid)
+        .EndObject();
   });
   auto skill = [&](const SkillData& k) {
-    s += '{';
-    AppendInt(s, kSkillMembers[0], static_cast<int32_t>(k.skillType));
-    s += ',';
-    AppendInt(s, kSkillMembers[1], static_cast<int32_t>(k.activeType));
-    s += ',';
-    AppendInt(s, kSkillMembers[2], k.level);
-    s += '}';
+    w.BeginObject()
+        .Key(kSkillMembers[0]).Int(static_cast<int32_t>(k.skillType))
+        .Key(kSkillMembers[1]).Int(static_cast<int32_t>(k.activeType))
+        .Key(kSkillMembers[2]).Int(k.level)
+        .EndObject();
   };
-  AppendArray(s, kSaveMembers[8], data.activeSkills, skill);
-  AppendArray(s, kSaveMembers[9], data.passiveSkills, skill);
-  s += '}';
-  return s;
+  WriteArray(w, kSaveMembers[8], data.activeSkills, skill);
+  WriteArray(w, kSaveMembers[9], data.passiveSkills, skill);
+}
+
+std::string SaveDataToJson(const SaveData& data) {
+  engine::json::Writer w;
+  w.BeginObject();
+  WriteSaveDataMembers(data, w);
+  w.EndObject();
+  return w.Take();
 }
 
 bool SaveDataFromJson(std::string_view json, SaveData& out, std::string& error) {
   try {
+    Value doc;
+    std::string why;
+    const size_t first = json.find_first_not_of(" \t\r\n");
+    const bool object = first != std::string_view::npos && json[first] == '{';
+    if (!object || !engine::json::Parse(json, doc, why) || !doc.isObject()) {
+      error = object ? "JSON: " + why : "JSON: the document must be a JSON object";
+      return false;
+    }
     SaveData d;
-    JsonReader reader(json, error);
-    if (!reader.Document(d)) return false;
+    JsonRecord record(error);
+    if (!record.Document(doc, d)) return false;
     out = std::move(d);
     return true;
   } catch (const std::exception& e) {

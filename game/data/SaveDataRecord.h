@@ -10,6 +10,10 @@
 
 #include "game/core/GameTypes.h"
 
+namespace engine::json {
+class Writer;
+}
+
 namespace game {
 
 // The library every class of the save file names.
@@ -63,6 +67,8 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
 
 // One line, no spaces, members in declaration order, enums as integers, no trailing newline.
 std::string SaveDataToJson(const SaveData& data);
+// The same members written into the object `w` has open.
+void WriteSaveDataMembers(const SaveData& data, engine::json::Writer& w);
 
 // Keys in any order and whitespace anywhere, but every key required, no unknown or repeated
 // keys, and every number an integer in the 32-bit range. `out` untouched on failure.

@@ -53,6 +53,7 @@ TEST_F(FightCycle, BuyMergeFightWinAndWalkIntoTheNextRoom) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("HaveCard_FighterLVL2"), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("have_new_card_fighter"), 1);
 
+  ASSERT_TRUE(Press("CardInfoButton"));
   ASSERT_TRUE(Press("StartFightButton"));
   EXPECT_TRUE(log.Contains("TutorialController:0"));
   EXPECT_EQ(content::CurrentGameState(*world), "Fight");

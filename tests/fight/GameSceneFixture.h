@@ -81,9 +81,13 @@ class GameScene : public ::testing::Test {
     return Until([&] { return gc()->gameState == s; }, maxSeconds);
   }
 
+  // Taps the control at its on-screen centre, as a finger would: false when something
+  // covers it there.
   bool Press(const std::string& name) {
     engine::Component* c = engine::UI::FindControl(*world, name);
-    return c && engine::UI::Press(c);
+    for (const engine::UIControlOnScreen& on : engine::UI::CollectControls(*world))
+      if (c && on.control == c) return engine::UI::HitTest(*world, on.screenRect.center()) == c && engine::UI::Press(c);
+    return false;
   }
   bool Visible(const std::string& name) {
     engine::GameObject* go = world->Find(name);

@@ -114,6 +114,7 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
       "drag 2 0\n"
       "frames 20\n"
       "dump state\n"
+      "press CardInfoButton\n"
       "press StartFightButton\n"
       "until state=Result 60\n"
       "until visible=NextButton 20\n"

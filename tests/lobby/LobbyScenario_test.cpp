@@ -23,6 +23,7 @@ const char* const kFirstTimePath =
     "press BuyFighterButton\n"
     "drag 2 0\n"
     "until log=_currentStep:2 5\n"
+    "press CardInfoButton\n"
     "press StartFightButton\n"
     "until state=Result 120\n"
     "until visible=NextButton 30\n"

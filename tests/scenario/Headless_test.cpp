@@ -237,7 +237,8 @@ TEST(CommandLine, HelpDocumentsEveryOptionAndCommand) {
   for (const char* word : {"--headless", "--data-dir", "--seed", "--script", "--frames", "--debug", "--help",
                            "save dump FILE", "frames N", "wait S", "until COND", "state=", "log=", "visible=",
                            "press NAME", "touch began|moved|stationary|ended X Y", "drag A B", "type NAME TEXT",
-                           "focus lost", "ads ready", "dump state", "dump prefs", "dump save", "restart",
+                           "focus lost", "ads ready", "dump state", "dump prefs", "dump save", "dump ui", "dump board",
+                           "is covered by", "restart",
                            "screenshot FILE", "built-in demo"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }

@@ -110,6 +110,14 @@ TEST(JsonReader, Numbers) {
   EXPECT_LT(v[5].AsNumber(), 0);
   EXPECT_EQ(v[6].AsNumber(), 0);
   EXPECT_EQ(v[7].AsInt(), 150);
+  // What a reader that takes only integers needs to tell apart.
+  EXPECT_TRUE(v[0].writtenAsInteger());
+  EXPECT_TRUE(v[3].writtenAsInteger());
+  EXPECT_FALSE(v[2].writtenAsInteger()) << "1e3";
+  EXPECT_FALSE(v[7].writtenAsInteger()) << "1.5e2";
+  ASSERT_TRUE(json::Parse("[5.0, -7]", v, error)) << error;
+  EXPECT_FALSE(v[0].writtenAsInteger());
+  EXPECT_TRUE(v[1].writtenAsInteger());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ const char* const kToSettings =
     "until state=Lobby 30\n"
     "press BuyFighterButton\n"
     "drag 2 0\n"
-    "until log=_currentStep:2 5\n";
+    "until log=_currentStep:2 5\n"
+    "press CardInfoButton\n";
 
 bool Visible(const Value& state, const std::string& name) {
   for (const Value& v : state["visible"].items())

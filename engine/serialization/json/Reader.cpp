@@ -12,10 +12,13 @@ Value Value::MakeBool(bool b) {
   return v;
 }
 
-Value Value::MakeNumber(double d) {
+Value Value::MakeNumber(double d) { return MakeNumber(d, std::isfinite(d) && std::trunc(d) == d); }
+
+Value Value::MakeNumber(double d, bool writtenAsInteger) {
   Value v;
   v._type = Type::Number;
   v._number = d;
+  v._integer = writtenAsInteger;
   return v;
 }
 
@@ -81,7 +84,7 @@ class Parser {
     }
     SkipSpace();
     if (_i != _s.size()) {
-      error = "unexpected text after the JSON value at offset " + std::to_string(_i);
+      error = "unexpected text after the document at offset " + std::to_string(_i);
       return false;
     }
     return true;
@@ -163,7 +166,7 @@ class Parser {
         ++_i;
         return true;
       }
-      return Fail("expected ',' or '}'");
+      return Fail("expected '}' or ','");
     }
   }
 
@@ -189,7 +192,7 @@ class Parser {
         ++_i;
         return true;
       }
-      return Fail("expected ',' or ']'");
+      return Fail("expected ']' or ','");
     }
   }
 
@@ -201,16 +204,19 @@ class Parser {
       while (_i < _s.size() && _s[_i] >= '0' && _s[_i] <= '9') ++_i;
       return _i - from;
     };
+    bool integer = true;
     if (_i < _s.size() && _s[_i] == '0') {
       ++_i;
     } else if (digits() == 0) {
       return Fail("invalid number");
     }
     if (_i < _s.size() && _s[_i] == '.') {
+      integer = false;
       ++_i;
       if (digits() == 0) return Fail("invalid number");
     }
     if (_i < _s.size() && (_s[_i] == 'e' || _s[_i] == 'E')) {
+      integer = false;
       ++_i;
       if (_i < _s.size() && (_s[_i] == '+' || _s[_i] == '-')) ++_i;
       if (digits() == 0) return Fail("invalid number");
@@ -227,7 +233,7 @@ class Parser {
     } else if (r.ec != std::errc() || r.ptr != _s.data() + _i) {
       return Fail("invalid number");
     }
-    out = Value::MakeNumber(d);
+    out = Value::MakeNumber(d, integer);
     return true;
   }
 
@@ -316,7 +322,8 @@ class Parser {
           break;
         }
         default:
-          return Fail("invalid escape");
+          --_i;
+          return Fail(std::string("bad escape \\") + e);
       }
     }
   }

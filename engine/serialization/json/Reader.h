@@ -20,6 +20,7 @@ class Value {
   Value() = default;
   static Value MakeBool(bool b);
   static Value MakeNumber(double d);
+  static Value MakeNumber(double d, bool writtenAsInteger);
   static Value MakeString(std::string s);
   static Value MakeArray();
   static Value MakeObject();
@@ -37,6 +38,9 @@ class Value {
   double AsNumber(double fallback = 0) const { return isNumber() ? _number : fallback; }
   // The number when it is a whole number in the int64 range, else the fallback.
   int64_t AsInt(int64_t fallback = 0) const;
+  // A number written without a fraction or an exponent ("50", not "50.0" or "5e1"); for a
+  // number made in code, whether it is whole.
+  bool writtenAsInteger() const { return isNumber() && _integer; }
   const std::string& AsString() const;  // "" for a non-string
 
   // Arrays.
@@ -55,6 +59,7 @@ class Value {
  private:
   Type _type = Type::Null;
   bool _bool = false;
+  bool _integer = false;
   double _number = 0;
   std::string _string;
   std::vector<Value> _items;

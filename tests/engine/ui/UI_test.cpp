@@ -227,6 +227,35 @@ TEST_F(UITest, HitTestSkipsWhatIsNotThereAndStopsAtBlockers) {
   EXPECT_EQ(UI::HitTest(world, {650, 650}), ghostButton);
 }
 
+// What a scenario asks before it taps: where each control is, and what a finger lands on.
+TEST_F(UITest, ControlsOnScreenAndTheTargetAFingerLandsOn) {
+  Screen::SetSize(540, 960);  // half the reference canvas
+  Button* play = ButtonBox("Play", nullptr, 100, 100, 400, 200);
+  GameObject* label = Box("Label", play->gameObject(), 10, 10, 100, 50);
+  label->AddComponent<Text>();
+  Button* hidden = ButtonBox("Hidden", nullptr, 0, 0, 100, 100);
+  hidden->gameObject()->SetActive(false);
+  GameObject* panel = Box("Panel", nullptr, 0, 0, 1080, 1000);
+  GameObject* shade = Box("Shade", panel, 0, 0, 1080, 1000);
+  shade->AddComponent<Image>();
+  Button* ok = ButtonBox("Ok", panel, 600, 1200, 200, 100);
+
+  auto controls = UI::CollectControls(world);
+  ASSERT_EQ(controls.size(), 2u) << "the inactive control is not listed";
+  EXPECT_EQ(controls[0].control, play);
+  ExpectRect(controls[0].screenRect, {50, 50, 200, 100}, "screen pixels, not canvas units");
+  EXPECT_EQ(controls[1].control, ok);
+
+  Vec2 centre = controls[0].screenRect.center();
+  EXPECT_EQ(UI::TopmostTarget(world, centre), shade) << "the panel's shade is drawn over the button";
+  EXPECT_EQ(UI::ControlOf(shade), nullptr);
+  EXPECT_EQ(UI::HitTest(world, centre), nullptr);
+  EXPECT_EQ(UI::ControlOf(label), play) << "a label belongs to its button";
+  panel->SetActive(false);
+  EXPECT_EQ(UI::TopmostTarget(world, {60, 60}), label);
+  EXPECT_EQ(UI::HitTest(world, centre), play);
+}
+
 TEST_F(UITest, CanvasesStackBySortingOrderThenActivation) {
   Button* low = ButtonBox("Low", nullptr, 0, 0, 500, 500);
   GameObject* popup = world.CreateGameObject("Popup");

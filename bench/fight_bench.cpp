@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -169,8 +170,13 @@ class LevelCycles {
     game::GameController* gc = game::GameController::Instante();
     return gc && gc->gameState == s;
   }
+  // Controls and panels are looked up once per scene (the harness should cost next to
+  // nothing beside the game).
   engine::Component* Pressable(const char* name) {
-    engine::Component* c = engine::UI::FindControl(_host->world(), name);
+    engine::Weak<engine::Component>& handle = _controls[name];
+    if (!handle)
+      if (engine::Component* c = engine::UI::FindControl(_host->world(), name)) handle = c->WeakSelf<engine::Component>();
+    engine::Component* c = handle.Get();
     return c && engine::UI::IsInteractable(c) ? c : nullptr;
   }
   bool Press(const char* name) {
@@ -182,7 +188,9 @@ class LevelCycles {
   }
   void Step() {
     // A level-up offers skills: take the first card, turn the rest down.
-    if (engine::GameObject* offer = _host->world().Find("SkillOfferPanel"); offer && offer->activeInHierarchy())
+    if (!_offer)
+      if (engine::GameObject* go = _host->world().FindIncludingInactive("SkillOfferPanel")) _offer = go->weak();
+    if (engine::GameObject* offer = _offer.Get(); offer && offer->activeInHierarchy())
       for (const char* name : {"SkillCard0", "SkillNoThanksButton"})
         if (engine::Component* c = Pressable(name)) engine::UI::Press(c);
     _host->StepFrame();
@@ -199,6 +207,8 @@ class LevelCycles {
 
   std::filesystem::path _dir;
   std::unique_ptr<app::GameHost> _host;
+  std::map<std::string, engine::Weak<engine::Component>> _controls;
+  engine::Weak<engine::GameObject> _offer;
   int64_t _frames = 0;
   int _sink = 0;
 };

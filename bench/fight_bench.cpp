@@ -1,20 +1,30 @@
-// The game scene during a full fight: fifteen level-10 units on each side.
-//   BM_FightFrame: one whole frame of the scene (units, navigation, animation, effects,
-//                  HUD bars, drops), microseconds per frame.
+// The game scene during a fight of level-10 units.
+//   BM_FightFrame: one whole frame of the scene with fifteen units on each side (units,
+//                  navigation, animation, effects, HUD bars, drops), microseconds per frame.
+//   BM_FightFrame1v1: the same with one unit on each side.
 //   BM_FightLoopPass: one pass of the fight loop (counting and target picking).
+//   BM_LevelCycle: whole level cycles played headless (lobby, fight, result, next room),
+//                  reporting simulated seconds per wall second as `sim_s_per_wall_s`.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
 
+#include "app/ads/StandInAdManager.h"
+#include "app/headless/GameHost.h"
 #include "content/scenes/GameScene.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/files/Files.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/UI.h"
 #include "game/core/GameController.h"
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/merge/MergeGrid.h"
@@ -24,11 +34,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// A scene on a scratch data directory whose first level holds fifteen level-10 enemies
-// (Fighters in front, Archers behind) against a full board of level-10 units.
+// A scene on a scratch data directory whose first level holds `units` level-10 enemies
+// (Fighters in front, Archers behind) against as many level-10 units on the board.
 class FullFight {
  public:
-  FullFight() {
+  explicit FullFight(int units = 15) : _units(units) {
     _dir = std::filesystem::temp_directory_path() / ("mf_fight_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir);
@@ -47,7 +57,7 @@ class FullFight {
     world.reset();
     engine::Random::InitState(1);
     std::string army;
-    for (int slot = 0; slot < 15; ++slot)
+    for (int slot = 0; slot < _units; ++slot)
       army += (slot ? ":" : "") + std::string(slot < 10 ? "FighterLVL10_" : "ArcherLVL10_") + std::to_string(slot);
     engine::PlayerPrefs::SetString("0_0_0", army);
     world = std::make_unique<engine::World>();
@@ -59,7 +69,7 @@ class FullFight {
     world->Step(kFrame);
     game::MergeGrid* grid = game::MergeGrid::Instante();
     grid->ClearGrid();
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < _units; ++i)
       grid->AddEntity(i < 10 ? game::EntityType::Fighter : game::EntityType::Archer, 10, false, i, false);
     game::GameController::Instante()->StartFight();
     for (int i = 0; i < 60; ++i) world->Step(kFrame);  // armies have met
@@ -69,12 +79,13 @@ class FullFight {
   std::unique_ptr<engine::World> world;
 
  private:
+  int _units;
   std::filesystem::path _dir;
   int _sink = 0;
 };
 
-void BM_FightFrame(benchmark::State& state) {
-  FullFight fight;
+void RunFightFrames(benchmark::State& state, int units) {
+  FullFight fight(units);
   fight.Start();
   for (auto _ : state) {
     if (!fight.fighting()) {
@@ -87,7 +98,12 @@ void BM_FightFrame(benchmark::State& state) {
   state.counters["us_per_frame"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_FightFrame(benchmark::State& state) { RunFightFrames(state, 15); }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_FightFrame1v1(benchmark::State& state) { RunFightFrames(state, 1); }
+BENCHMARK(BM_FightFrame1v1)->Unit(benchmark::kMicrosecond);
 
 void BM_FightLoopPass(benchmark::State& state) {
   FullFight fight;
@@ -102,5 +118,119 @@ void BM_FightLoopPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FightLoopPass)->Unit(benchmark::kMicrosecond);
+
+// The whole app as the headless runner drives it, past the tutorial, with a full board of
+// level-10 units that wins every room. One iteration is one level cycle: start the fight,
+// play it to the result, take the next room and step until the lobby is back.
+class LevelCycles {
+ public:
+  LevelCycles() {
+    _dir = std::filesystem::temp_directory_path() / ("mf_cycle_bench_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
+    engine::PlayerPrefs::Open(_dir.string());
+    engine::PlayerPrefs::SetInt("first_tutorial", -1);
+    engine::PlayerPrefs::Close();
+    _sink = engine::Log::AddSink([](std::string_view) {});
+    app::RegisterStandInAdManager();
+    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false});
+    std::string error;
+    if (!_host->Start(error)) return;
+    if (!StepUntil([] { return game::MergeGrid::Instante() && InState(game::GameState::Lobby); })) return;
+    for (int i = 0; i < 10; ++i) _host->StepFrame();
+    game::MergeGrid* grid = game::MergeGrid::Instante();
+    grid->ClearGrid();
+    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i)
+      grid->AddEntity(i < 10 ? game::EntityType::Fighter : game::EntityType::Archer, 10, false, i, false);
+    for (int i = 0; i < 10; ++i) _host->StepFrame();
+    ready = true;
+  }
+  ~LevelCycles() {
+    _host.reset();
+    engine::Log::RemoveSink(_sink);
+    std::filesystem::remove_all(_dir);
+  }
+
+  // One cycle; false when it did not come back to the lobby. On the result screen the
+  // wheel's coins are turned down, as are bonus-unit offers and card pop-ups.
+  bool Cycle() {
+    return StepUntil([this] { return Pressable("StartFightButton"); }) && Press("StartFightButton") &&
+           StepUntil([] { return InState(game::GameState::Result); }) && StepUntil([this] {
+             for (const char* name : {"NextButton", "NoThanksButton", "BonusNoThanksButton", "CardInfoButton"})
+               if (Pressable(name)) return Press(name), false;
+             return InState(game::GameState::Lobby);
+           });
+  }
+  int64_t frames() const { return _frames; }
+
+  bool ready = false;
+
+ private:
+  static bool InState(game::GameState s) {
+    game::GameController* gc = game::GameController::Instante();
+    return gc && gc->gameState == s;
+  }
+  // Controls and panels are looked up once per scene (the harness should cost next to
+  // nothing beside the game).
+  engine::Component* Pressable(const char* name) {
+    engine::Weak<engine::Component>& handle = _controls[name];
+    if (!handle)
+      if (engine::Component* c = engine::UI::FindControl(_host->world(), name)) handle = c->WeakSelf<engine::Component>();
+    engine::Component* c = handle.Get();
+    return c && engine::UI::IsInteractable(c) ? c : nullptr;
+  }
+  bool Press(const char* name) {
+    engine::Component* c = Pressable(name);
+    if (!c) return false;
+    _host->RunInNextFrame([c] { engine::UI::Press(c); });
+    Step();
+    return true;
+  }
+  void Step() {
+    // A level-up offers skills: take the first card, turn the rest down.
+    if (!_offer)
+      if (engine::GameObject* go = _host->world().FindIncludingInactive("SkillOfferPanel")) _offer = go->weak();
+    if (engine::GameObject* offer = _offer.Get(); offer && offer->activeInHierarchy())
+      for (const char* name : {"SkillCard0", "SkillNoThanksButton"})
+        if (engine::Component* c = Pressable(name)) engine::UI::Press(c);
+    _host->StepFrame();
+    ++_frames;
+  }
+  template <class F>
+  bool StepUntil(F done, int limit = 60 * 300) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return false;
+  }
+
+  std::filesystem::path _dir;
+  std::unique_ptr<app::GameHost> _host;
+  std::map<std::string, engine::Weak<engine::Component>> _controls;
+  engine::Weak<engine::GameObject> _offer;
+  int64_t _frames = 0;
+  int _sink = 0;
+};
+
+void BM_LevelCycle(benchmark::State& state) {
+  LevelCycles cycles;
+  if (!cycles.ready) {
+    state.SkipWithError("the lobby never came");
+    return;
+  }
+  int64_t first = cycles.frames();
+  for (auto _ : state) {
+    if (!cycles.Cycle()) {
+      state.SkipWithError("a level cycle did not come back to the lobby");
+      return;
+    }
+  }
+  double simulated = static_cast<double>(cycles.frames() - first) * app::GameHost::kFrameSeconds;
+  state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+  state.counters["frames_per_cycle"] =
+      static_cast<double>(cycles.frames() - first) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+}
+BENCHMARK(BM_LevelCycle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

@@ -10,7 +10,9 @@ namespace engine {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
-  if (p.continuation) {
+  // A stopped routine (or one whose child threw) does not go back to the routine awaiting
+  // it: the scheduler ends the whole chain where it is.
+  if (p.continuation && !(p.state && p.state->stopped)) {
     if (p.state) p.state->leaf = Handle::from_address(p.continuation.address());
     return p.continuation;
   }
@@ -31,6 +33,8 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+  RoutineState* state = parent.promise().state;
+  if (state && state->stopped) return std::noop_coroutine();  // stopped: the child never starts
   auto& cp = _h.promise();
   cp.state = parent.promise().state;
   cp.continuation = parent;

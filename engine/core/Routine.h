@@ -18,6 +18,16 @@
 // A routine belongs to the component that starts it: stopping it, deactivating the
 // component's object or destroying it ends the routine where it waits. Handles are move-only;
 // pass state in by value (the coroutine frame outlives the caller's locals).
+//
+// A nested routine that throws (the exception is logged) or is stopped ends the whole
+// routine at that point: the statement after `co_await Child()` never runs. A routine that
+// is stopped while it runs goes on to its next wait and ends there. Ending destroys the
+// coroutine frames, so their locals' destructors run: a ScopeGuard puts back what a routine
+// set around its waits.
+//
+// A routine may act on objects other than its owner. One that lives as long as the scene
+// (a pooled copy, a scene service) may be held by pointer; anything else is held through a
+// Weak handle and checked after every wait.
 #include <coroutine>
 #include <cstdint>
 #include <functional>
@@ -94,6 +104,27 @@ struct RoutineState {
   bool running = false;
   bool stopped = false;
   bool done = false;
+};
+
+// Runs `fn` when the scope ends: at its end, by an exception, or because the routine holding
+// it was stopped where it waits.
+//   canMove = false;
+//   ScopeGuard unlock([this] { canMove = true; });
+//   co_await Wait::Seconds(0.2f);
+template <class F>
+class [[nodiscard]] ScopeGuard {
+ public:
+  explicit ScopeGuard(F fn) : _fn(std::move(fn)) {}
+  ~ScopeGuard() {
+    if (_armed) _fn();
+  }
+  ScopeGuard(const ScopeGuard&) = delete;
+  ScopeGuard& operator=(const ScopeGuard&) = delete;
+  void Dismiss() { _armed = false; }
+
+ private:
+  F _fn;
+  bool _armed = true;
 };
 
 namespace detail {

@@ -110,6 +110,7 @@ void World::DestroyNow(GameObject* go) {
       StopAllRoutines(c);
       if (c->_awoken) c->OnDestroy();
       c->_life.reset();
+      SyncCallbacks(c);
       if (c->_worldIndex < _components.size() && _components[c->_worldIndex] == c)
         _components[c->_worldIndex] = nullptr;
     }
@@ -121,7 +122,8 @@ void World::DestroyNow(GameObject* go) {
 }
 
 void World::CompactObjects() {
-  if (_hold > 0 || !_anyDestroyed) return;
+  // Never inside a frame: a pass may still hold a component destroyed during it.
+  if (_hold > 0 || !_anyDestroyed || _inFrame || _walkingComponents > 0) return;
   _anyDestroyed = false;
   std::vector<std::unique_ptr<GameObject>> dead;
   auto keep = std::stable_partition(_objects.begin(), _objects.end(),
@@ -174,7 +176,9 @@ std::vector<GameObject*> World::AllObjects() const {
 
 void World::OnComponentAdded(GameObject* go, Component* c) {
   c->_worldIndex = _components.size();
+  c->_serial = _nextComponentSerial++;
   _components.push_back(c);
+  SyncCallbacks(c);
   if (!go->activeInHierarchy()) return;
   if (_hold > 0) {
     _heldActivations.emplace_back(go, go->lifeToken());
@@ -317,10 +321,7 @@ void World::Step(float realDelta) {
       _fixedAccumulator -= _time.fixedDeltaTime;
       _time.fixedTime += _time.fixedDeltaTime;
       _time.inFixedStep = true;
-      for (size_t i = 0, n = _components.size(); i < n; ++i) {
-        Component* c = _components[i];
-        if (c && c->_started && c->isActiveAndEnabled()) c->FixedUpdate();
-      }
+      RunCallbacks<&Component::FixedUpdate, Component::kLacksFixedUpdate>(_fixedUpdates);
       for (size_t i = 0; i < _systems.size(); ++i) _systems[i].system->FixedStep(*this);
       ++_phase;
       ResumeRoutines(WaitKind::FixedStep);
@@ -328,18 +329,12 @@ void World::Step(float realDelta) {
     }
   }
 
-  for (size_t i = 0, n = _components.size(); i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->Update();
-  }
+  RunCallbacks<&Component::Update, Component::kLacksUpdate>(_updates);
   ++_phase;
   ResumeRoutines(WaitKind::NextFrame);
   RunInvokes();
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i].system->Animate(*this);
-  for (size_t i = 0, n = _components.size(); i < n; ++i) {
-    Component* c = _components[i];
-    if (c && c->_started && c->isActiveAndEnabled()) c->LateUpdate();
-  }
+  RunCallbacks<&Component::LateUpdate, Component::kLacksLateUpdate>(_lateUpdates);
   for (size_t i = 0; i < _systems.size(); ++i) _systems[i].system->Render(*this);
   for (size_t i = 0; i < onRender.size(); ++i) onRender[i](*this);
   ++_phase;
@@ -377,22 +372,98 @@ void World::Step(float realDelta) {
   CompactRoutines();
 }
 
+// --- callback lists --------------------------------------------------------------------
+
+void World::CallbackList::Insert(Component* c) {
+  ++version;
+  if (items.empty() || items.back()->_serial < c->_serial) {
+    items.push_back(c);
+    return;
+  }
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(After(c->_serial - 1)), c);
+}
+
+void World::CallbackList::Remove(Component* c) {
+  size_t i = After(c->_serial - 1);
+  if (i < items.size() && items[i] == c) {
+    ++version;
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+size_t World::CallbackList::After(uint64_t serial) const {
+  auto it = std::upper_bound(items.begin(), items.end(), serial,
+                             [](uint64_t s, const Component* c) { return s < c->_serial; });
+  return static_cast<size_t>(it - items.begin());
+}
+
+void World::SyncCallbacks(Component* c) {
+  bool listed = c->_life && c->_enabled && c->_gameObject && c->_gameObject->activeInHierarchy();
+  if (listed != c->_listed) {
+    c->_listed = listed;
+    auto sync = [&](CallbackList& list, uint8_t lacks) {
+      if (!listed)
+        list.Remove(c);
+      else if (!(c->_lacks & lacks))
+        list.Insert(c);
+    };
+    sync(_updates, Component::kLacksUpdate);
+    sync(_lateUpdates, Component::kLacksLateUpdate);
+    sync(_fixedUpdates, Component::kLacksFixedUpdate);
+  }
+  bool queued = listed && !c->_started;
+  if (queued != c->_queued) {
+    c->_queued = queued;
+    if (queued)
+      _startQueue.Insert(c);
+    else
+      _startQueue.Remove(c);
+  }
+}
+
+// Calls `Callback` on the started components of `list` that existed when the pass began.
+// After a call that changed the list, the pass goes on after the component it called.
+template <void (Component::*Callback)(), uint8_t Lacks>
+void World::RunCallbacks(CallbackList& list) {
+  const uint64_t end = _nextComponentSerial;
+  for (size_t i = 0; i < list.items.size();) {
+    Component* c = list.items[i];
+    const uint64_t serial = c->_serial;
+    if (serial >= end) break;
+    const uint64_t version = list.version;
+    if (c->_started) {
+      (c->*Callback)();
+      if (c->_lacks & Lacks) list.Remove(c);  // the base ran: nothing else changed
+    }
+    i = list.version == version ? i + 1 : list.After(serial);
+  }
+}
+
 void World::RunStarts() {
-  for (size_t i = 0; i < _components.size(); ++i) {
-    Component* c = _components[i];
-    if (c && !c->_started && c->_awoken && c->isActiveAndEnabled()) {
+  CallbackList& q = _startQueue;
+  for (size_t i = 0; i < q.items.size();) {
+    Component* c = q.items[i];
+    const uint64_t serial = c->_serial;
+    const uint64_t version = q.version;
+    if (c->_awoken) {
       c->_started = true;
+      c->_queued = false;
+      q.Remove(c);
       c->Start();
     }
+    i = q.version == version ? i + 1 : q.After(serial);
   }
 }
 
 void World::SetApplicationFocus(bool hasFocus) {
   CurrentScope scope(this);
+  ++_walkingComponents;
   for (size_t i = 0, n = _components.size(); i < n; ++i) {
     Component* c = _components[i];
     if (c && c->isActiveAndEnabled()) c->OnApplicationFocus(hasFocus);
   }
+  --_walkingComponents;
+  CompactObjects();
 }
 
 void World::AddSystem(std::type_index type, std::unique_ptr<System> sys) {

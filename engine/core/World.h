@@ -11,6 +11,15 @@
 // Objects created while a scene or template is being built are activated (Awake/OnEnable)
 // together when the build ends, in creation order; objects created otherwise are activated
 // at once. Callbacks, routines and delayed calls run in stable creation order.
+//
+// The loop visits only what runs: per callback (Update, LateUpdate, FixedUpdate) the world
+// keeps the active, enabled components that override it, and a start queue of the active,
+// enabled ones not yet started, each in creation order and kept current as components are
+// enabled, disabled, activated, deactivated, reparented, created and destroyed (also from
+// inside the callbacks). A pass visits, in creation order, every component that is in its
+// list at the moment the pass reaches it; components created during an Update, LateUpdate
+// or FixedUpdate pass first run in the next one, those created during the start pass are
+// started in it.
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +145,9 @@ class World {
   void OnComponentAdded(GameObject* go, Component* c);
   void OnActivationChanged(GameObject* go, bool nowActive);
   void OnComponentEnabledChanged(Component* c);
+  // Puts a component into or out of the callback lists after its enabled, active or
+  // destroyed state changed.
+  void SyncCallbacks(Component* c);
   void BeginWait(RoutineState* state, WaitKind kind, double seconds, std::function<bool()> pred);
 
  private:
@@ -153,6 +165,15 @@ class World {
     bool repeating;
     bool cancelled = false;
   };
+  // Components in creation order; `version` changes with every insertion or removal so a
+  // pass that called out can find its place again.
+  struct CallbackList {
+    std::vector<Component*> items;
+    uint64_t version = 0;
+    void Insert(Component* c);
+    void Remove(Component* c);
+    size_t After(uint64_t serial) const;  // index of the first item created after `serial`
+  };
   struct PendingScene {
     std::string name;
     std::shared_ptr<AsyncOperation> op;
@@ -167,6 +188,8 @@ class World {
   void FlushDestroyed();
   void DoLoadScene(const std::string& name);
   void RunStarts();
+  template <void (Component::*Callback)(), uint8_t Lacks>
+  void RunCallbacks(CallbackList& list);
   void ResumeRoutines(WaitKind phase);
   void Resume(RoutineState* st);
   void RunInvokes();
@@ -177,6 +200,9 @@ class World {
   TimeState _time;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order; null when destroyed
+  CallbackList _updates, _lateUpdates, _fixedUpdates, _startQueue;
+  uint64_t _nextComponentSerial = 1;
+  int _walkingComponents = 0;  // a pass over _components is under way: no compaction
   std::vector<SystemEntry> _systems;
   std::vector<std::unique_ptr<RoutineState>> _routines;
   std::vector<InvokeEntry> _invokes;

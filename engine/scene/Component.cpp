@@ -16,7 +16,9 @@ World& Component::world() const { return _gameObject->world(); }
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
-  if (_gameObject) _gameObject->world().OnComponentEnabledChanged(this);
+  if (!_gameObject) return;
+  _gameObject->world().SyncCallbacks(this);
+  _gameObject->world().OnComponentEnabledChanged(this);
 }
 
 bool Component::isActiveAndEnabled() const {

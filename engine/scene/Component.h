@@ -67,13 +67,16 @@ class Component {
   }
   std::weak_ptr<void> lifeToken() const { return _life; }
 
+  // The world calls Update, LateUpdate and FixedUpdate only on components that override
+  // them: the empty base versions tell it this one has none (so an override must not call
+  // them).
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void FixedUpdate() {}
-  virtual void LateUpdate() {}
+  virtual void Update() { _lacks |= kLacksUpdate; }
+  virtual void FixedUpdate() { _lacks |= kLacksFixedUpdate; }
+  virtual void LateUpdate() { _lacks |= kLacksLateUpdate; }
   virtual void OnDestroy() {}
   virtual void OnApplicationFocus(bool /*hasFocus*/) {}
   // Trigger volumes (physics): `other` is the other object's collider component.
@@ -84,13 +87,19 @@ class Component {
   friend class GameObject;
   friend class World;
 
+  static constexpr uint8_t kLacksUpdate = 1, kLacksLateUpdate = 2, kLacksFixedUpdate = 4;
+
   GameObject* _gameObject = nullptr;
   std::shared_ptr<int> _life = std::make_shared<int>(0);
   bool _enabled = true;
   bool _awoken = false;
   bool _started = false;
   bool _enableCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _listed = false;        // active and enabled: in the world's callback lists
+  bool _queued = false;        // in the world's start queue
+  uint8_t _lacks = 0;          // per-frame callbacks found not overridden
   size_t _worldIndex = 0;
+  uint64_t _serial = 0;        // creation order in the world
   std::vector<std::pair<std::string, std::function<void()>>> _operations;
 };
 

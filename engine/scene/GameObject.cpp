@@ -23,6 +23,7 @@ void GameObject::RefreshHierarchyActivation(bool parentActive) {
   bool now = parentActive && _activeSelf && !_pendingDestroy;
   if (now == _activeInHierarchy) return;
   _activeInHierarchy = now;
+  for (size_t i = 0; i < _components.size(); ++i) _world->SyncCallbacks(_components[i].get());
   // Parents are notified before children on activation, children before parents on
   // deactivation (as OnDisable runs bottom-up).
   if (now) {

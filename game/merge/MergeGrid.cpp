@@ -152,7 +152,6 @@ void MergeGrid::Update() {
 }
 
 engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
-  canMove = false;
   if (first < 0 || first >= kSlotCount || second < 0 || second >= kSlotCount || !EntityAt(first)) {
     canMove = true;
     co_return;
@@ -161,6 +160,45 @@ engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
   Mode mode = Mode::Swap;
   MergeSlot* from = _allGridSlots[static_cast<size_t>(first)];
   MergeSlot* to = _allGridSlots[static_cast<size_t>(second)];
+  // The drop's result, at its end or at once when the sequence is cut short while the board
+  // is still in play (so the merged-away units never linger on their slots, hidden).
+  auto settle = [this, &mode, from, to, first, second] {
+    switch (mode) {
+      case Mode::Place: {
+        if (Entity* unit = from->entity) {
+          unit->transform().SetPosition(to->position());
+          to->entity = unit;
+          if (first != second) from->entity = nullptr;
+        }
+        break;
+      }
+      case Mode::Merge: {
+        if (from->entity) from->entity->transform().SetPosition(to->position());
+        from->entity = nullptr;
+        if (Entity* stay = to->entity) {
+          AddEntity(stay->entityType, stay->entityLevel + 1, true, second, false);
+          if (TutorialController* tc = TutorialController::Instante(); tc && tc->GetCurrentStep() == 1) tc->NextStep();
+        }
+        break;
+      }
+      case Mode::Swap: {
+        Entity* a = from->entity;
+        Entity* b = to->entity;
+        if (a) a->transform().SetPosition(to->position());
+        if (b) b->transform().SetPosition(from->position());
+        from->entity = b;
+        to->entity = a;
+        break;
+      }
+    }
+  };
+  canMove = false;
+  engine::ScopeGuard unlock([this, &settle] {
+    bool inPlay = gameObject()->activeInHierarchy();
+    if (inPlay) settle();
+    canMove = true;
+    if (inPlay) SaveLoadManager::SaveData();
+  });
   if (CanPlace(first, second)) {
     mode = Mode::Place;
   } else if (CanMerge(first, second)) {
@@ -183,36 +221,6 @@ engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
     }
     co_await engine::Wait::EndOfFrame();
   }
-  switch (mode) {
-    case Mode::Place: {
-      if (Entity* unit = from->entity) {
-        unit->transform().SetPosition(to->position());
-        to->entity = unit;
-        if (first != second) from->entity = nullptr;
-      }
-      break;
-    }
-    case Mode::Merge: {
-      if (from->entity) from->entity->transform().SetPosition(to->position());
-      from->entity = nullptr;
-      if (Entity* stay = to->entity) {
-        AddEntity(stay->entityType, stay->entityLevel + 1, true, second, false);
-        if (TutorialController* tc = TutorialController::Instante(); tc && tc->GetCurrentStep() == 1) tc->NextStep();
-      }
-      break;
-    }
-    case Mode::Swap: {
-      Entity* a = from->entity;
-      Entity* b = to->entity;
-      if (a) a->transform().SetPosition(to->position());
-      if (b) b->transform().SetPosition(from->position());
-      from->entity = b;
-      to->entity = a;
-      break;
-    }
-  }
-  canMove = true;
-  SaveLoadManager::SaveData();
 }
 
 void MergeGrid::PlaceOnSlot(Entity* unit, MergeSlot* slot) {

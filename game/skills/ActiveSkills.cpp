@@ -208,8 +208,12 @@ engine::Routine FrostBreath::UseFrostBreath() {
     }
   };
   setSpeeds(kSlowAnimationSpeed, kSlowMoveSpeed);
+  // Pooled units outlive the cast; one destroyed meanwhile (the scene is ending) is skipped.
+  engine::ScopeGuard thaw([&picked, &setSpeeds] {
+    std::erase_if(picked, [](Entity* unit) { return unit->isDestroyed(); });
+    setSpeeds(kNormalAnimationSpeed, Entity::kFightSpeed);
+  });
   co_await engine::Wait::Seconds(AtLevel(freezeTime, currentLevel()));
-  setSpeeds(kNormalAnimationSpeed, Entity::kFightSpeed);
 }
 
 engine::Routine Invulnerability::UseInvulnerability() {
@@ -218,8 +222,12 @@ engine::Routine Invulnerability::UseInvulnerability() {
     AttachEffect(SkillEffects::kShield, unit);
   });
   for (Entity* unit : picked) unit->lockTakeDamage = true;
+  // Also when the cast is stopped midway; pooled units outlive it, a destroyed one is skipped.
+  engine::ScopeGuard unlock([&picked] {
+    for (Entity* unit : picked)
+      if (!unit->isDestroyed()) unit->lockTakeDamage = false;
+  });
   co_await engine::Wait::Seconds(AtLevel(invulnerabilityTime, currentLevel()));
-  for (Entity* unit : picked) unit->lockTakeDamage = false;
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,75 @@ TEST_F(WorldTest, ARoutineMayStopItselfAndDestroyItsOwner) {
     }
     EXPECT_EQ(static_cast<bool>(weak), !destroy);
     EXPECT_EQ(world.routineCount(), 0u);
+  }
+}
+
+TEST_F(WorldTest, ANestedRoutineThatThrowsOrIsStoppedEndsItsParentThere) {
+  // Each case: how the child ends early. The parent's statement after the child must never
+  // run, and the guards of both frames must run once.
+  class Nest : public Component {
+   public:
+    std::vector<std::string> log;
+    Routine Child(int how) {
+      ScopeGuard g([this] { log.push_back("child guard"); });
+      if (how == 1) co_await Wait::NextFrame();
+      if (how <= 1) throw std::runtime_error("boom");
+      if (how == 2) {  // stops its own routine, then returns without waiting
+        StopAllRoutines();
+        co_return;
+      }
+      co_await Wait::Seconds(10);  // how == 3: stopped from outside while it waits
+    }
+    Routine Parent(int how) {
+      ScopeGuard g([this] { log.push_back("parent guard"); });
+      log.push_back("before");
+      co_await Child(how);
+      log.push_back("after child");
+      co_await Child(how);
+    }
+  };
+  for (int how : {0, 1, 2, 3}) {
+    LogCapture logs;
+    auto* n = world.CreateGameObject("nest")->AddComponent<Nest>();
+    n->StartRoutine(n->Parent(how));
+    Frames(3);
+    if (how == 3) n->StopAllRoutines();
+    Frames(2);
+    EXPECT_EQ(n->log, (std::vector<std::string>{"before", "child guard", "parent guard"})) << how;
+    EXPECT_EQ(world.routineCount(), 0u) << how;
+    EXPECT_EQ(logs.Contains("Exception in a timed sequence: boom"), how <= 1) << how;
+    world.Destroy(n->gameObject());
+  }
+}
+
+TEST_F(WorldTest, ScopeGuardsRunWhenARoutineEndsOrIsCutShort) {
+  class Locker : public Component {
+   public:
+    bool locked = false;
+    Routine Hold(float seconds) {
+      locked = true;
+      ScopeGuard unlock([this] { locked = false; });
+      co_await Wait::Seconds(seconds);
+    }
+  };
+  struct Case {
+    const char* what;
+    void (*cut)(World&, Locker*);
+  };
+  const Case cases[] = {
+      {"runs to its end", [](World&, Locker*) {}},
+      {"stopped", [](World&, Locker* l) { l->StopAllRoutines(); }},
+      {"deactivated", [](World&, Locker* l) { l->gameObject()->SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    auto* l = world.CreateGameObject("locker")->AddComponent<Locker>();
+    l->StartRoutine(l->Hold(0.5f));
+    Frames(10);
+    EXPECT_TRUE(l->locked) << c.what;
+    c.cut(world, l);
+    Frames(40);
+    EXPECT_FALSE(l->locked) << c.what;
+    world.Destroy(l->gameObject());
   }
 }
 

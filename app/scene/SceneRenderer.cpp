@@ -17,7 +17,8 @@
 #include "app/scene/SceneView.h"
 #include "app/scene/UnitFrames.h"
 #include "content/art/Palette.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Camera.h"
@@ -336,7 +337,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
     std::string texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : std::string();
     if (it.kind == Item::Kind::Slot && texture.empty()) texture = "slot_default";
-    if (!texture.empty() && ca::FindSprite(texture)) {
+    if (!texture.empty() && content::assets::FindSprite(texture)) {
       canvas.DrawSprite(texture, dst, tint);
     } else {
       Vertex v[6] = {{q[0], tint, {}}, {q[1], tint, {}}, {q[2], tint, {}}, {q[0], tint, {}}, {q[2], tint, {}}, {q[3], tint, {}}};

@@ -17,7 +17,8 @@
 
 #include "app/render/Canvas.h"
 #include "app/render/LruCache.h"
-#include "content/art/UnitArt.h"
+#include "content/art/UnitLook.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app::scene {
 
@@ -65,7 +66,7 @@ class UnitFrames {
 };
 
 // Animation frames per pose (the phase is rounded down to one of them).
-inline constexpr int kUnitFramesPerPose = 16;
+inline constexpr int kUnitFramesPerPose = content::assets::kUnitFramesPerPose;
 
 // The frame of a pose at a phase: idle and walk wrap round, the others hold their end.
 int UnitFrameIndex(content::art::UnitPose pose, float phase);

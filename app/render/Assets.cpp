@@ -93,30 +93,53 @@ const ca::Image* Assets::LoadPage(const std::string& file) {
   return _pages.back().image.get();
 }
 
-const ca::Image* Assets::Sprite(std::string_view name) {
-  for (const auto& [n, img] : _sprites)
-    if (n == name) return img.Empty() ? nullptr : &img;
+Assets::SpriteImages* Assets::Find(std::string_view name) {
+  for (SpriteImages& s : _sprites)
+    if (s.name == name) return &s;
   const as::SpriteEntry* e = as::FindSprite(name);
   if (!e) return nullptr;
   auto pages = as::SpritePages();
-  ca::Image img;
+  SpriteImages images{std::string(name), {}};
   if (e->region.page >= 0 && static_cast<size_t>(e->region.page) < pages.size())
-    if (const ca::Image* page = LoadPage(std::string(pages[static_cast<size_t>(e->region.page)]))) img = Cut(*page, e->region);
-  _sprites.emplace_back(std::string(name), std::move(img));
-  return _sprites.back().second.Empty() ? nullptr : &_sprites.back().second;
+    if (const ca::Image* page = LoadPage(std::string(pages[static_cast<size_t>(e->region.page)]))) {
+      ca::Image img = Cut(*page, e->region);
+      if (!img.Empty()) images.mips.push_back(std::move(img));
+    }
+  _sprites.push_back(std::move(images));
+  return &_sprites.back();
+}
+
+ca::Image Assets::Fit(SpriteImages& s, int w, int h) {
+  // The smallest halving still at least as large as asked, made when first needed.
+  size_t level = 0;
+  while (true) {
+    const ca::Image& m = s.mips[level];
+    int hw = m.w / 2, hh = m.h / 2;
+    if (hw < w || hh < h || hw < 1 || hh < 1) break;
+    if (level + 1 == s.mips.size()) s.mips.push_back(ca::Resize(m, hw, hh));
+    ++level;
+  }
+  const ca::Image& src = s.mips[level];
+  return (src.w == w && src.h == h) ? src : ca::Resize(src, w, h);
+}
+
+const ca::Image* Assets::Sprite(std::string_view name) {
+  SpriteImages* s = Find(name);
+  return s && !s->mips.empty() ? &s->mips.front() : nullptr;
 }
 
 ca::Image Assets::SpriteSized(std::string_view name, int w, int h, float cornerScale) {
   const as::SpriteEntry* e = as::FindSprite(name);
-  const ca::Image* src = Sprite(name);
-  if (!e || !src || w <= 0 || h <= 0) return {};
+  SpriteImages* s = Find(name);
+  if (!e || !s || s->mips.empty() || w <= 0 || h <= 0) return {};
   w = std::min(w, 8192);
   h = std::min(h, 8192);
-  if (e->slices.Empty()) return (src->w == w && src->h == h) ? *src : ca::Resize(*src, w, h);
+  const ca::Image& src = s->mips.front();
+  if (e->slices.Empty()) return Fit(*s, w, h);
   // 9-slice: the source at the corner scale, then its edges and centre stretched.
   float cs = std::isfinite(cornerScale) ? std::clamp(cornerScale, 0.05f, 16.0f) : 1.0f;
-  int sw = std::max(1, static_cast<int>(std::lround(src->w * cs))), sh = std::max(1, static_cast<int>(std::lround(src->h * cs)));
-  ca::Image scaled = (sw == src->w && sh == src->h) ? *src : ca::Resize(*src, sw, sh);
+  int sw = std::max(1, static_cast<int>(std::lround(src.w * cs))), sh = std::max(1, static_cast<int>(std::lround(src.h * cs)));
+  ca::Image scaled = Fit(*s, sw, sh);
   float kx = static_cast<float>(sw) / static_cast<float>(e->w), ky = static_cast<float>(sh) / static_cast<float>(e->h);
   ca::SliceInsets in{static_cast<int>(std::lround(e->slices.left * kx)), static_cast<int>(std::lround(e->slices.top * ky)),
                      static_cast<int>(std::lround(e->slices.right * kx)), static_cast<int>(std::lround(e->slices.bottom * ky))};
@@ -130,7 +153,7 @@ ca::Image Assets::UnitFrame(const ca::UnitLook& look, int frame, int& offsetX, i
   auto p = static_cast<ca::UnitPose>(pose);
   frame = std::clamp(frame, 0, as::FramesInPose(p) - 1);
   const as::UnitFrameEntry& e = as::UnitFrame(lookIndex, as::PoseFrameOffset(p) + frame);
-  const ca::Image* page = LoadPage(std::string(as::UnitPage(lookIndex)));
+  const ca::Image* page = LoadPage(std::string(as::UnitPage(lookIndex, p)));
   if (!page) return {};
   offsetX = e.offsetX;
   offsetY = e.offsetY;
@@ -171,7 +194,8 @@ size_t Assets::decodedBytes() const {
   size_t n = 0;
   for (const PageEntry& p : _pages)
     if (p.image) n += p.image->rgba.size() * 4;
-  for (const auto& [name, img] : _sprites) n += img.rgba.size() * 4;
+  for (const SpriteImages& s : _sprites)
+    for (const ca::Image& m : s.mips) n += m.rgba.size() * 4;
   return n;
 }
 

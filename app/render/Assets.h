@@ -55,7 +55,15 @@ class Assets {
     std::unique_ptr<content::art::Image> image;  // null: could not be read
   };
   std::vector<PageEntry> _pages;
-  std::vector<std::pair<std::string, content::art::Image>> _sprites;
+  // A sprite's baked image and its halvings (each half the size of the one before), so a
+  // small copy is resampled from a source near its own size.
+  struct SpriteImages {
+    std::string name;
+    std::vector<content::art::Image> mips;  // empty: not in the pages
+  };
+  SpriteImages* Find(std::string_view name);
+  content::art::Image Fit(SpriteImages& s, int w, int h);
+  std::vector<SpriteImages> _sprites;
 };
 
 }  // namespace app

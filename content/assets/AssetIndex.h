@@ -54,7 +54,7 @@ struct SpriteEntry {
 };
 
 struct UnitFrameEntry {
-  Region region;           // the painted box, page = the look's page
+  Region region;           // the painted box on its look and pose's page
   int offsetX = 0, offsetY = 0;  // the box's top-left inside the kUnitFrameSize square
 };
 
@@ -73,8 +73,9 @@ std::span<const std::string_view> SpritePages();
 // Null for an unknown name.
 const SpriteEntry* FindSprite(std::string_view name);
 
-// The file of a unit look's page and its frames (kFramesPerLook, pose by pose).
-std::string_view UnitPage(int lookIndex);
+// The page of a unit look's pose, and the look's frames (kFramesPerLook, pose by pose, each
+// on its pose's page).
+std::string_view UnitPage(int lookIndex, art::UnitPose pose);
 const UnitFrameEntry& UnitFrame(int lookIndex, int frameInLook);
 
 std::span<const ClipEntry> Clips();

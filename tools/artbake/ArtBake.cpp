@@ -197,6 +197,13 @@ std::string Float(float v) {
   return b;
 }
 
+// The page (look and pose) a frame of the whole frame list is on.
+size_t PageOfFrame(int i) {
+  int look = i / as::kFramesPerLook, inLook = i % as::kFramesPerLook, pose = 0;
+  while (pose + 1 < as::kUnitPoseCount && inLook >= as::PoseFrameOffset(static_cast<ca::UnitPose>(pose + 1))) ++pose;
+  return static_cast<size_t>(look * as::kUnitPoseCount + pose);
+}
+
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
@@ -311,30 +318,33 @@ int main(int argc, char** argv) {
     Frame& out = frames[static_cast<size_t>(i)];
     artbake::Crop(img, out.image, out.ox, out.oy);
   });
-  std::vector<std::string> unitPages(as::kUnitLookCount);
+  // One page per look and pose: a frame needs only its own pose's page decoded.
+  std::vector<std::string> unitPages(static_cast<size_t>(as::kUnitLookCount) * as::kUnitPoseCount);
   std::vector<artbake::Placed> unitPlaced(frames.size());
-  for (int look = 0; look < as::kUnitLookCount; ++look) {
-    std::vector<artbake::PackItem> li;
-    for (int f = 0; f < as::kFramesPerLook; ++f) {
-      const Frame& fr = frames[static_cast<size_t>(look) * as::kFramesPerLook + f];
-      li.push_back({f, fr.image.w, fr.image.h});
+  for (int look = 0; look < as::kUnitLookCount; ++look)
+    for (int pose = 0; pose < as::kUnitPoseCount; ++pose) {
+      auto p = static_cast<ca::UnitPose>(pose);
+      int first = look * as::kFramesPerLook + as::PoseFrameOffset(p), count = as::FramesInPose(p);
+      std::vector<artbake::PackItem> li;
+      for (int f = 0; f < count; ++f) li.push_back({f, frames[static_cast<size_t>(first + f)].image.w, frames[static_cast<size_t>(first + f)].image.h});
+      std::vector<artbake::Placed> lp = artbake::Pack(li, 1024, 4096);
+      int w = 1, h = 1;
+      for (int f = 0; f < count; ++f) {
+        const Frame& fr = frames[static_cast<size_t>(first + f)];
+        if (lp[static_cast<size_t>(f)].page != 0) Fail("a unit pose does not fit its page");
+        w = std::max(w, lp[static_cast<size_t>(f)].x + fr.image.w);
+        h = std::max(h, lp[static_cast<size_t>(f)].y + fr.image.h);
+        unitPlaced[static_cast<size_t>(first + f)] = lp[static_cast<size_t>(f)];
+      }
+      ca::Image atlas{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0)};
+      for (int f = 0; f < count; ++f)
+        artbake::Blit(frames[static_cast<size_t>(first + f)].image, atlas, lp[static_cast<size_t>(f)].x, lp[static_cast<size_t>(f)].y);
+      ca::UnitLook l = lookOf(look);
+      std::string name = std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + "_" +
+                         PoseName(p) + ".png";
+      unitPages[static_cast<size_t>(look * as::kUnitPoseCount + pose)] = name;
+      emit(name, EncodePng(atlas));
     }
-    std::vector<artbake::Placed> lp = artbake::Pack(li, 1024, 4096);
-    int w = 1, h = 1;
-    for (int f = 0; f < as::kFramesPerLook; ++f) {
-      const Frame& fr = frames[static_cast<size_t>(look) * as::kFramesPerLook + f];
-      if (lp[f].page != 0) Fail("a unit look does not fit its page");
-      w = std::max(w, lp[f].x + fr.image.w);
-      h = std::max(h, lp[f].y + fr.image.h);
-      unitPlaced[static_cast<size_t>(look) * as::kFramesPerLook + f] = lp[f];
-    }
-    ca::Image atlas{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0)};
-    for (int f = 0; f < as::kFramesPerLook; ++f)
-      artbake::Blit(frames[static_cast<size_t>(look) * as::kFramesPerLook + f].image, atlas, lp[f].x, lp[f].y);
-    ca::UnitLook l = lookOf(look);
-    unitPages[look] = std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + ".png";
-    emit(unitPages[look], EncodePng(atlas));
-  }
 
   // --- sounds -----------------------------------------------------------------------------
   auto names = ca::SoundNames();
@@ -392,7 +402,7 @@ int main(int argc, char** argv) {
     const artbake::Placed& p = unitPlaced[i];
     src << "    {{0, " << p.x << ", " << p.y << ", " << f.image.w << ", " << f.image.h << "}, " << f.ox << ", " << f.oy << "},\n";
     txt << "frame " << frameName(static_cast<int>(i) / as::kFramesPerLook, static_cast<int>(i) % as::kFramesPerLook) << " page "
-        << unitPages[i / as::kFramesPerLook] << " rect " << p.x << " " << p.y << " " << f.image.w << " " << f.image.h << " offset "
+        << unitPages[PageOfFrame(static_cast<int>(i))] << " rect " << p.x << " " << p.y << " " << f.image.w << " " << f.image.h << " offset "
         << f.ox << " " << f.oy << "\n";
   }
   src << "};\n\nconst ClipEntry kClips[] = {\n";
@@ -405,7 +415,10 @@ int main(int argc, char** argv) {
   src << "};\n\n}  // namespace\n\n"
       << "std::span<const SpriteEntry> Sprites() { return kSprites; }\n"
       << "std::span<const std::string_view> SpritePages() { return kSpritePages; }\n"
-      << "std::string_view UnitPage(int look) { return look >= 0 && look < kUnitLookCount ? kUnitPages[look] : std::string_view(); }\n"
+      << "std::string_view UnitPage(int look, art::UnitPose pose) {\n"
+      << "  int p = static_cast<int>(pose);\n"
+      << "  if (look < 0 || look >= kUnitLookCount || p < 0 || p >= kUnitPoseCount) return {};\n"
+      << "  return kUnitPages[look * kUnitPoseCount + p];\n}\n"
       << "const UnitFrameEntry& UnitFrame(int look, int frame) {\n"
       << "  if (look < 0 || look >= kUnitLookCount) look = 0;\n"
       << "  if (frame < 0 || frame >= kFramesPerLook) frame = 0;\n"
@@ -414,6 +427,11 @@ int main(int argc, char** argv) {
       << "std::string_view BakeHash() { return \"" << hashText << "\"; }\n\n}  // namespace content::assets\n";
   WriteText(indexSource, src.str());
   WriteText(out / "index.txt", txt.str());
+  // Files of an earlier bake that this one no longer makes would be installed with the rest.
+  for (const auto& entry : fs::directory_iterator(out)) {
+    std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
+    if (entry.is_regular_file() && (ext == ".png" || ext == ".wav") && !written.count(name)) fs::remove(entry.path(), ec);
+  }
   std::printf("artbake: %zu files, hash %s\n", files.size(), hashText);
   return 0;
 }

@@ -118,7 +118,7 @@ bool UnitFrames::Prewarm(ca::UnitLook look, int viewPx, bool nearToo, double bud
   return true;
 }
 
-void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const ca::UnitLook& lookIn) {
+void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const ca::UnitLook& lookIn, float flash) {
   if (framePx < 8 || !std::isfinite(x) || !std::isfinite(y)) return;
   Bind(canvas);
   ca::UnitLook look = lookIn;
@@ -136,6 +136,14 @@ void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx,
     int x1 = engine::RoundToInt(left + (f.x + f.w) * s), y1 = engine::RoundToInt(top + (f.y + f.h) * s);
     SDL_Rect dst{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     SDL_RenderCopy(canvas.Renderer(), f.texture, nullptr, &dst);
+    if (flash > 0.0f && std::isfinite(flash)) {
+      // The same pixels added once more: the figure lights up without a box around it.
+      SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureAlphaMod(f.texture, static_cast<uint8_t>(std::lround(std::min(flash, 1.0f) * 200.0f)));
+      SDL_RenderCopy(canvas.Renderer(), f.texture, nullptr, &dst);
+      SDL_SetTextureAlphaMod(f.texture, 255);
+      SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+    }
   }
   if (look.pose == ca::UnitPose::Idle || look.pose == ca::UnitPose::Walk || look.pose == ca::UnitPose::Attack) {
     float r = std::round(std::max(8.0f, 13.0f * k));

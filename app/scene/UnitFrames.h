@@ -32,7 +32,8 @@ class UnitFrames {
   // The unit with its feet at (x, y), its frame framePx pixels tall (content::art's frame
   // box), with the level badge in the poses that show it. viewPx: a unit's frame size at
   // the near edge of the room (0: framePx).
-  void Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const content::art::UnitLook& look);
+  // flash (0..1) lightens the figure, as a hit landing.
+  void Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const content::art::UnitLook& look, float flash = 0);
 
   // Paints ahead, for at most `budgetMs` of wall time, the frames a unit of this look may
   // soon need in a view: every frame of its walk, attack, idle and death poses at the

@@ -6,6 +6,9 @@
 #include "app/headless/Desktop.h"
 #include "app/headless/Headless.h"
 #include "app/headless/Options.h"
+#if defined(MF_HAVE_SDL) && MF_HAVE_SDL
+#include "app/render/Assets.h"
+#endif
 #include "engine/platform/Application.h"
 
 // Builds with SDL have the renderer (offscreen screenshots) and the window front end.
@@ -36,6 +39,9 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.dataDir.empty()) options.dataDir = app::DefaultDataDir();
+#if defined(MF_HAVE_SDL) && MF_HAVE_SDL
+  if (!options.assetsDir.empty()) app::Assets::Get().SetDirectory(options.assetsDir);
+#endif
   if (options.headless) {
 #if defined(MF_HAVE_SDL) && MF_HAVE_SDL
     app::InstallScreenshotHook();

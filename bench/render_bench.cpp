@@ -1,42 +1,35 @@
-// Drawing speed of the offscreen renderer: the mock lobby with 30 animated units.
+// The first frame of a 15-against-15 fight with all 20 unit looks, drawn by a fresh
+// renderer with nothing loaded yet: the atlas pages are read and decoded inside the frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
-#include "app/render/Canvas.h"
-#include "app/render/MockScreens.h"
+#include "app/render/Assets.h"
+#include "bench/FightFixture.h"
 
 namespace {
 
-void RunLobby(benchmark::State& state, int w, int h, bool cachedFloor) {
-  std::unique_ptr<app::Canvas> canvas = app::Canvas::CreateOffscreen(w, h);
-  if (!canvas) {
-    state.SkipWithError("no offscreen canvas");
+void BM_FirstFrame1080(benchmark::State& state) {
+  bench::FightFixture fight(1080, 1920, 5);
+  if (!fight.ready) {
+    state.SkipWithError("no 15-against-15 fight");
     return;
   }
-  app::MockLobbyOptions options;
-  options.units = 30;
-  options.cachedFloor = cachedFloor;
-  // Warm the caches with two seconds of animation, as a running game would have.
-  for (int i = 0; i < 120; ++i) {
-    options.time = static_cast<float>(i) / 60.0f;
-    app::DrawMockLobby(*canvas, options);
-  }
-  int frame = 0;
+  size_t decoded = 0;
   for (auto _ : state) {
-    options.time = static_cast<float>(frame++) / 60.0f;
-    app::DrawMockLobby(*canvas, options);
-    benchmark::DoNotOptimize(canvas->ReadPixel(w / 2, h / 2));
+    state.PauseTiming();
+    app::Assets::Get().Unload();
+    auto shots = std::make_unique<app::OffscreenRenderer>(1080, 1920);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(shots->Render(fight.world()));
+    state.PauseTiming();
+    decoded = app::Assets::Get().decodedBytes();
+    shots.reset();
+    state.ResumeTiming();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["decoded_mb"] = static_cast<double>(decoded) / (1 << 20);
 }
-
-void BM_MockLobby540(benchmark::State& state) { RunLobby(state, 540, 960, true); }
-void BM_MockLobby1080(benchmark::State& state) { RunLobby(state, 1080, 1920, true); }
-void BM_MockLobby540UncachedFloor(benchmark::State& state) { RunLobby(state, 540, 960, false); }
 
 }  // namespace
 
-BENCHMARK(BM_MockLobby540)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MockLobby1080)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MockLobby540UncachedFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame1080)->Unit(benchmark::kMillisecond)->UseRealTime();

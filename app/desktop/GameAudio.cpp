@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "content/art/Sounds.h"
+#include "app/render/Assets.h"
 #include "engine/audio/AudioSource.h"
 
 namespace app {
@@ -12,7 +12,10 @@ GameAudio::~GameAudio() { StopAll(); }
 Mixer::SoundPtr GameAudio::Sound(const std::string& clipName) {
   auto it = _sounds.find(clipName);
   if (it != _sounds.end()) return it->second;
-  auto sound = std::make_shared<const content::art::Sound>(content::art::MakeSound(clipName));
+  // The baked clip; a missing one plays as silence (and is logged once).
+  auto loaded = std::make_shared<content::art::Sound>();
+  Assets::Get().Clip(clipName, *loaded);
+  Mixer::SoundPtr sound = loaded;
   _sounds.emplace(clipName, sound);
   return sound;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Plays the engine's audio sources through the SDL mixer: once per frame it compares what
 // the world says is playing (AudioSystem::Voices) with the mixer's voices, starts the new
-// playbacks with the procedural clip of the same name, follows volume changes and stops
+// playbacks with the baked clip of the same name, follows volume changes and stops
 // what has ended.
 #include <cstdint>
 #include <map>

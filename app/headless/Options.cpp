@@ -36,7 +36,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     out = o;
     return true;
   }
-  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false;
+  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false;
   for (; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -91,6 +91,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       o.dataDir = value;
+    } else if (arg == "--assets-dir") {
+      if (!once(seenAssetsDir) || !takeValue("a directory")) return false;
+      if (value.empty()) {
+        error = "--assets-dir needs a directory";
+        return false;
+      }
+      o.assetsDir = value;
     } else if (arg == "--seed") {
       if (!once(seenSeed) || !takeValue("a number")) return false;
       if (!ParseUnsigned(value, o.seed)) {
@@ -152,6 +159,8 @@ Options:
                     (DIR/prefs.sqlite3) live; created if missing. Required with
                     --headless; the window defaults to $XDG_DATA_HOME/mergefight
                     (or ~/.local/share/mergefight).
+  --assets-dir DIR  Where the baked art and sounds are read from (default: the installed
+                    ones, else the build tree's).
   --seed N          Seed of the game's random generator (default 1). The same seed and
                     scenario give the same run.
   --script FILE     The scenario to run (commands below). Without it, --headless runs the

@@ -13,6 +13,7 @@ struct Options {
 
   bool headless = false;      // --headless: no window, scenario output on stdout
   std::string dataDir;        // --data-dir DIR ("" = DefaultDataDir(), window only)
+  std::string assetsDir;      // --assets-dir DIR ("" = the installed or the build tree's baked art)
   uint64_t seed = 1;          // --seed N: the engine's random generator
   std::string scriptPath;     // --script FILE: the scenario to run ("" = the built-in one)
   bool debug = false;         // --debug: show the testing controls

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/render/Assets.h"
 #include "content/art/Painter.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
 
 namespace app {
@@ -406,7 +408,10 @@ void Canvas::DrawTriangles(std::span<const Vertex> vertices, std::string_view sp
   size_t n = vertices.size() / 3 * 3;
   if (n == 0) return;
   std::string name(sprite);
-  Tex* t = Texture("sprite:" + name + ":native", [&] { return ca::MakeSprite(name); });
+  Tex* t = Texture("sprite:" + name + ":native", [&] {
+    const ca::Image* img = Assets::Get().Sprite(name);
+    return img ? *img : ca::Image{};
+  });
   if (!t->tex) return;
   SDL_SetTextureColorMod(t->tex, 255, 255, 255);
   SDL_SetTextureAlphaMod(t->tex, 255);
@@ -428,8 +433,8 @@ void Canvas::DrawSprite(std::string_view name, RectF dst, Rgba tint, float corne
   std::string n(name);
   std::string key = "sprite:" + n + ":" + std::to_string(w) + "x" + std::to_string(h) + ":" + Num(cornerScale);
   bool fresh = _textures.Find(key) == nullptr;
-  Tex* t = Texture(key, [&] { return ca::MakeSpriteSized(n, w, h, cornerScale); });
-  if (fresh && !t->tex && !ca::FindSprite(n)) engine::Log::Write("Canvas: unknown sprite " + n);
+  Tex* t = Texture(key, [&] { return Assets::Get().SpriteSized(n, w, h, cornerScale); });
+  if (fresh && !t->tex && !content::assets::FindSprite(n)) engine::Log::Write("Canvas: unknown sprite " + n);
   Copy(*t, static_cast<float>(x0), static_cast<float>(y0), tint);
 }
 
@@ -438,7 +443,7 @@ void Canvas::DrawSpriteRotated(std::string_view name, RectF dst, float angleDeg,
   if (w <= 0 || h <= 0) return;
   std::string n(name);
   Tex* t = Texture("sprite:" + n + ":" + std::to_string(w) + "x" + std::to_string(h) + ":" + Num(1.0f),
-                   [&] { return ca::MakeSpriteSized(n, w, h, 1.0f); });
+                   [&] { return Assets::Get().SpriteSized(n, w, h, 1.0f); });
   if (!t->tex) return;
   uint8_t a = Alpha(tint.a);
   if (a == 0) return;
@@ -452,6 +457,19 @@ void Canvas::DrawSpriteRotated(std::string_view name, RectF dst, float angleDeg,
 
 void Canvas::DrawImage(const std::string& key, const std::function<ca::Image()>& make, Vec2 topLeft, Rgba tint) {
   Tex* t = Texture("image:" + key, make);
+  Copy(*t, topLeft.x, topLeft.y, tint);
+}
+
+void Canvas::DrawImage(const std::string& key, const std::function<ca::Image(Vec2& offset)>& make, Vec2 topLeft, Rgba tint) {
+  std::string k = "image:" + key;
+  Tex* t = _textures.Find(k);
+  if (!t) {
+    Vec2 offset{0, 0};
+    Tex made = MakeTexture(make(offset));
+    made.ox = Round(offset.x);
+    made.oy = Round(offset.y);
+    t = &_textures.Insert(k, made, static_cast<size_t>(made.w) * made.h * 4 + 64);
+  }
   Copy(*t, topLeft.x, topLeft.y, tint);
 }
 

@@ -135,6 +135,10 @@ class Canvas {
   // at its top-left corner.
   void DrawImage(const std::string& key, const std::function<content::art::Image()>& make, Vec2 topLeft,
                  Rgba tint = content::art::palette::kWhite);
+  // The same for an image that sits at an offset from topLeft, which `make` sets (kept with
+  // the cached image).
+  void DrawImage(const std::string& key, const std::function<content::art::Image(Vec2& offset)>& make, Vec2 topLeft,
+                 Rgba tint = content::art::palette::kWhite);
 
   // Draws `paint` once into a cached w x h layer under the key and copies the layer at
   // topLeft every call (static backgrounds). The layer starts opaque black.

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "content/art/Palette.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app {
 
@@ -43,7 +44,7 @@ void DrawOrb(Canvas& canvas, Vec2 c, float size, float pulse) {
 
 void DrawWheel(Canvas& canvas, Vec2 c, float radius, float needleDeg, std::span<const std::string> labels) {
   if (!(radius > 0) || !std::isfinite(radius)) return;
-  const ca::SpriteInfo* wheel = ca::FindSprite("wheel");
+  const content::assets::SpriteEntry* wheel = content::assets::FindSprite("wheel");
   float d = std::round(radius * 2.0f);
   float k = d / static_cast<float>(wheel ? wheel->w : 512);
   canvas.DrawSprite("wheel", {std::round(c.x - d * 0.5f), std::round(c.y - d * 0.5f), d, d});
@@ -66,7 +67,7 @@ void DrawWheel(Canvas& canvas, Vec2 c, float radius, float needleDeg, std::span<
     canvas.DrawText(text, at.x, at.y, st);
   }
   // The needle turns about its pin at the wheel's centre; SDL turns clockwise.
-  const ca::SpriteInfo* needle = ca::FindSprite("needle");
+  const content::assets::SpriteEntry* needle = content::assets::FindSprite("needle");
   if (!needle) return;
   float reach = static_cast<float>(needle->pivot.y) - 8.0f;  // pin to tip in native pixels
   float nk = radius * 0.46f / reach;

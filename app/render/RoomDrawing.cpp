@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "content/art/Palette.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app {
 
@@ -280,7 +281,7 @@ void DrawRoomFloor(Canvas& canvas, RoomTheme theme, int variant, const FloorProj
   }
   std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.z > b.z; });
   for (const Placed& p : placed) {
-    const ca::SpriteInfo* info = ca::FindSprite(p.d.sprite);
+    const content::assets::SpriteEntry* info = content::assets::FindSprite(p.d.sprite);
     if (!info) continue;
     Vec2 base = project(p.x, p.z);
     Vec2 l = project(p.x - 0.5f, p.z), r = project(p.x + 0.5f, p.z);

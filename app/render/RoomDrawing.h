@@ -5,10 +5,11 @@
 #include <string>
 
 #include "app/render/Canvas.h"
+#include "content/visuals/Visuals.h"
 
 namespace app {
 
-enum class RoomTheme { Factory, Junk, Park };
+using RoomTheme = content::RoomTheme;
 
 using FloorProjection = std::function<Vec2(float x, float z)>;
 

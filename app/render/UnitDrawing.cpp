@@ -4,7 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "app/render/Assets.h"
 #include "content/art/Palette.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app {
 
@@ -12,18 +14,6 @@ namespace ca = content::art;
 using namespace content::art::palette;
 
 namespace {
-
-int FrameIndex(UnitPose pose, float phase) {
-  if (!std::isfinite(phase)) phase = 0;
-  bool loops = pose == UnitPose::Idle || pose == UnitPose::Walk;
-  if (loops) {
-    phase -= std::floor(phase);
-  } else {
-    phase = std::clamp(phase, 0.0f, 1.0f);
-  }
-  int i = static_cast<int>(phase * kUnitPoseFrames);
-  return loops ? i % kUnitPoseFrames : std::min(i, kUnitPoseFrames);
-}
 
 }  // namespace
 
@@ -46,15 +36,21 @@ void DrawUnit(Canvas& canvas, float x, float y, float scale, UnitKind kind, int 
   level = std::clamp(level, 1, 10);
   // Frame size rounded to an even pixel count so nearby scales share cached frames.
   int size = std::clamp(2 * static_cast<int>(std::lround(scale * ca::kUnitFrameH * 0.5f)), 8, 2048);
-  int frame = FrameIndex(pose, phase);
+  int frame = content::assets::FrameAtPhase(pose, phase);
   std::string key = "unit:" + std::to_string(static_cast<int>(kind)) + ":" + std::to_string(static_cast<int>(side)) + ":" +
                     std::to_string(level) + ":" + std::to_string(static_cast<int>(pose)) + ":" + std::to_string(frame) + ":" +
                     std::to_string(size);
   float k = static_cast<float>(size) / ca::kUnitFrameH;
+  // The baked frame scaled to the size asked for, placed by its painted box.
+  float bake = static_cast<float>(size) / static_cast<float>(content::assets::kUnitFrameSize);
   Vec2 topLeft{x - ca::kUnitFeet.x * k, y - ca::kUnitFeet.y * k};
-  canvas.DrawImage(key, [&] {
-    ca::UnitLook look{kind, side, level, pose, static_cast<float>(frame) / kUnitPoseFrames};
-    return ca::MakeUnitFrame(look, size);
+  canvas.DrawImage(key, [&](Vec2& offset) {
+    int ox = 0, oy = 0;
+    ca::Image box = Assets::Get().UnitFrame(ca::UnitLook{kind, side, level, pose, phase}, frame, ox, oy);
+    offset = {ox * bake, oy * bake};
+    if (box.Empty()) return box;
+    int w = std::max(1, engine::RoundToInt(box.w * bake)), h = std::max(1, engine::RoundToInt(box.h * bake));
+    return (w == box.w && h == box.h) ? box : ca::Resize(box, w, h);
   }, topLeft);
   if (pose == UnitPose::Idle || pose == UnitPose::Walk || pose == UnitPose::Attack) {
     float r = std::max(8.0f, 13.0f * k);

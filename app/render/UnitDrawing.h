@@ -1,17 +1,14 @@
 #pragma once
-// Draws a fighting unit from plain parameters: its procedural frame (cached per pose frame
+// Draws a fighting unit from plain parameters: its baked frame (cached per pose frame
 // and size) and a level badge.
 #include "app/render/Canvas.h"
-#include "content/art/UnitArt.h"
+#include "content/art/UnitLook.h"
 
 namespace app {
 
 using content::art::UnitKind;
 using content::art::UnitPose;
 using content::art::UnitSide;
-
-// Animation frames per pose: the phase is rounded down to one of these.
-inline constexpr int kUnitPoseFrames = 16;
 
 // The unit with its feet at (x, y) in canvas pixels; at scale 1 a standing unit is
 // content::art::kUnitHeight pixels tall. phase runs 0..1 through the pose (idle and walk

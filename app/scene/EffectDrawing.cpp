@@ -5,7 +5,8 @@
 #include <string>
 
 #include "content/art/Palette.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app::scene {
 
@@ -46,7 +47,7 @@ void Cloud(Canvas& c, Vec2 at, float ppu, float size, float ph) {
   // A cartoon puff that swells and fades, with sparkles thrown out of it. Sizes come in a
   // few steps so the puff's picture is drawn once per step.
   ph = Steps(ph, 12);
-  const ca::SpriteInfo* info = ca::FindSprite("cloud");
+  const content::assets::SpriteEntry* info = content::assets::FindSprite("cloud");
   float grow = 0.75f + 0.5f * Steps(ph, 6);
   float w = std::round(ppu * size * 1.3f * grow / 4.0f) * 4.0f;
   c.PushAlpha(1.0f - ph * ph);

@@ -4,8 +4,6 @@
 #include "app/scene/SceneRenderer.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,14 +15,15 @@
 #include "app/scene/SceneView.h"
 #include "app/scene/UnitFrames.h"
 #include "content/art/Palette.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "game/units/Entity.h"
+#include "content/visuals/Visuals.h"
 
 namespace app {
 
@@ -37,41 +36,6 @@ using engine::Vec3;
 
 namespace {
 
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-RoomTheme ThemeOf(const engine::Renderer& r) {
-  std::string name = Lower(r.sharedMaterial ? r.sharedMaterial->name : std::string());
-  if (name.empty()) name = Lower(r.label);
-  if (name.find("junk") != std::string::npos) return RoomTheme::Junk;
-  if (name.find("park") != std::string::npos) return RoomTheme::Park;
-  return RoomTheme::Factory;
-}
-
-// "FighterLVL3" -> kind and level.
-bool ParseUnitKey(std::string_view key, ca::UnitKind& kind, int& level) {
-  size_t at = key.find("LVL");
-  if (at == std::string_view::npos) return false;
-  std::string_view type = key.substr(0, at), num = key.substr(at + 3);
-  int v = 0;
-  auto r = std::from_chars(num.data(), num.data() + num.size(), v);
-  if (r.ec != std::errc()) return false;
-  kind = type == "Archer" ? ca::UnitKind::Archer : ca::UnitKind::Fighter;
-  level = std::clamp(v, 1, 10);
-  return true;
-}
-
-ca::UnitPose PoseOf(std::string_view state) {
-  if (state == "Move" || state == "Walk" || state == "Run") return ca::UnitPose::Walk;
-  if (state == "Attack") return ca::UnitPose::Attack;
-  if (state == "Die" || state == "Death") return ca::UnitPose::Death;
-  if (state == "MergeHide") return ca::UnitPose::MergeHide;
-  return ca::UnitPose::Idle;
-}
-
 // Unit frames come in sizes on a 6% ladder so units moving in depth reuse cached frames.
 float LadderSize(float px) {
   constexpr float kStep = 1.06f;
@@ -80,9 +44,8 @@ float LadderSize(float px) {
   return std::clamp(2.0f * std::round(std::pow(kStep, k) * 0.5f), 8.0f, 2048.0f);
 }
 
-// World height a unit's art stands for (a standing unit is content::art::kUnitHeight
-// pixels tall at scale 1), a little taller than the model so units read well on the board.
-constexpr float kUnitArtWorldHeight = 2.3f;
+// The unit height (world units) the unit art of a view is sized for.
+constexpr float kViewUnitHeight = 1.7f;
 
 // World units of floor drawn on the camera's side of a room.
 constexpr float kFloorApron = 8.0f;
@@ -265,7 +228,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Vec3 pos = room->transform().position();
     float hz = std::fabs(room->size.z * room->transform().lossyScale().z) * 0.5f;
     float ppu = view.PixelsPerUnit({pos.x, pos.y, pos.z - hz});
-    viewUnitPx = std::max(viewUnitPx, static_cast<int>(LadderSize(ppu * kUnitArtWorldHeight * ca::kUnitFrameH / ca::kUnitHeight)));
+    viewUnitPx = std::max(viewUnitPx, static_cast<int>(LadderSize(ppu * kViewUnitHeight * ca::kUnitFrameH / ca::kUnitHeight)));
   }
   _viewUnitPx = viewUnitPx;
   for (const engine::Renderer* room : rooms) {
@@ -277,7 +240,12 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     // The floor runs on toward the camera past the room's near edge, so it reaches the
     // bottom of a portrait screen.
     area.minZ -= kFloorApron;
-    int variant = room->gameObject()->transform().GetSiblingIndex() % 10;
+    RoomTheme theme = RoomTheme::Factory;
+    int variant = 0;
+    if (const auto* visual = room->gameObject()->GetComponent<content::RoomVisual>()) {
+      theme = visual->theme;
+      variant = std::clamp(visual->variant, 0, 9);
+    }
     float floorY = pos.y;
     FloorProjection project = [&view, floorY](float x, float z) {
       Vec2 p;
@@ -289,7 +257,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     engine::Quat cq = camera.transform().rotation();
     char key[256];
     std::snprintf(key, sizeof key, "%d:%d:%.3f,%.3f,%.3f:%.4f,%.4f,%.4f,%.4f:%.2f:%dx%d:%.3f,%.3f,%.3f,%.3f,%.3f",
-                  static_cast<int>(ThemeOf(*room)), variant, static_cast<double>(cp.x), static_cast<double>(cp.y),
+                  static_cast<int>(theme), variant, static_cast<double>(cp.x), static_cast<double>(cp.y),
                   static_cast<double>(cp.z), static_cast<double>(cq.x), static_cast<double>(cq.y), static_cast<double>(cq.z),
                   static_cast<double>(cq.w), static_cast<double>(camera.fieldOfView), engine::Screen::width(),
                   engine::Screen::height(), static_cast<double>(area.minX), static_cast<double>(area.maxX),
@@ -300,9 +268,9 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       _lastRoomKey = viewKey;
     }
     if (rooms.size() == 1 && _roomKeyFrames >= 1)
-      DrawRoomFloorCached(canvas, ThemeOf(*room), variant, project, viewKey, area);
+      DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area);
     else
-      DrawRoomFloor(canvas, ThemeOf(*room), variant, project, area);
+      DrawRoomFloor(canvas, theme, variant, project, area);
   }
 
   auto backToFront = [](const Item& a, const Item& b) {
@@ -336,7 +304,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
     std::string texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : std::string();
     if (it.kind == Item::Kind::Slot && texture.empty()) texture = "slot_default";
-    if (!texture.empty() && ca::FindSprite(texture)) {
+    if (!texture.empty() && content::assets::FindSprite(texture)) {
       canvas.DrawSprite(texture, dst, tint);
     } else {
       Vertex v[6] = {{q[0], tint, {}}, {q[1], tint, {}}, {q[2], tint, {}}, {q[0], tint, {}}, {q[2], tint, {}}, {q[3], tint, {}}};
@@ -370,36 +338,38 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     if (!view.Project(pos, feet)) continue;
     float ppu = view.PixelsPerUnit(pos);
     if (it.kind == Item::Kind::Unit) {
-      ca::UnitKind kind = ca::UnitKind::Fighter;
-      int level = 1;
-      ca::UnitSide side = ca::UnitSide::Player;
+      // What the content says the unit looks like; a unit renderer without a visual
+      // stands idle as a level-1 player Fighter.
       engine::GameObject* go = r.gameObject();
-      if (const auto* entity = go->GetComponentInParent<game::Entity>()) {
-        kind = entity->entityType == game::EntityType::Archer ? ca::UnitKind::Archer : ca::UnitKind::Fighter;
-        level = std::clamp(entity->entityLevel, 1, 10);
-        side = entity->isEnemy ? ca::UnitSide::Enemy : ca::UnitSide::Player;
-      } else {
-        ParseUnitKey(r.label, kind, level);
-        std::string mat = Lower(r.sharedMaterial ? r.sharedMaterial->name : std::string());
-        if (mat.find("enemy") != std::string::npos) side = ca::UnitSide::Enemy;
-      }
-      ca::UnitPose pose = ca::UnitPose::Idle;
-      float phase = static_cast<float>(std::fmod(now, 1.0));
-      if (const auto* anim = go->GetComponent<engine::Animator>(); anim && anim->controller) {
-        pose = PoseOf(anim->currentState());
-        phase = anim->normalizedTime();
-      }
+      content::UnitVisual fallback;
+      const content::UnitVisual* visual = go->GetComponent<content::UnitVisual>();
+      if (!visual) visual = &fallback;
+      ca::UnitPose pose = visual->pose;
+      float phase = visual == &fallback ? static_cast<float>(std::fmod(now, 1.0)) : visual->phase;
       // Units standing idle on the board breathe out of step with each other.
       if (pose == ca::UnitPose::Idle) phase += static_cast<float>(r.creationSerial() % 7) / 7.0f;
       Vec3 scale = r.transform().lossyScale();
-      float worldHeight = kUnitArtWorldHeight * std::fabs(scale.y) * (r.size.y > 0 ? r.size.y / 1.8f : 1.0f);
+      float worldHeight = visual->height * std::fabs(scale.y);
       float frame = LadderSize(ppu * worldHeight * ca::kUnitFrameH / ca::kUnitHeight);
       if (frame < 9) continue;
-      _frames->Draw(canvas, std::round(feet.x), std::round(feet.y), static_cast<int>(frame), viewUnitPx,
-                    ca::UnitLook{kind, side, level, pose, phase});
+      ca::UnitLook look{visual->kind, visual->side, std::clamp(visual->level, 1, 10), pose, phase};
+      _frames->Draw(canvas, std::round(feet.x), std::round(feet.y), static_cast<int>(frame), viewUnitPx, look, visual->flash);
       float k = frame / ca::kUnitFrameH;
-      _units.push_back({feet, {feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k}, kind, side, level, pose,
-                        static_cast<int>(frame)});
+      RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
+      _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
+      // Damage numbers rise from the unit's head and fade.
+      for (const content::UnitVisual::Popup& p : visual->popups) {
+        float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
+        TextStyle st;
+        st.size = std::max(12.0f, std::round(34.0f * k));
+        st.align = Align::Center;
+        st.valign = VAlign::Bottom;
+        st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
+        st.color.a = static_cast<uint8_t>(255.0f * (1.0f - t * t));
+        st.outline = std::max(1.0f, st.size * 0.12f);
+        st.outlineColor = WithAlpha(kInk, st.color.a);
+        canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k), st);
+      }
       ++_stats.units;
       ++_stats.renderers;
       continue;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/render/Canvas.h"
-#include "content/art/UnitArt.h"
+#include "content/art/UnitLook.h"
 #include "engine/core/World.h"
 
 namespace engine {

@@ -11,9 +11,9 @@
 #include "app/render/UnitDrawing.h"
 #include "app/scene/SceneRenderer.h"
 #include "app/scene/SceneView.h"
-#include "app/scene/SpriteNames.h"
 #include "content/art/Palette.h"
-#include "content/art/Sprites.h"
+#include "content/art/WheelSectors.h"
+#include "content/assets/AssetIndex.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -55,7 +55,7 @@ float Luma(Rgba c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 // 9-slice sprites keep their corners at about the UI's scale (the art is drawn for the
 // 1080-wide reference canvas), or smaller when the rectangle is too small for them.
-float CornerScale(const ca::SpriteInfo& info, RectF r, float uiScale) {
+float CornerScale(const content::assets::SpriteEntry& info, RectF r, float uiScale) {
   if (info.slices.Empty()) return 1.0f;
   float k = std::min({r.w / static_cast<float>(info.w), r.h / static_cast<float>(info.h), std::fabs(uiScale) * 1.25f});
   return std::clamp(k, 0.1f, 4.0f);
@@ -132,7 +132,7 @@ void DrawSwitch(Canvas& c, RectF r, bool on, Rgba tint) {
 }
 
 void DrawSparkles(Canvas& c, RectF r, float t, Rgba tint) {
-  const ca::SpriteInfo* star = ca::FindSprite("star");
+  const content::assets::SpriteEntry* star = content::assets::FindSprite("star");
   if (!star) return;
   Vec2 ctr = r.Centre();
   float rad = std::min(r.w, r.h) * 0.46f;
@@ -358,8 +358,8 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
       continue;
     }
 
-    std::string_view art = scene::ResolveSprite(name);
-    const ca::SpriteInfo* info = art.empty() ? nullptr : ca::FindSprite(art);
+    const content::assets::SpriteEntry* info = name.empty() ? nullptr : content::assets::FindSprite(name);
+    std::string_view art = info ? info->name : std::string_view();
     RectF dst = r;
     if (info && img->preserveAspect) dst = FitAspect(r, static_cast<float>(info->w) / static_cast<float>(info->h));
     dst = Round(dst);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/render/UnitDrawing.h"
+#include "app/render/Assets.h"
 #include "content/art/Image.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app::scene {
 
@@ -35,17 +37,7 @@ int UnitFrames::CanonicalSize(int px) {
   return static_cast<int>(std::ceil(s / 2.0)) * 2;
 }
 
-int UnitFrameIndex(ca::UnitPose pose, float phase) {
-  if (!std::isfinite(phase)) phase = 0;
-  bool loops = pose == ca::UnitPose::Idle || pose == ca::UnitPose::Walk;
-  if (loops) {
-    phase -= std::floor(phase);
-  } else {
-    phase = std::clamp(phase, 0.0f, 1.0f);
-  }
-  int i = static_cast<int>(phase * kUnitFramesPerPose);
-  return loops ? i % kUnitFramesPerPose : std::min(i, kUnitFramesPerPose);
-}
+int UnitFrameIndex(ca::UnitPose pose, float phase) { return content::assets::FrameAtPhase(pose, phase); }
 
 UnitFrames::UnitFrames()
     : _frames(kMaxFrames, kMaxFrameBytes, [](Frame& f) {
@@ -71,34 +63,24 @@ void UnitFrames::Bind(Canvas& canvas) {
 const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, int size) {
   std::string key = LookKey(look, frame) + ":" + std::to_string(size);
   if (Frame* f = _frames.Find(key)) return *f;
-  ca::UnitLook painted = look;
-  painted.phase = static_cast<float>(frame) / kUnitFramesPerPose;
-  ca::Image img = ca::MakeUnitFrame(painted, size);
+  int ox = 0, oy = 0;
+  ca::Image box = Assets::Get().UnitFrame(look, frame, ox, oy);
   ++_painted;
-  // Only the painted pixels' box is kept.
-  int x0 = img.w, y0 = img.h, x1 = -1, y1 = -1;
-  for (int j = 0; j < img.h; ++j)
-    for (int i = 0; i < img.w; ++i)
-      if (img.rgba[static_cast<size_t>(j) * img.w + i] & 0xFFu) {
-        x0 = std::min(x0, i);
-        x1 = std::max(x1, i);
-        y0 = std::min(y0, j);
-        y1 = std::max(y1, j);
-      }
+  // The baked box scaled to the frame size asked for.
+  float k = static_cast<float>(size) / static_cast<float>(content::assets::kUnitFrameSize);
   Frame f;
   f.size = size;
-  if (x1 >= 0 && _renderer) {
+  if (!box.Empty() && _renderer) {
+    int x0 = engine::RoundToInt(ox * k), y0 = engine::RoundToInt(oy * k);
+    int x1 = engine::RoundToInt((ox + box.w) * k), y1 = engine::RoundToInt((oy + box.h) * k);
     f.x = x0;
     f.y = y0;
-    f.w = x1 - x0 + 1;
-    f.h = y1 - y0 + 1;
+    f.w = std::max(1, x1 - x0);
+    f.h = std::max(1, y1 - y0);
+    ca::Image img = (f.w == box.w && f.h == box.h) ? std::move(box) : ca::Resize(box, f.w, f.h);
     // The canvas's own ARGB layout, straight alpha.
-    std::vector<uint32_t> argb(static_cast<size_t>(f.w) * f.h);
-    for (int j = 0; j < f.h; ++j)
-      for (int i = 0; i < f.w; ++i) {
-        uint32_t p = img.rgba[static_cast<size_t>(y0 + j) * img.w + x0 + i];
-        argb[static_cast<size_t>(j) * f.w + i] = (p >> 8) | (p << 24);
-      }
+    std::vector<uint32_t> argb(img.rgba.size());
+    for (size_t i = 0; i < argb.size(); ++i) argb[i] = (img.rgba[i] >> 8) | (img.rgba[i] << 24);
     f.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, f.w, f.h);
     if (f.texture) {
       SDL_UpdateTexture(f.texture, nullptr, argb.data(), f.w * 4);
@@ -126,8 +108,7 @@ bool UnitFrames::Prewarm(ca::UnitLook look, int viewPx, bool nearToo, double bud
     if (size == 0) continue;
     for (ca::UnitPose pose : kPoses) {
       look.pose = pose;
-      for (int frame = 0; frame <= kUnitFramesPerPose; ++frame) {
-        if (frame == kUnitFramesPerPose && (pose == ca::UnitPose::Walk || pose == ca::UnitPose::Idle)) break;
+      for (int frame = 0; frame < content::assets::FramesInPose(pose); ++frame) {
         if (_frames.Find(LookKey(look, frame) + ":" + std::to_string(size))) continue;
         if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() >= budgetMs) return false;
         Get(look, frame, size);
@@ -137,7 +118,7 @@ bool UnitFrames::Prewarm(ca::UnitLook look, int viewPx, bool nearToo, double bud
   return true;
 }
 
-void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const ca::UnitLook& lookIn) {
+void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const ca::UnitLook& lookIn, float flash) {
   if (framePx < 8 || !std::isfinite(x) || !std::isfinite(y)) return;
   Bind(canvas);
   ca::UnitLook look = lookIn;
@@ -155,6 +136,14 @@ void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx,
     int x1 = engine::RoundToInt(left + (f.x + f.w) * s), y1 = engine::RoundToInt(top + (f.y + f.h) * s);
     SDL_Rect dst{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
     SDL_RenderCopy(canvas.Renderer(), f.texture, nullptr, &dst);
+    if (flash > 0.0f && std::isfinite(flash)) {
+      // The same pixels added once more: the figure lights up without a box around it.
+      SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_ADD);
+      SDL_SetTextureAlphaMod(f.texture, static_cast<uint8_t>(std::lround(std::min(flash, 1.0f) * 200.0f)));
+      SDL_RenderCopy(canvas.Renderer(), f.texture, nullptr, &dst);
+      SDL_SetTextureAlphaMod(f.texture, 255);
+      SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
+    }
   }
   if (look.pose == ca::UnitPose::Idle || look.pose == ca::UnitPose::Walk || look.pose == ca::UnitPose::Attack) {
     float r = std::round(std::max(8.0f, 13.0f * k));

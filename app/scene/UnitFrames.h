@@ -17,7 +17,8 @@
 
 #include "app/render/Canvas.h"
 #include "app/render/LruCache.h"
-#include "content/art/UnitArt.h"
+#include "content/art/UnitLook.h"
+#include "content/assets/AssetIndex.h"
 
 namespace app::scene {
 
@@ -31,7 +32,8 @@ class UnitFrames {
   // The unit with its feet at (x, y), its frame framePx pixels tall (content::art's frame
   // box), with the level badge in the poses that show it. viewPx: a unit's frame size at
   // the near edge of the room (0: framePx).
-  void Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const content::art::UnitLook& look);
+  // flash (0..1) lightens the figure, as a hit landing.
+  void Draw(Canvas& canvas, float x, float y, int framePx, int viewPx, const content::art::UnitLook& look, float flash = 0);
 
   // Paints ahead, for at most `budgetMs` of wall time, the frames a unit of this look may
   // soon need in a view: every frame of its walk, attack, idle and death poses at the
@@ -65,7 +67,7 @@ class UnitFrames {
 };
 
 // Animation frames per pose (the phase is rounded down to one of them).
-inline constexpr int kUnitFramesPerPose = 16;
+inline constexpr int kUnitFramesPerPose = content::assets::kUnitFramesPerPose;
 
 // The frame of a pose at a phase: idle and walk wrap round, the others hold their end.
 int UnitFrameIndex(content::art::UnitPose pose, float phase);

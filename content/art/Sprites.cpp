@@ -17,12 +17,6 @@ using kit::Rad;
 
 namespace {
 
-constexpr WheelSector kSectors[] = {
-    {10.0f, 46.5f, 2},   {46.5f, 82.4f, 5},   {82.4f, 118.0f, 2},  {118.0f, 154.0f, 3},
-    {154.0f, 190.2f, 2}, {190.2f, 225.8f, 2}, {225.8f, 262.1f, 3}, {262.1f, 297.7f, 2},
-    {297.7f, 334.9f, 3}, {334.9f, 370.0f, 3},
-};
-
 // ---------------------------------------------------------------------------------------
 // Rewards
 
@@ -171,7 +165,7 @@ void DrawWheel(Painter& p) {
   // Sector colours round the wheel; the x5 sector is gold.
   const Rgba colors[] = {kWheel[3], kGold, kWheel[0], kWheel[2], kWheel[4], kWheel[3], kWheel[0], kWheel[2], kWheel[4], kWheel[5]};
   int i = 0;
-  for (const WheelSector& s : kSectors) {
+  for (const WheelSector& s : WheelSectors()) {
     // Angles counter-clockwise from up become the painter's clockwise angles negated.
     float start = Rad(-s.toDeg), sweep = Rad(s.toDeg - s.fromDeg);
     Rgba col = colors[i % 10];
@@ -185,7 +179,7 @@ void DrawWheel(Painter& p) {
     }
     ++i;
   }
-  for (const WheelSector& s : kSectors) {
+  for (const WheelSector& s : WheelSectors()) {
     Vec2 d = AngleDir(Rad(-s.fromDeg));
     p.Fill(Capsule(c + d * 40, c + d * 218, 3.5f), Solid(kWhite));
     Vec2 bulb = c + d * 234;
@@ -360,6 +354,16 @@ const std::vector<Entry>& Registry() {
         {{"slot_default", 128, 128, {}, {64, 64}}, MF_FN(DrawSlot(p, false))},
         {{"slot_dotted", 128, 128, {}, {64, 64}}, MF_FN(DrawSlot(p, true))},
         {{"cloud", 192, 112, {}, {96, 56}}, DrawCloud},
+        // The names the scenes give some of the pictures above.
+        {{"bar_back", 128, 24, {12, 12, 12, 12}, {64, 12}}, DrawHealthBarBg},
+        {{"bar_fill", 128, 18, {9, 9, 9, 9}, {64, 9}}, DrawHealthBarFill},
+        {{"gear", 128, 128, {}, {64, 64}}, DrawGear},
+        {{"cards", 128, 128, {}, {64, 64}}, DrawBook},
+        {{"modes", 128, 128, {}, {64, 64}}, DrawStar},
+        {{"notice", 192, 192, {56, 56, 56, 56}, {96, 96}},
+         MF_FN(DrawPanel(p, kPanelDarkTop, kPanelDarkBottom, Hex(0x5D5BA6, 240), kPanelDarkRim))},
+        {{"claim_ready", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreenTop, kGreenBottom, kGreenLip))},
+        {{"claim_unready", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreyTop, kGreyBottom, kGreyLip))},
     };
     for (const SpriteEntry& s : SkillIconEntries()) e.push_back({{s.name, s.w, s.h, s.slices, s.pivot}, s.draw});
     for (const SpriteEntry& s : CardEntries()) e.push_back({{s.name, s.w, s.h, s.slices, s.pivot}, s.draw});
@@ -438,7 +442,5 @@ Image MakeSpriteSized(std::string_view name, int w, int h, float cornerScale) {
                  static_cast<int>(std::lround(e->info.slices.bottom * ky))};
   return NineSlice(src, in, w, h, 1.0f);
 }
-
-std::span<const WheelSector> WheelSectors() { return kSectors; }
 
 }  // namespace content::art

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "content/art/Image.h"
+#include "content/art/WheelSectors.h"
 #include "engine/math/Math.h"
 
 namespace content::art {
@@ -27,13 +28,5 @@ Image MakeSprite(std::string_view name, float scale = 1.0f);
 // The sprite drawn to fit exactly w x h; a 9-slice sprite keeps its corners at
 // cornerScale times their native size and stretches its edges and centre.
 Image MakeSpriteSized(std::string_view name, int w, int h, float cornerScale = 1.0f);
-
-// The multiplier wheel's sectors: the needle's angle in degrees, counter-clockwise from
-// straight up, and the multiplier the sector pays. The wheel sprite is drawn to match.
-struct WheelSector {
-  float fromDeg, toDeg;
-  int multiplier;
-};
-std::span<const WheelSector> WheelSectors();
 
 }  // namespace content::art

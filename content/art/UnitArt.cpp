@@ -242,6 +242,17 @@ class UnitPainter {
     }
   }
 
+  // The level within its tier (1, 2 or 3 chevrons down the chest; none at 10, which wears
+  // a crown), so every merge shows on the unit itself.
+  void RankChevrons(Vec2 top) {
+    int rank = _look.level >= 10 ? 0 : (std::clamp(_look.level, 1, 9) - 1) % 3 + 1;
+    for (int i = 0; i < rank; ++i) {
+      float y = top.y + 7.5f * static_cast<float>(i);
+      Shape chevron = Union(Capsule({top.x - 8, y}, {top.x, y + 5}, 2.2f), Capsule({top.x, y + 5}, {top.x + 8, y}, 2.2f));
+      Add(Up(chevron), Solid(i == 0 ? kGoldLight : kWhite), 1.6f, false);
+    }
+  }
+
   // ---------------------------------------------------------------------------- Fighter
   void Fighter() {
     Material metal = Metal(_tier), trim = Trim(_tier);
@@ -257,6 +268,7 @@ class UnitPainter {
     Detail(torso, Up(Ellipse({80, 106}, 8, 5)), Solid(WithAlpha(kWhite, 110)));
     Detail(torso, Up(Rect(58, 126, 64, 7)), Solid(kLeatherDark));
     Detail(torso, Up(RoundRect(84, 124, 13, 11, 3)), Solid(trim.mid));
+    RankChevrons({101, 103});
     // Sword arm and sword.
     Vec2 shoulder{112, 104}, hand{122, 118};
     float a = _rig.weapon;
@@ -358,6 +370,7 @@ class UnitPainter {
     Detail(torso, Up(Rect(70, 126, 40, 6)), Solid(kLeatherDark));
     Detail(torso, Up(RoundRect(86, 124, 9, 10, 2)), Solid(trim.mid));
     if (_tier >= 1) Detail(torso, Up(Rect(70, 134, 40, 6)), Solid(trim.mid));
+    RankChevrons({92, 101});
     // Head in a hood.
     Vec2 h{92, 72};
     float hr = 25;

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "content/art/Sounds.h"
+#include "content/assets/AssetIndex.h"
 #include "content/gameplay/GameLayout.h"
 #include "content/gameplay/UiKit.h"
 #include "engine/render/Camera.h"
@@ -102,7 +102,8 @@ std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name) {
   if (auto it = clips.find(name); it != clips.end()) return it->second;
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = std::string(name);
-  clip->length = art::MakeSound(name).Seconds();
+  // The length comes with the baked clip's index entry: nothing is decoded to learn it.
+  if (const assets::ClipEntry* baked = assets::FindClip(name)) clip->length = baked->Seconds();
   clips.emplace(clip->name, clip);
   return clip;
 }

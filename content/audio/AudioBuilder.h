@@ -10,8 +10,8 @@
 
 namespace content {
 
-// The clip of one of the game's procedural sounds (content/art/Sounds.h), its length taken
-// from the synthesised samples; made once per name and shared.
+// The clip of one of the game's baked sounds, its length taken from the baked index (0 for
+// an unknown name); made once per name and shared.
 std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name);
 
 // Creates the AudioManager, then finds the HUD the gameplay content made ("HUD",

@@ -7,6 +7,7 @@
 #include "content/gameplay/GameLayout.h"
 #include "content/gameplay/HudBuilder.h"
 #include "content/gameplay/UnitTemplates.h"
+#include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -52,6 +53,10 @@ engine::Camera* BuildCamera(engine::World& w) {
   return cam;
 }
 
+// A box over a slot where its unit's figure is drawn (world units, from the slot's centre).
+constexpr Vec3 kUnitBodyCenter{0, 0.7f, 0.1f};
+constexpr Vec3 kUnitBodySize{1.3f, 1.4f, 0.6f};
+
 Vec3 BoardSlotPosition(int i) {
   int row = i / layout::kBoardColumns, col = i % layout::kBoardColumns;
   float x = (static_cast<float>(col) - 2.0f) * layout::kBoardSpacingX;
@@ -74,11 +79,19 @@ GameObject* BuildBoard(engine::World& w) {
     s->transform().localPosition = BoardSlotPosition(i);
     auto* box = s->AddComponent<engine::BoxCollider>();
     box->size = layout::kSlotColliderSize;
+    // The body of the unit standing on the slot: pressing it picks the slot as its tile does.
+    auto* body = s->AddComponent<engine::BoxCollider>();
+    body->center = kUnitBodyCenter;
+    body->size = kUnitBodySize;
+    body->SetEnabled(false);
     auto* r = s->AddComponent<engine::Renderer>();
     r->mesh = "slot";
     r->size = {layout::kSlotColliderSize.x, 0.05f, layout::kSlotColliderSize.z};
     r->sharedMaterial = material;
     auto* slot = s->AddComponent<game::MergeSlot>();
+    auto* bodyOn = s->AddComponent<SlotBody>();
+    bodyOn->body = body;
+    bodyOn->slot = slot;
     slot->_defaultSlot = "slot_default";
     slot->_dottedSlot = "slot_dotted";
   }
@@ -117,6 +130,9 @@ game::LocationSwitcher* BuildRooms(engine::World& w) {
     auto material = std::make_shared<engine::Material>();
     material->name = k < 10 ? "Factory" : (k < 20 ? "Junk" : "Park");
     r->sharedMaterial = material;
+    auto* visual = room->AddComponent<RoomVisual>();
+    visual->theme = k < 10 ? RoomTheme::Factory : (k < 20 ? RoomTheme::Junk : RoomTheme::Park);
+    visual->variant = k % 10;
     room->transform().localPosition = {0, 0, 4};
   }
   return rooms->AddComponent<game::LocationSwitcher>();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/gameplay/GameLayout.h"
+#include "content/visuals/Visuals.h"
 #include "engine/anim/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -224,6 +225,7 @@ engine::Prefab HealthIndicatorPrefab() {
     bar->img = AddImage(fill, "bar_fill");
     bar->img->fillMethod = engine::Image::FillMethod::Horizontal;
     bar->indicator = shown;
+    go->AddComponent<HealthBarPlacement>()->bar = bar;
     return go;
   }};
 }

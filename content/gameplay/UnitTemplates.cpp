@@ -1,6 +1,7 @@
 #include "content/gameplay/UnitTemplates.h"
 
 #include "content/gameplay/GameLayout.h"
+#include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/render/Renderer.h"
@@ -47,6 +48,10 @@ std::shared_ptr<const engine::AnimatorController> MakeController(EntityType type
   return c;
 }
 
+// World units from a unit's feet to the top of its standing figure as drawn: on the board a
+// unit stands inside its slot, clear of the row behind.
+constexpr float kUnitDrawnHeight = 1.7f;
+
 const game::BalanceTable& BuiltInTable() {
   static const game::BalanceTable table = game::BuildBalanceTable();
   return table;
@@ -81,6 +86,11 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
     look->mesh = "unit";
     look->label = name;
     look->size = fighter ? engine::Vec3{1.0f, 1.8f, 1.0f} : engine::Vec3{0.8f, 1.8f, 0.8f};
+    auto* visual = model->AddComponent<UnitVisual>();
+    visual->kind = fighter ? art::UnitKind::Fighter : art::UnitKind::Archer;
+    visual->level = level;
+    visual->height = kUnitDrawnHeight;
+    visual->animator = anim;
     engine::GameObject* armature = world.CreateGameObject("Armature", model);
 
     engine::GameObject* step = world.CreateGameObject("StepVFX", root);
@@ -106,6 +116,7 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
     entity->armature = armature;
 
     model->AddComponent<game::EntityAnimator>()->entity = entity;
+    visual->entity = entity;
     return root;
   }};
 }

@@ -1,12 +1,12 @@
 // Units, rooms and HUD objects drawn from plain parameters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "app/render/Canvas.h"
 #include "app/render/HudDrawing.h"
-#include "app/render/MockScreens.h"
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
 #include "content/art/Palette.h"
@@ -27,6 +27,22 @@ std::unique_ptr<Canvas> Make(int w, int h) {
   auto c = Canvas::CreateOffscreen(w, h);
   c->Clear(kBack);
   return c;
+}
+
+// A camera 10 units up and 8 behind the origin, pitched 38 degrees down, 50 degree vertical
+// field of view, over a w x h canvas.
+app::FloorProjection TestProjection(int w, int h) {
+  float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  return [fw, fh](float x, float z) {
+    const float camY = 10.0f, camZ = -8.0f;
+    const float pitch = 38.0f * engine::kDeg2Rad;
+    const float f = (fh * 0.5f) / std::tan(25.0f * engine::kDeg2Rad);
+    float ry = -camY, rz = z - camZ;
+    float zc = -ry * std::sin(pitch) + rz * std::cos(pitch);
+    float yc = ry * std::cos(pitch) + rz * std::sin(pitch);
+    zc = std::max(zc, 0.05f);
+    return engine::Vec2{fw * 0.5f + f * x / zc, fh * 0.5f - f * yc / zc};
+  };
 }
 
 int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
@@ -72,7 +88,7 @@ TEST(DrawUnit, SharesFramesAcrossNearbyScalesAndPhases) {
 }
 
 TEST(DrawRoomFloor, ThemesAndVariantsDifferAndCachingMatches) {
-  auto project = app::MockProjection(270, 480);
+  auto project = TestProjection(270, 480);
   std::vector<std::vector<uint32_t>> frames;
   for (app::RoomTheme t : {app::RoomTheme::Factory, app::RoomTheme::Junk, app::RoomTheme::Park}) {
     for (int v : {0, 5}) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/audio/Mixer.h"
-#include "content/art/Sounds.h"
 #include "engine/platform/Log.h"
 #include "tests/render/TestEnvironment.h"
 
@@ -39,7 +38,7 @@ TEST(Mixer, OpensTheDummyDriverQuietly) {
   EXPECT_EQ(m.DriverName(), "dummy");
   EXPECT_TRUE(log.Lines().empty());
   // Voices play while the device's thread mixes.
-  int id = m.Play(std::make_shared<content::art::Sound>(content::art::MakeSound("music_loop")), 0.5f, true);
+  int id = m.Play(Constant(0.1f, Mixer::kRate), 0.5f, true);
   EXPECT_TRUE(m.IsPlaying(id));
   SDL_Delay(30);
   EXPECT_TRUE(m.IsPlaying(id));

@@ -1,0 +1,30 @@
+#include "content/assets/AssetIndex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace content::assets {
+
+int FrameAtPhase(art::UnitPose pose, float phase) {
+  if (!std::isfinite(phase)) phase = 0;
+  if (PoseLoops(pose)) {
+    phase -= std::floor(phase);
+    return std::min(static_cast<int>(phase * kUnitFramesPerPose), kUnitFramesPerPose - 1);
+  }
+  phase = std::clamp(phase, 0.0f, 1.0f);
+  return std::min(static_cast<int>(phase * kUnitFramesPerPose), kUnitFramesPerPose);
+}
+
+const SpriteEntry* FindSprite(std::string_view name) {
+  for (const SpriteEntry& s : Sprites())
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+const ClipEntry* FindClip(std::string_view name) {
+  for (const ClipEntry& c : Clips())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+}  // namespace content::assets

@@ -1,0 +1,83 @@
+#include "content/visuals/Visuals.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/GameController.h"
+#include "engine/physics/Physics.h"
+#include "game/merge/MergeSlot.h"
+#include "game/progression/UiPlacement.h"
+#include "game/units/Entity.h"
+#include "game/units/EntityHealthIndicator.h"
+
+namespace content {
+
+art::UnitPose PoseOfState(std::string_view state) {
+  if (state == "Move") return art::UnitPose::Walk;
+  if (state == "Attack") return art::UnitPose::Attack;
+  if (state == "Die") return art::UnitPose::Death;
+  if (state == "MergeHide") return art::UnitPose::MergeHide;
+  return art::UnitPose::Idle;  // "Idle", "MergeIdle"
+}
+
+void UnitVisual::OnEnable() {
+  // A unit coming out of the pool starts with no hit showing.
+  _lastHealth = -1;
+  flash = 0;
+  popups.clear();
+  Follow(0);
+}
+
+void UnitVisual::LateUpdate() { Follow(engine::Time::deltaTime()); }
+
+void UnitVisual::Follow(float dt) {
+  if (!std::isfinite(dt) || dt < 0) dt = 0;
+  if (entity) {
+    kind = entity->entityType == game::EntityType::Archer ? art::UnitKind::Archer : art::UnitKind::Fighter;
+    level = std::clamp(entity->entityLevel, 1, 10);
+    side = entity->isEnemy ? art::UnitSide::Enemy : art::UnitSide::Player;
+    // Hits: health lost since the last frame, in a fight (a reset between fights is none).
+    const game::GameController* gc = game::GameController::Instante();
+    bool fighting = gc && gc->gameState == game::GameState::Fight;
+    if (fighting && _wasFighting && _lastHealth >= 0 && entity->currentHealth < _lastHealth) {
+      flash = 1;
+      popups.push_back({_lastHealth - entity->currentHealth, 0});
+      if (popups.size() > 4) popups.erase(popups.begin());
+    }
+    _wasFighting = fighting;
+    _lastHealth = entity->currentHealth;
+  }
+  if (animator && animator->controller) {
+    pose = PoseOfState(animator->currentState());
+    phase = animator->normalizedTime();
+  }
+  flash = std::max(0.0f, flash - dt / kFlashSeconds);
+  for (Popup& p : popups) p.age += dt;
+  popups.erase(std::remove_if(popups.begin(), popups.end(), [](const Popup& p) { return p.age >= kPopupSeconds; }), popups.end());
+}
+
+void HealthBarPlacement::LateUpdate() {
+  if (!bar || !bar->target() || !bar->tr) return;
+  game::Entity* unit = bar->target();
+  const UnitVisual* visual = unit->gameObject()->GetComponentInChildren<UnitVisual>();
+  if (!visual) return;
+  engine::Camera* cam = bar->cam ? bar->cam : engine::Camera::main();
+  if (!cam) return;
+  float scale = std::fabs(visual->transform().lossyScale().y);
+  engine::Vec3 top = unit->transform().position() + engine::Vec3::Up() * (visual->height * scale + kGapAboveUnit);
+  engine::Vec3 p = cam->WorldToScreenPoint(top);
+  if (p.z > 0) game::MoveToScreenPoint(*bar->tr, {p.x, p.y});
+}
+
+void SlotBody::LateUpdate() {
+  if (!body || !slot) return;
+  bool occupied = slot->entity != nullptr;
+  if (body->enabled() != occupied) body->SetEnabled(occupied);
+}
+
+}  // namespace content

@@ -1,0 +1,87 @@
+#pragma once
+// What the renderer draws for the scene's game objects, as the content attaches it: typed
+// data, so the renderer never guesses a unit's kind from its name or a room's theme from
+// its material. A unit's visual follows its unit (kind, level, side, pose, hits) every
+// frame; a room's visual names its theme.
+#include <vector>
+
+#include "content/art/UnitLook.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class Animator;
+class BoxCollider;
+}  // namespace engine
+namespace game {
+class Entity;
+class EntityHealthIndicator;
+class MergeSlot;
+}  // namespace game
+
+namespace content {
+
+// On a unit's model (the object with its renderer and animator).
+class UnitVisual : public engine::Component {
+ public:
+  static constexpr float kFlashSeconds = 0.18f;
+  static constexpr float kPopupSeconds = 0.8f;
+
+  art::UnitKind kind = art::UnitKind::Fighter;
+  art::UnitSide side = art::UnitSide::Player;
+  int level = 1;
+  art::UnitPose pose = art::UnitPose::Idle;
+  float phase = 0;          // 0..1 through the pose
+  float height = 1.75f;     // world units from the feet to the top of the standing figure
+  float flash = 0;          // 1 as a hit lands, down to 0 over kFlashSeconds
+  struct Popup {
+    int amount;             // health lost
+    float age;              // seconds since the hit
+  };
+  std::vector<Popup> popups;  // damage numbers rising over the unit, oldest first
+
+  // Set by the content: the unit followed and its animator.
+  game::Entity* entity = nullptr;
+  engine::Animator* animator = nullptr;
+
+  void OnEnable() override;
+  void LateUpdate() override;
+  // Reads the unit now (LateUpdate does it every frame).
+  void Follow(float deltaTime);
+
+ private:
+  int _lastHealth = -1;
+  bool _wasFighting = false;
+};
+
+// The pose an animator state of the unit controllers shows.
+art::UnitPose PoseOfState(std::string_view state);
+
+enum class RoomTheme { Factory, Junk, Park };
+
+// On a room's object, beside its renderer.
+class RoomVisual : public engine::Component {
+ public:
+  RoomTheme theme = RoomTheme::Factory;
+  int variant = 0;  // 0..9: the decoration layout and tints
+};
+
+// On a floating health bar: keeps the bar just above the drawn unit it follows (the game
+// places it at a fixed height over the unit's feet, above the figure as the art draws it).
+class HealthBarPlacement : public engine::Component {
+ public:
+  static constexpr float kGapAboveUnit = 0.25f;  // world units between the figure and the bar
+  game::EntityHealthIndicator* bar = nullptr;
+  void LateUpdate() override;
+};
+
+// On a board slot: a box where the figure of the slot's unit is drawn, on while the slot
+// holds a unit, so pressing the unit's body picks the slot as pressing its tile does.
+class SlotBody : public engine::Component {
+ public:
+  engine::BoxCollider* body = nullptr;
+  game::MergeSlot* slot = nullptr;
+  void Start() override { LateUpdate(); }
+  void LateUpdate() override;
+};
+
+}  // namespace content

@@ -1,0 +1,141 @@
+// The baked art and sounds as the game reads them: every sprite, unit frame and clip of the
+// index comes out of the baked files, a missing file is logged once and draws nothing, and
+// the index's clip lengths are the clips' own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "app/render/Assets.h"
+#include "app/render/Canvas.h"
+#include "content/assets/AssetIndex.h"
+#include "content/audio/AudioBuilder.h"
+#include "engine/platform/Log.h"
+#include "tests/render/TestEnvironment.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace as = content::assets;
+namespace ca = content::art;
+using app::Assets;
+
+// Restores the assets directory a test changed.
+class AssetsDirectory {
+ public:
+  AssetsDirectory() : _saved(Assets::Get().Directory()) {}
+  ~AssetsDirectory() { Assets::Get().SetDirectory(_saved); }
+
+ private:
+  std::string _saved;
+};
+
+int OpaquePixels(const ca::Image& img) {
+  int n = 0;
+  for (uint32_t p : img.rgba) n += (p & 0xFFu) > 128;
+  return n;
+}
+
+TEST(Assets, EverySpriteAndUnitFrameComesFromTheBakedPages) {
+  ASSERT_FALSE(as::Sprites().empty());
+  for (const as::SpriteEntry& s : as::Sprites()) {
+    SCOPED_TRACE(std::string(s.name));
+    const ca::Image* img = Assets::Get().Sprite(s.name);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, s.w);
+    EXPECT_EQ(img->h, s.h);
+    EXPECT_GT(OpaquePixels(*img), 0) << "a blank sprite";
+  }
+  // A unit's frames differ through a pose, and every look's page is there.
+  for (int look = 0; look < as::kUnitLookCount; ++look) {
+    ca::UnitLook l;
+    l.kind = look >= 2 * as::kUnitLevels ? ca::UnitKind::Archer : ca::UnitKind::Fighter;
+    l.side = (look / as::kUnitLevels) % 2 ? ca::UnitSide::Enemy : ca::UnitSide::Player;
+    l.level = look % as::kUnitLevels + 1;
+    l.pose = ca::UnitPose::Attack;
+    int ox = 0, oy = 0;
+    ca::Image first = Assets::Get().UnitFrame(l, 0, ox, oy);
+    ca::Image mid = Assets::Get().UnitFrame(l, as::kUnitFramesPerPose / 2, ox, oy);
+    ASSERT_FALSE(first.Empty()) << look;
+    EXPECT_NE(first.rgba, mid.rgba) << look;
+    EXPECT_LE(ox + mid.w, as::kUnitFrameSize);
+    EXPECT_LE(oy + mid.h, as::kUnitFrameSize);
+  }
+  EXPECT_EQ(Assets::Get().Sprite("no_such_sprite"), nullptr);
+}
+
+TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {
+  ca::Image coin = Assets::Get().SpriteSized("coin", 40, 30);
+  EXPECT_EQ(coin.w, 40);
+  EXPECT_EQ(coin.h, 30);
+  // A wide panel keeps its corner as baked; a plain scale would stretch it.
+  const ca::Image* panel = Assets::Get().Sprite("panel");
+  ASSERT_NE(panel, nullptr);
+  ca::Image wide = Assets::Get().SpriteSized("panel", 600, 192);
+  ASSERT_EQ(wide.w, 600);
+  for (int y = 0; y < 40; y += 7)
+    for (int x = 0; x < 40; x += 7) EXPECT_EQ(wide.rgba[static_cast<size_t>(y) * 600 + x], panel->rgba[static_cast<size_t>(y) * panel->w + x]);
+  EXPECT_TRUE(Assets::Get().SpriteSized("no_such_sprite", 10, 10).Empty());
+  EXPECT_TRUE(Assets::Get().SpriteSized("coin", 0, 10).Empty());
+}
+
+TEST(Assets, ClipLengthsComeWithTheIndexAndMatchTheFiles) {
+  ASSERT_FALSE(as::Clips().empty());
+  for (const as::ClipEntry& c : as::Clips()) {
+    SCOPED_TRACE(std::string(c.name));
+    ca::Sound s;
+    ASSERT_TRUE(Assets::Get().Clip(c.name, s));
+    EXPECT_EQ(s.rate, c.rate);
+    EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples);
+    EXPECT_GT(c.Seconds(), 0.0f);
+    EXPECT_FLOAT_EQ(content::SoundClip(c.name)->length, c.Seconds());
+  }
+  EXPECT_EQ(content::SoundClip("no_such_clip")->length, 0.0f);
+}
+
+TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {
+  AssetsDirectory restore;
+  mftest::TempDir empty;
+  Assets::Get().SetDirectory(empty.Path());
+  engine::LogCapture log;
+  EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
+  EXPECT_EQ(Assets::Get().Sprite("star"), nullptr);  // the same page: not logged again
+  int ox = 0, oy = 0;
+  EXPECT_TRUE(Assets::Get().UnitFrame(ca::UnitLook{}, 0, ox, oy).Empty());
+  ca::Sound s;
+  EXPECT_FALSE(Assets::Get().Clip("hit", s));
+  ASSERT_EQ(log.Lines().size(), 3u);
+  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites_0.png");
+  // A canvas draws around the hole.
+  auto canvas = app::Canvas::CreateOffscreen(64, 64);
+  ASSERT_NE(canvas, nullptr);
+  canvas->Clear({10, 20, 30, 255});
+  canvas->DrawSprite("coin", {0, 0, 64, 64});
+  EXPECT_EQ(canvas->ReadPixel(32, 32).r, 10);
+}
+
+TEST(Assets, ACorruptPageIsLoggedNotFatal) {
+  AssetsDirectory restore;
+  mftest::TempDir dir;
+  { std::ofstream(dir / "sprites_0.png") << "not a png"; }
+  Assets::Get().SetDirectory(dir.Path());
+  engine::LogCapture log;
+  EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
+  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites_0.png"));
+}
+
+TEST(Assets, TheBakeIsTheOneCheckedIn) {
+  // The bake is deterministic: the same painters give the same bytes on every build. A
+  // change to the art changes this hash; write the new one to tools/artbake/baked.hash.
+  std::ifstream expected(std::string(MF_SOURCE_DIR) + "/tools/artbake/baked.hash");
+  std::string want;
+  expected >> want;
+  EXPECT_EQ(std::string(as::BakeHash()), want);
+  std::ifstream index(Assets::Get().Directory() + "/index.txt");
+  std::string word, hash;
+  index >> word >> hash;
+  EXPECT_EQ(word, "hash");
+  EXPECT_EQ(hash, std::string(as::BakeHash())) << "the baked files are not the ones the game was built with";
+}
+
+}  // namespace

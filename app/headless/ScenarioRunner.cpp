@@ -244,6 +244,8 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
 bool ParseScenario(std::string_view script, std::vector<ScenarioCommand>& out, std::string& error) {
   std::vector<ScenarioCommand> commands;
   int number = 0;
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
+  if (script.starts_with("\xEF\xBB\xBF")) script.remove_prefix(3);
   for (std::string_view raw : SplitLines(script)) {
     ++number;
     std::string_view line = Trim(raw);
@@ -479,7 +481,10 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
     case Kind::Dump:
       if (c.key == "state") _out(DumpState(world));
       else if (c.key == "prefs") _out(DumpPrefs());
-      else _out(DumpSave(game::SaveLoadManager::SavePath()));
+      else {
+        game::SaveLoadManager::FlushSaves();  // the file as the game last asked for it
+        _out(DumpSave(game::SaveLoadManager::SavePath()));
+      }
       return Step::Done;
 
     case Kind::Restart: {

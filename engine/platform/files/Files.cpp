@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/platform/Log.h"
@@ -27,8 +28,17 @@ std::string& DataPathStorage() {
 
 std::string ErrnoText(int e) { return std::strerror(e); }
 
-std::atomic<int> g_readFault{0};
-std::atomic<int> g_writeFault{0};
+struct InjectedFault {
+  std::mutex mutex;
+  int errnoValue = 0;
+  std::string onlyPath;
+};
+InjectedFault g_readFault, g_writeFault;
+
+int FaultFor(InjectedFault& f, const std::string& path) {
+  std::lock_guard lock(f.mutex);
+  return f.errnoValue != 0 && (f.onlyPath.empty() || f.onlyPath == path) ? f.errnoValue : 0;
+}
 int g_lockFd = -1;
 
 // The directory part of a path as given ("." for a bare name, "/" for a name at the root).
@@ -127,7 +137,7 @@ Files::ReadFailure Files::Read(const std::string& path, std::vector<uint8_t>& ou
   constexpr ReadFailure kNow = ReadFailure::CannotReadNow;
   constexpr ReadFailure kNotAFile = ReadFailure::NotAFile;
   out.clear();
-  if (int e = g_readFault.load()) {
+  if (int e = FaultFor(g_readFault, path)) {
     err = "cannot open " + path + ": " + ErrnoText(e);
     return kNow;
   }
@@ -222,7 +232,7 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
     err = what + ": " + ErrnoText(e);
     return false;
   };
-  int e = g_writeFault.load();
+  int e = FaultFor(g_writeFault, path);
   if (e != 0) return fail("cannot write " + temp, e);
   if (!WriteFully(fd, bytes.data(), bytes.size(), e)) return fail("cannot write " + temp, e);
   if ((e = SyncFile(fd)) != 0) return fail("cannot sync " + temp, e);
@@ -316,8 +326,11 @@ void Files::UnlockDataDirectory() {
   g_lockFd = -1;
 }
 
-void Files::InjectFaultForTesting(Fault kind, int errnoValue) {
-  (kind == Fault::Read ? g_readFault : g_writeFault).store(errnoValue);
+void Files::InjectFaultForTesting(Fault kind, int errnoValue, const std::string& onlyPath) {
+  InjectedFault& f = kind == Fault::Read ? g_readFault : g_writeFault;
+  std::lock_guard lock(f.mutex);
+  f.errnoValue = errnoValue;
+  f.onlyPath = onlyPath;
 }
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 // file that holds data: a replaced file is replaced atomically, a damaged one is moved
 // aside.
 //
-// POSIX only (Linux, Android, macOS). Main thread only.
+// POSIX only (Linux, Android, macOS). Main thread only, except WriteAtomic, which the save
+// writer runs on its own thread.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -77,9 +78,10 @@ class Files {
 
   // Test hook: makes the next operations of one kind fail with an errno value, as a full
   // disk (ENOSPC), a read-only file system (EROFS) or a bad sector (EIO) would. 0 clears it.
+  // With onlyPath, only that file is affected (reads: that path; writes: to that path).
   // Affects this process only, never a file's contents.
   enum class Fault { Read, Write };
-  static void InjectFaultForTesting(Fault kind, int errnoValue);
+  static void InjectFaultForTesting(Fault kind, int errnoValue, const std::string& onlyPath = "");
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -376,6 +377,107 @@ TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
   std::printf("[ kills ] %d kills, 0 lost, %d temporary files left by kills, all removed at the next start\n", rounds,
               leftovers);
   PlayerPrefs::Open(dir.path());
+}
+
+// A save that cannot be read at this moment (an I/O error) is not a damaged one: it stays in
+// place, nothing saves over it, and the player is told; the backup of the last start keeps
+// the game going meanwhile.
+TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  const std::vector<uint8_t> good = EncodeSaveData(savetest::Record(4321, {{EntityType::Archer, 5, 4}}));
+  for (bool withBackup : {false, true}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove(dir.File(name));
+    WriteBytes(dir.SaveFile(), good);
+    if (withBackup) StartScene();  // a start that loads the file keeps it as the backup
+    ASSERT_EQ(std::filesystem::exists(SaveLoadManager::BackupPath()), withBackup);
+    SaveLoadManager::TakeNotices();
+    log.Clear();
+    engine::Files::InjectFaultForTesting(engine::Files::Fault::Read, EIO, dir.SaveFile());
+    Listener* l = StartScene();
+    engine::Files::InjectFaultForTesting(engine::Files::Fault::Read, 0);
+    ASSERT_EQ(l->records.size(), 1u);
+    EXPECT_EQ(l->records[0].moneyCount, withBackup ? 4321 : 50);
+    EXPECT_EQ(SaveLoadManager::TakeNotices(),
+              std::vector<std::string>{"Progress can't be saved: the save file cannot be read (Input/output error)"});
+    Save();
+    EXPECT_FALSE(log.Contains("Game data saved!"));
+    EXPECT_EQ(ReadBytes(dir.SaveFile()), good);
+    EXPECT_TRUE(dir.EntriesStartingWith("SaveData.dat.unreadable").empty());
+  }
+}
+
+// A file that is read but is not a save is moved aside and the backup generation loads.
+TEST_F(SaveLoad, ADamagedSaveFallsBackToTheBackup) {
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  WriteBytes(dir.SaveFile(), EncodeSaveData(savetest::Record(4321, {{EntityType::Archer, 5, 4}})));
+  StartScene();
+  WriteBytes(dir.SaveFile(), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+  log.Clear();
+  Listener* l = StartScene();
+  ASSERT_EQ(l->records.size(), 1u);
+  EXPECT_EQ(l->records[0].moneyCount, 4321);
+  EXPECT_TRUE(log.Contains("Game data loaded!"));
+  ASSERT_EQ(dir.EntriesStartingWith("SaveData.dat.unreadable-").size(), 1u);
+  bool said = false;
+  for (const std::string& line : log.Lines())
+    said |= line.find("and loaded the backup " + SaveLoadManager::BackupPath()) != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+// Saves asked for faster than the disk takes them: the newest wins, and every save still
+// reports its outcome once.
+TEST_F(SaveLoad, SupersededSavesAreSkippedButEachIsReported) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  int32_t n = 0;
+  SaveLoadManager::gatherState = [&n](game::SaveData& d) { d.moneyCount = n; };
+  log.Clear();
+  for (n = 1; n <= 200; ++n) SaveLoadManager::SaveData();
+  SaveLoadManager::FlushSaves();
+  EXPECT_EQ(log.Count("Game data saved!"), 200);
+  game::SaveData onDisk;
+  std::string error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  EXPECT_EQ(onDisk.moneyCount, 200);
+}
+
+// A full disk: each refused save is logged, the player is told once, and told again when
+// saving works again.
+TEST_F(SaveLoad, ThePlayerHearsWhenSavingFailsAndWhenItWorksAgain) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  Save();
+  const std::vector<uint8_t> old = ReadBytes(dir.SaveFile());
+  SaveLoadManager::TakeNotices();
+  log.Clear();
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, ENOSPC);
+  SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 99; };
+  Save();
+  Save();
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, 0);
+  int refused = 0;
+  for (const std::string& line : log.Lines())
+    refused += line.rfind("Game data could not be saved: ", 0) == 0 &&
+               line.find("No space left on device") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
+  EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress can't be saved: No space left on device"});
+  Save();
+  EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress is being saved again"});
+  EXPECT_TRUE(log.Contains("Game data saved!"));
+}
+
+// The app quits right after a kill's save: the wait at quit puts it on disk.
+TEST_F(SaveLoad, ASaveJustBeforeQuittingIsOnDiskAtTheNextStart) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 8080; };
+  SaveLoadManager::SaveData();
+  world->SetApplicationFocus(false);  // what the app gets as it goes to the background
+  SaveLoadManager::gatherState = nullptr;
+  Listener* l = StartScene();
+  EXPECT_EQ(l->records.at(0).moneyCount, 8080);
 }
 
 // The platform's own serializer reads what a save writes as the same record.

@@ -85,6 +85,7 @@ void PlayLevels(benchmark::State& state, bool threaded) {
         if (!grid->EntityAt(slot)) grid->AddEntity(slot % 3 ? game::EntityType::Fighter : game::EntityType::Archer, 10, false, slot, false);
     levels = 0;
     int cooldown = 0;
+    std::string lastState = "Lobby";
     for (int64_t frame = 0; levels < kLevels && frame < 60LL * 60 * 60; ++frame) {
       auto t0 = std::chrono::steady_clock::now();
       host.StepFrame();
@@ -96,16 +97,15 @@ void PlayLevels(benchmark::State& state, bool threaded) {
         continue;
       }
       const std::string s = content::CurrentGameState(world);
+      // A level is played once its result has been taken and the lobby is back.
+      if (s == "Lobby" && lastState == "Result") ++levels;
+      lastState = s;
       bool pressed = false;
       if (Visible(world, "SkillOfferPanel")) pressed = PressIfThere(host, "SkillCard0") || PressIfThere(host, "SkillNoThanksButton");
       else if (s == "Lobby") pressed = PressIfThere(host, "StartFightButton");
       else if (s == "Result") {
-        if (PressIfThere(host, "NextButton")) {
-          pressed = true;
-          ++levels;
-        } else {
-          pressed = PressIfThere(host, "ReplayButton") || PressIfThere(host, "NoThanksButton");
-        }
+        pressed = PressIfThere(host, "NextButton") || PressIfThere(host, "ReplayButton") ||
+                  PressIfThere(host, "NoThanksButton");
       }
       if (pressed) cooldown = 20;
     }

@@ -238,7 +238,7 @@ int RunDesktop(const Options& options) {
     InstallScreenshotHook();
     RegisterStandInAdManager();
     StandInAdManager::Reset();
-    GameHost host({options.dataDir, options.seed, options.debug});
+    GameHost host({options.dataDir, options.seed, options.debug, false});
     std::unique_ptr<ScenarioRunner> runner;
     if (!options.scriptPath.empty()) {
       std::vector<uint8_t> bytes;
@@ -260,7 +260,10 @@ int RunDesktop(const Options& options) {
     }
     bool quit = false;
     if (code != kExitOk || !host.Start(error)) {
-      if (code == kExitOk) std::fprintf(stderr, "mergefight: %s\n", error.c_str());
+      if (code == kExitOk) {
+        std::fprintf(stderr, "mergefight: %s\n", error.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);
+      }
       code = kExitFailure;
       quit = true;
     }

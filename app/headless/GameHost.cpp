@@ -9,7 +9,9 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/files/Files.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
+#include "game/data/SaveLoadManager.h"
 
 namespace app {
 
@@ -35,7 +37,19 @@ bool GameHost::Start(std::string& error) {
     error = "cannot use the data directory " + _config.dataDir;
     return false;
   }
-  if (!engine::PlayerPrefs::Open(_config.dataDir)) {
+  std::string lockError;
+  switch (engine::Files::LockDataDirectory(engine::Files::PersistentDataPath(), lockError)) {
+    case engine::Files::LockResult::Locked:
+      break;
+    case engine::Files::LockResult::Busy:
+      error = "the game is already running on " + _config.dataDir;
+      return false;
+    case engine::Files::LockResult::Unavailable:
+      engine::Log::Write("Files: the data directory is not locked: " + lockError);
+      break;
+  }
+  if (!engine::PlayerPrefs::OpenOrFallBack(_config.dataDir)) {
+    engine::Files::UnlockDataDirectory();
     error = "cannot open the preference store in " + _config.dataDir;
     return false;
   }
@@ -58,9 +72,12 @@ bool GameHost::Start(std::string& error) {
 void GameHost::Stop() {
   if (!_world) return;
   _actions = nullptr;
+  game::SaveLoadManager::FlushSaves();
   _world.reset();
+  game::SaveLoadManager::FlushSaves();  // anything saved while the scene was taken down
   engine::Input::ClearTouches();
   engine::PlayerPrefs::Close();
+  engine::Files::UnlockDataDirectory();
 }
 
 bool GameHost::Restart(std::string& error) {
@@ -69,7 +86,9 @@ bool GameHost::Restart(std::string& error) {
 }
 
 void GameHost::StepFrame(float realDelta) {
-  if (_world) _world->Step(realDelta);
+  if (!_world) return;
+  _world->Step(realDelta);
+  if (_config.waitForSaves) game::SaveLoadManager::FlushSaves();
 }
 
 void GameHost::RunInNextFrame(std::function<void()> fn) {

@@ -21,6 +21,9 @@ class GameHost {
     std::string dataDir;
     uint64_t seed = 1;
     bool debugTools = false;
+    // Wait for the save writer at the end of every frame, so what is logged about saving
+    // comes in the same frame on every run (headless); the window leaves it off.
+    bool waitForSaves = true;
   };
 
   explicit GameHost(Config config);
@@ -28,11 +31,14 @@ class GameHost {
   GameHost(const GameHost&) = delete;
   GameHost& operator=(const GameHost&) = delete;
 
-  // Sets the data directory, opens the preference store, seeds the random generator,
-  // makes the world and loads the first scene (the loading screen). False with a message
-  // when the data directory or the store cannot be used.
+  // Sets the data directory and locks it, opens the preference store, seeds the random
+  // generator, makes the world and loads the first scene (the loading screen). False with a
+  // message when the data directory cannot be used, another copy of the game holds it, or
+  // not even an in-memory store could be made. A store that cannot be opened on disk is
+  // kept in memory and the session does not save (the player is told).
   bool Start(std::string& error);
-  // Ends the world (every object is destroyed) and closes the store.
+  // Ends the world (every object is destroyed), waits for the save writer, closes the store
+  // and unlocks the data directory.
   void Stop();
   // Stop, then Start with the same configuration: the app as it starts again.
   bool Restart(std::string& error);

@@ -65,18 +65,27 @@ int RunSaveDump(const Options& options, std::FILE* out, std::FILE* err) {
   std::vector<uint8_t> bytes;
   std::string error;
   game::SaveData record;
-  auto oneLine = [](std::string text) {
-    for (char& c : text)
-      if (c == '\n' || c == '\r') c = ' ';
-    return text;
+  // Messages may quote bytes of the file (or its name): show them as text a terminal cannot
+  // take as control sequences, on one line.
+  auto oneLine = [](const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+      if (c >= 0x20 && c < 0x7f) {
+        shown.push_back(static_cast<char>(c));
+      } else {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", c);
+        shown += hex;
+      }
+    }
+    return shown;
   };
   if (!engine::Files::ReadAll(options.saveFile, bytes, error)) {
-    std::fprintf(err, "mergefight: cannot read %s: %s\n", options.saveFile.c_str(), oneLine(error).c_str());
+    std::fprintf(err, "mergefight: %s\n", oneLine("cannot read " + options.saveFile + ": " + error).c_str());
     return kExitFailure;
   }
   if (!game::DecodeSaveData(bytes, record, error)) {
-    std::fprintf(err, "mergefight: %s is not a valid save file: %s\n", options.saveFile.c_str(),
-                 oneLine(error).c_str());
+    std::fprintf(err, "mergefight: %s\n", oneLine(options.saveFile + " is not a valid save file: " + error).c_str());
     return kExitFailure;
   }
   WriteLine(out, game::SaveDataToJson(record));

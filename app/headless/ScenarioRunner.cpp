@@ -246,6 +246,8 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
 bool ParseScenario(std::string_view script, std::vector<ScenarioCommand>& out, std::string& error) {
   std::vector<ScenarioCommand> commands;
   int number = 0;
+  // Editors may start a UTF-8 file with a byte-order mark; it is not part of the first line.
+  if (script.starts_with("\xEF\xBB\xBF")) script.remove_prefix(3);
   for (std::string_view raw : SplitLines(script)) {
     ++number;
     std::string_view line = Trim(raw);
@@ -537,7 +539,10 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       else if (c.key == "prefs") _out(DumpPrefs());
       else if (c.key == "ui") _out(DumpUi(world));
       else if (c.key == "board") _out(DumpBoard(world));
-      else _out(DumpSave(game::SaveLoadManager::SavePath()));
+      else {
+        game::SaveLoadManager::FlushSaves();  // the file as the game last asked for it
+        _out(DumpSave(game::SaveLoadManager::SavePath()));
+      }
       return Step::Done;
 
     case Kind::Restart: {

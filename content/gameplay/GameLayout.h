@@ -67,6 +67,7 @@ inline constexpr int kAttackEffectCopies = 24;
 inline constexpr float kFlySpeed = 42;  // screen pixels per physics step, coins and orbs
 inline constexpr float kPopInSeconds = 0.2f;
 inline constexpr float kNoticeSeconds = 1.5f;
+inline constexpr float kSaveNoticeSeconds = 5.0f;  // long enough to read a reason
 inline constexpr float kFadeSeconds = 0.8f;
 inline constexpr float kMergeHandSpeed = 900;
 inline constexpr float kWheelSpinSpeed = 0.35f;

@@ -19,6 +19,7 @@
 #include "game/progression/LevelBar.h"
 #include "game/progression/PopIn.h"
 #include "game/progression/ResultPanel.h"
+#include "game/progression/SaveNotice.h"
 #include "game/progression/StartFightButton.h"
 #include "game/merge/TutorialMergeHand.h"
 #include "game/skills/SkillButton.h"
@@ -185,6 +186,12 @@ Hud BuildHud(engine::World& w) {
 
   hud.noAdInfo = Notice(w, canvas, "NoAdInfo", "No video available");
   hud.noEmptyCellsInfo = Notice(w, canvas, "NoEmptyCellsInfo", "No empty cells");
+  hud.saveStatusInfo = Notice(w, canvas, "SaveStatusInfo", "");
+  hud.saveStatusInfo->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -450};
+  hud.saveStatusInfo->GetComponent<game::AutoHide>()->seconds = layout::kSaveNoticeSeconds;
+  auto* saveNotice = canvas->AddComponent<game::SaveNotice>();
+  saveNotice->notice = hud.saveStatusInfo;
+  saveNotice->text = w.FindIncludingInactive("SaveStatusInfoText")->GetComponent<engine::Text>();
   hud.collectPanel = Node(w, "CollectPanel", canvas, kStretch);
   hud.switchRoomFade = Node(w, "SwitchRoomFade", canvas, kStretch, false);
   auto* fadeImg = AddImage(hud.switchRoomFade, "", Color{0, 0, 0, 0});

@@ -63,6 +63,7 @@ struct Hud {
   engine::GameObject* gameModesPanel = nullptr;
   engine::GameObject* noAdInfo = nullptr;
   engine::GameObject* noEmptyCellsInfo = nullptr;
+  engine::GameObject* saveStatusInfo = nullptr;  // notices about saving (SaveNotice)
   engine::GameObject* collectPanel = nullptr;
   engine::GameObject* switchRoomFade = nullptr;
 };

@@ -311,7 +311,9 @@ void LevelController::LoadLevel() {
       }
       restored = true;
     } else {
-      engine::Log::Write("Stored army " + key + " is unreadable (\"" + text + "\"); making a new one");
+      // Quote only the start: the stored text comes from outside and may be long.
+      const std::string quoted = text.size() > 120 ? text.substr(0, 120) + "..." : text;
+      engine::Log::Write("Stored army " + key + " is unreadable (\"" + quoted + "\"); making a new one");
     }
   }
   if (!restored) GenerateArmy(key);

@@ -1,5 +1,6 @@
 #include "game/data/SaveLoadManager.h"
 
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -7,6 +8,7 @@
 #include "engine/platform/files/Files.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/data/DebugBalanceLoaded.h"
+#include "game/data/SaveWriter.h"
 
 namespace game {
 
@@ -19,10 +21,25 @@ using engine::PlayerPrefs;
 // Nothing is saved while this key is absent (the first tutorial sets it when it ends).
 constexpr std::string_view kFirstTutorialKey = "first_tutorial";
 
-// A file that could not be read and could not be moved aside either stays where it is;
-// saving is then off for the session so the player's only copy is not overwritten.
-bool g_saveBlocked = false;
-bool g_blockedLogged = false;
+// Saving is off for the session (the file could not be read now, could not be moved
+// aside, or the preference store is not on disk): the reason, logged once per session.
+std::string g_savingOffReason;
+bool g_offLogged = false;
+// The last write failed; the player has been told.
+bool g_failing = false;
+std::vector<std::string> g_notices;
+
+// The part of an error worth showing a player: what the system said, without paths.
+std::string ShortReason(const std::string& error) {
+  size_t colon = error.rfind(": ");
+  return colon == std::string::npos ? error : error.substr(colon + 2);
+}
+
+void TurnSavingOff(const std::string& reason) {
+  if (!g_savingOffReason.empty()) return;
+  g_savingOffReason = reason;
+  g_notices.push_back("Progress can't be saved: " + reason);
+}
 
 // Listeners and later saves see present arrays without holes: a missing array reads as
 // empty and null items are dropped (the format allows both; the game never writes them).
@@ -39,6 +56,22 @@ void Compact(game::SaveData& d) {
   Compact(d.allEntity);
   Compact(d.activeSkills);
   Compact(d.passiveSkills);
+}
+
+// Reads and decodes a save file: None when it is a save, else why not.
+Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std::vector<uint8_t>& bytes,
+                            std::string& error) {
+  Files::ReadFailure f = Files::Read(path, bytes, error);
+  if (f != Files::ReadFailure::None) return f;
+  return DecodeSaveData(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
+}
+
+bool LoadsAsSave(const std::string& path) {
+  if (!Files::Exists(path)) return false;
+  game::SaveData record;
+  std::vector<uint8_t> bytes;
+  std::string error;
+  return ReadSave(path, record, bytes, error) == Files::ReadFailure::None;
 }
 
 }  // namespace
@@ -61,9 +94,17 @@ game::SaveData SaveLoadManager::FreshRecord(int32_t startMoney) {
 }
 
 std::string SaveLoadManager::SavePath() { return Files::PersistentDataPath() + "/" + std::string(kFileName); }
+std::string SaveLoadManager::BackupPath() { return SavePath() + ".bak"; }
 
 void SaveLoadManager::Awake() {
   if (!_live.Get()) _live = WeakSelf<SaveLoadManager>();
+  // A save exists only once the first tutorial is over. A lost preference store must not
+  // restart the tutorial (and stop saving) over a game in progress: put the key back before
+  // anything in the scene starts and asks for it.
+  if (!PlayerPrefs::HasKey(kFirstTutorialKey) && (LoadsAsSave(SavePath()) || (Files::Exists(SavePath()) && LoadsAsSave(BackupPath())))) {
+    PlayerPrefs::SetInt(kFirstTutorialKey, -1);
+    Log::Write("Restored \"first_tutorial\": a save file exists, so the first tutorial was finished");
+  }
 }
 
 void SaveLoadManager::Start() {
@@ -76,29 +117,73 @@ void SaveLoadManager::Start() {
   Load();
 }
 
+void SaveLoadManager::Update() { ReportSaves(); }
+
+void SaveLoadManager::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) FlushSaves();
+}
+
 void SaveLoadManager::Load() {
   if (!PlayerPrefs::HasKey("vibration")) PlayerPrefs::SetInt("vibration", 1);
   if (!PlayerPrefs::HasKey("sound")) PlayerPrefs::SetInt("sound", 1);
 
-  g_saveBlocked = false;
-  g_blockedLogged = false;
+  // Whatever an earlier scene asked to save is on disk before the file is read again.
+  FlushSaves();
+  g_savingOffReason.clear();
+  g_offLogged = false;
   const std::string path = SavePath();
+  const std::string backup = BackupPath();
+  // Nobody else writes here (the data directory is locked), so temporary files are what a
+  // killed write left behind.
+  Files::RemoveStaleTemporaries(path);
+  if (PlayerPrefs::Store().InMemory()) TurnSavingOff(PlayerPrefs::Store().UnavailableReason());
+
   bool loaded = false;
+  auto loadBackup = [&](std::string& why) {
+    game::SaveData record;
+    std::vector<uint8_t> bytes;
+    if (!Files::Exists(backup)) {
+      why = "no backup";
+      return false;
+    }
+    if (ReadSave(backup, record, bytes, why) != Files::ReadFailure::None) return false;
+    Compact(record);
+    saveData = std::move(record);
+    return true;
+  };
+
   if (Files::Exists(path)) {
     std::vector<uint8_t> bytes;
     std::string error;
     game::SaveData record;
-    if (Files::ReadAll(path, bytes, error) && DecodeSaveData(bytes, record, error)) {
+    Files::ReadFailure f = ReadSave(path, record, bytes, error);
+    if (f == Files::ReadFailure::None) {
       Compact(record);
       saveData = std::move(record);
       loaded = true;
+      // Keep this good file as the backup generation (unless saving is off: write nothing).
+      std::vector<uint8_t> old;
+      std::string ignored;
+      if (g_savingOffReason.empty() && (!Files::ReadAll(backup, old, ignored) || old != bytes)) {
+        std::string werr;
+        if (!Files::WriteAtomic(backup, bytes, werr)) Log::Write("Save backup could not be written: " + werr);
+      }
+    } else if (f == Files::ReadFailure::CannotReadNow) {
+      // The bytes may be fine: leave the file alone and never save over it this session.
+      TurnSavingOff("the save file cannot be read (" + ShortReason(error) + ")");
+      std::string why;
+      loaded = loadBackup(why);
+      Log::Write("Save file " + path + " cannot be read now (" + error + "); it stays in place and this session will not save" +
+                 (loaded ? "; loaded the backup " + backup : "; started with a new game"));
     } else {
       std::string aside = Files::MoveAside(path, "unreadable");
+      std::string why;
       if (!aside.empty()) {
+        loaded = loadBackup(why);
         Log::Write("Save file " + path + " could not be read (" + error + "); moved it to " + aside +
-                   " and started a new game");
+                   (loaded ? " and loaded the backup " + backup : " and started a new game"));
       } else {
-        g_saveBlocked = true;
+        TurnSavingOff("the save file could not be read or moved aside");
         Log::Write("Save file " + path + " could not be read (" + error +
                    ") and could not be moved aside; it stays in place and this session will not save over it");
       }
@@ -111,10 +196,11 @@ void SaveLoadManager::Load() {
 
 void SaveLoadManager::SaveData() {
   if (!PlayerPrefs::HasKey(kFirstTutorialKey)) return;
+  ReportSaves();
   const std::string path = SavePath();
-  if (g_saveBlocked) {
-    if (!g_blockedLogged) Log::Write("Game data not saved: " + path + " could not be read or moved aside at start");
-    g_blockedLogged = true;
+  if (!g_savingOffReason.empty()) {
+    if (!g_offLogged) Log::Write("Game data not saved: " + g_savingOffReason);
+    g_offLogged = true;
     return;
   }
   SaveLoadManager* live = _live.Get();
@@ -131,15 +217,31 @@ void SaveLoadManager::SaveData() {
     record.passiveSkills.emplace();
   }
   if (gatherState) gatherState(record);
-
-  std::vector<uint8_t> bytes = EncodeSaveData(record);
-  std::string error;
-  if (!Files::WriteAtomic(path, bytes, error)) {
-    // Until the rename, the old file is untouched (see Files::WriteAtomic).
-    Log::Write("Game data could not be saved: " + error);
-    return;
-  }
-  Log::Write("Game data saved!");
+  SaveWriter::Submit(path, EncodeSaveData(record));
 }
+
+void SaveLoadManager::ReportSaves() {
+  for (const SaveWriter::Outcome& o : SaveWriter::TakeOutcomes()) {
+    if (o.ok) {
+      Log::Write("Game data saved!");
+      if (g_failing) g_notices.push_back("Progress is being saved again");
+      g_failing = false;
+    } else {
+      // Until the rename, the old file is untouched (see Files::WriteAtomic).
+      Log::Write("Game data could not be saved: " + o.error);
+      if (!g_failing) g_notices.push_back("Progress can't be saved: " + ShortReason(o.error));
+      g_failing = true;
+    }
+  }
+}
+
+void SaveLoadManager::FlushSaves() {
+  SaveWriter::Flush();
+  ReportSaves();
+}
+
+std::vector<std::string> SaveLoadManager::TakeNotices() { return std::exchange(g_notices, {}); }
+
+std::string SaveLoadManager::SavingOffReason() { return g_savingOffReason; }
 
 }  // namespace game

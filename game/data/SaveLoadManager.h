@@ -4,13 +4,21 @@
 // rewrites the file from the live game state.
 //
 // The file is always replaced atomically (a temporary file renamed over it), so a crash
-// leaves the old save or the new one. A file that cannot be read as a save is moved aside,
-// never deleted, and the fresh record is handed out; a failed write is logged and the old
-// file stays as it was.
+// leaves the old save or the new one; the writing itself happens on the save writer's
+// thread (SaveWriter), off the frame. Each start that loads the file keeps a copy of it as
+// "SaveData.dat.bak", the backup generation.
+//
+// At start the loader tells two failures apart: a file that cannot be read now (permissions,
+// an I/O error) stays where it is and saving is off for the session, so it is never
+// overwritten; a file that is read but is not a save is moved aside, never deleted, and the
+// backup is loaded (or, failing that, the fresh record). A failed write is logged and the
+// old file stays as it was. The player is told (Notices) when saving is off, when a save
+// first fails, and when saving works again.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "game/core/Broadcast.h"
@@ -44,13 +52,31 @@ class SaveLoadManager : public engine::Component {
   void Load();
 
   // Rewrites the save from the live state; does nothing before "first_tutorial" exists.
-  // Without gatherState it writes the record the live loader loaded.
+  // Without gatherState it writes the record the live loader loaded. The record is taken
+  // and encoded at once; the file is written by the save writer soon after.
   static void SaveData();
+  // Waits until every save asked for is on disk (or has failed), and logs the outcomes.
+  // The app calls it when it loses focus, quits or restarts, and before showing the file.
+  static void FlushSaves();
+  // Logs the outcomes of the writes finished so far ("Game data saved!" or "Game data could
+  // not be saved: ..."), without waiting.
+  static void ReportSaves();
+
+  // Texts for the player about saving, oldest first, since the last call ("Progress can't be
+  // saved: <reason>", then "Progress is being saved again" once a save works).
+  static std::vector<std::string> TakeNotices();
+  // Why saving is off for this session, or "" while it is on.
+  static std::string SavingOffReason();
+
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
 
   // The record of a first start.
   static game::SaveData FreshRecord(int32_t startMoney);
   // <data dir>/SaveData.dat.
   static std::string SavePath();
+  // <data dir>/SaveData.dat.bak: the last file that loaded.
+  static std::string BackupPath();
 
  private:
   inline static engine::Weak<SaveLoadManager> _live;  // the loader of the running scene

@@ -41,6 +41,11 @@ void PlayerLevelController::OnDataLoaded(const SaveData& saveData) {
   currentLevel = std::max(saveData.currentPlayerLevel, 1);
   currentExperience = saveData.currentPlayerExperience;
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
+  // A total outside the level's range (an outside edit, say the 32-bit maximum) would raise
+  // a level on every orb: keep it between the level's start and the next threshold (which
+  // still leaves a level reached at the moment of the save for the next orb).
+  if (_experienceToPrevLevel <= _experienceToNextLevel)
+    currentExperience = std::clamp(currentExperience, _experienceToPrevLevel, _experienceToNextLevel);
   AudioManager::Effect("level_up");
   UpdateLevelBar();
 }

@@ -1,6 +1,8 @@
 #include "engine/platform/files/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "engine/platform/Log.h"
@@ -24,6 +27,19 @@ std::string& DataPathStorage() {
 }
 
 std::string ErrnoText(int e) { return std::strerror(e); }
+
+struct InjectedFault {
+  std::mutex mutex;
+  int errnoValue = 0;
+  std::string onlyPath;
+};
+InjectedFault g_readFault, g_writeFault;
+
+int FaultFor(InjectedFault& f, const std::string& path) {
+  std::lock_guard lock(f.mutex);
+  return f.errnoValue != 0 && (f.onlyPath.empty() || f.onlyPath == path) ? f.errnoValue : 0;
+}
+int g_lockFd = -1;
 
 // The directory part of a path as given ("." for a bare name, "/" for a name at the root).
 std::string DirectoryOf(const std::string& path) {
@@ -114,22 +130,40 @@ bool Files::Exists(const std::string& path) {
 }
 
 bool Files::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& err, size_t maxBytes) {
+  return Read(path, out, err, maxBytes) == ReadFailure::None;
+}
+
+Files::ReadFailure Files::Read(const std::string& path, std::vector<uint8_t>& out, std::string& err, size_t maxBytes) {
+  constexpr ReadFailure kNow = ReadFailure::CannotReadNow;
+  constexpr ReadFailure kNotAFile = ReadFailure::NotAFile;
   out.clear();
+  if (int e = FaultFor(g_readFault, path)) {
+    err = "cannot open " + path + ": " + ErrnoText(e);
+    return kNow;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    err = "cannot open " + path + ": " + ErrnoText(errno);
-    return false;
+    int e = errno;
+    err = "cannot open " + path + ": " + ErrnoText(e);
+    // A directory or a symbolic link loop in the file's place is not a file to read; every
+    // other refusal (permissions, I/O, no memory, too many files) may pass.
+    return e == EISDIR || e == ELOOP || e == ENXIO ? kNotAFile : kNow;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    err = "cannot inspect " + path + ": " + ErrnoText(errno);
+    ::close(fd);
+    return kNow;
+  }
+  if (!S_ISREG(st.st_mode)) {
     err = path + " is not a regular file";
     ::close(fd);
-    return false;
+    return kNotAFile;
   }
   if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
     err = path + " is too large (" + std::to_string(st.st_size) + " bytes)";
     ::close(fd);
-    return false;
+    return kNotAFile;
   }
   // Read to the end rather than trusting the size (the file may change while we read).
   out.resize(static_cast<size_t>(st.st_size) + 1);
@@ -140,7 +174,7 @@ bool Files::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::str
         err = path + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
         out.clear();
         ::close(fd);
-        return false;
+        return kNotAFile;
       }
       out.resize(std::min(maxBytes + 1, out.size() * 2));
     }
@@ -150,7 +184,7 @@ bool Files::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::str
       err = "cannot read " + path + ": " + ErrnoText(errno);
       out.clear();
       ::close(fd);
-      return false;
+      return kNow;
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
@@ -159,10 +193,10 @@ bool Files::ReadAll(const std::string& path, std::vector<uint8_t>& out, std::str
   if (used > maxBytes) {
     err = path + " is too large (more than " + std::to_string(maxBytes) + " bytes)";
     out.clear();
-    return false;
+    return kNotAFile;
   }
   out.resize(used);
-  return true;
+  return ReadFailure::None;
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::string& err) {
@@ -193,11 +227,13 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
   }
   auto fail = [&](const std::string& what, int e) {
     if (fd >= 0) ::close(fd);
+    fd = -1;
     ::unlink(temp.c_str());
     err = what + ": " + ErrnoText(e);
     return false;
   };
-  int e = 0;
+  int e = FaultFor(g_writeFault, path);
+  if (e != 0) return fail("cannot write " + temp, e);
   if (!WriteFully(fd, bytes.data(), bytes.size(), e)) return fail("cannot write " + temp, e);
   if ((e = SyncFile(fd)) != 0) return fail("cannot sync " + temp, e);
   int closeResult = ::close(fd);
@@ -231,6 +267,70 @@ std::string Files::MoveAside(const std::string& path, std::string_view reasonTag
   }
   Log::Write("Files: could not move " + path + " aside: no free name");
   return {};
+}
+
+int Files::RemoveStaleTemporaries(const std::string& path) {
+  const std::string dir = DirectoryOf(path);
+  const size_t slash = path.find_last_of('/');
+  const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return 0;
+  int removed = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string_view name(e->d_name);
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) continue;
+    // Exactly "<digits>-<digits>" after the prefix: the names WriteAtomic makes.
+    std::string_view rest = name.substr(prefix.size());
+    size_t dash = rest.find('-');
+    auto digits = [](std::string_view t) {
+      return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) continue;
+    std::string full = dir + "/" + std::string(name);
+    struct stat st;
+    if (::lstat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(full.c_str()) == 0) ++removed;
+  }
+  ::closedir(d);
+  if (removed > 0) SyncDirectory(dir);
+  return removed;
+}
+
+Files::LockResult Files::LockDataDirectory(const std::string& dir, std::string& err) {
+  UnlockDataDirectory();
+  // The directory itself carries the lock: nothing has to be created in it, so a read-only
+  // directory can be locked too. The lock ends with the process, however it ends.
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    err = "cannot open " + dir + ": " + ErrnoText(errno);
+    return LockResult::Unavailable;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    int e = errno;
+    ::close(fd);
+    if (e == EWOULDBLOCK) {
+      err = "another process holds the lock on " + dir;
+      return LockResult::Busy;
+    }
+    err = "cannot lock " + dir + ": " + ErrnoText(e);
+    return LockResult::Unavailable;
+  }
+  g_lockFd = fd;
+  return LockResult::Locked;
+}
+
+void Files::UnlockDataDirectory() {
+  if (g_lockFd < 0) return;
+  ::close(g_lockFd);  // releases the lock
+  g_lockFd = -1;
+}
+
+void Files::InjectFaultForTesting(Fault kind, int errnoValue, const std::string& onlyPath) {
+  InjectedFault& f = kind == Fault::Read ? g_readFault : g_writeFault;
+  std::lock_guard lock(f.mutex);
+  f.errnoValue = errnoValue;
+  f.onlyPath = onlyPath;
 }
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 // file that holds data: a replaced file is replaced atomically, a damaged one is moved
 // aside.
 //
-// POSIX only (Linux, Android, macOS). Main thread only.
+// POSIX only (Linux, Android, macOS). Main thread only, except WriteAtomic, which the save
+// writer runs on its own thread.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -39,6 +40,14 @@ class Files {
   static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& err,
                       size_t maxBytes = kDefaultMaxRead);
 
+  // Why a read failed: the file could not be read at this moment (permissions, an I/O
+  // error, too many open files...: the bytes may be fine) or what is there is not a file
+  // we could take (not a regular file, too large).
+  enum class ReadFailure { None, CannotReadNow, NotAFile };
+  // ReadAll that also says which kind of failure it was.
+  static ReadFailure Read(const std::string& path, std::vector<uint8_t>& out, std::string& err,
+                          size_t maxBytes = kDefaultMaxRead);
+
   // Replaces path with bytes so that a crash at any moment leaves either the old or the new
   // file, never a mix: writes "<path>.tmp-<pid>-<n>" in the same directory, fsyncs it,
   // renames it over path and fsyncs the directory. On failure returns false and fills err;
@@ -52,6 +61,27 @@ class Files {
   // letters, digits, '-' and '_' (others become '_'; empty becomes "aside"). Returns the new
   // path, or "" (and logs why) when nothing was moved.
   static std::string MoveAside(const std::string& path, std::string_view reasonTag);
+
+  // Removes the temporary files WriteAtomic leaves behind when the process is killed in the
+  // middle of a write: "<path>.tmp-<digits>-<digits>" next to path. Only safe while this
+  // process is the only writer in the directory (see LockDataDirectory). Returns how many
+  // were removed.
+  static int RemoveStaleTemporaries(const std::string& path);
+
+  // Takes an exclusive lock on a data directory for the rest of the process (or until
+  // UnlockDataDirectory), so a second copy of the app on the same directory can tell.
+  // Returns Locked, Busy (another process holds it) or Unavailable (the lock cannot be
+  // taken here, err says why; the caller may go on without it).
+  enum class LockResult { Locked, Busy, Unavailable };
+  static LockResult LockDataDirectory(const std::string& dir, std::string& err);
+  static void UnlockDataDirectory();
+
+  // Test hook: makes the next operations of one kind fail with an errno value, as a full
+  // disk (ENOSPC), a read-only file system (EROFS) or a bad sector (EIO) would. 0 clears it.
+  // With onlyPath, only that file is affected (reads: that path; writes: to that path).
+  // Affects this process only, never a file's contents.
+  enum class Fault { Read, Write };
+  static void InjectFaultForTesting(Fault kind, int errnoValue, const std::string& onlyPath = "");
 };
 
 }  // namespace engine

@@ -8,6 +8,10 @@ PrefsStore& PlayerPrefs::Store() {
 }
 
 bool PlayerPrefs::Open(const std::string& dataDir, PrefsStore::Sync sync) { return Store().Open(dataDir, sync); }
+bool PlayerPrefs::OpenOrFallBack(const std::string& dataDir, PrefsStore::Sync sync) {
+  return Store().OpenOrFallBack(dataDir, sync);
+}
+bool PlayerPrefs::InMemory() { return Store().InMemory(); }
 void PlayerPrefs::Close() { Store().Close(); }
 bool PlayerPrefs::IsOpen() { return Store().IsOpen(); }
 

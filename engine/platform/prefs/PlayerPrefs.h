@@ -23,6 +23,10 @@ class PlayerPrefs {
 
   // Opens <dataDir>/prefs.sqlite3, creating the directory if needed.
   static bool Open(const std::string& dataDir, PrefsStore::Sync sync = PrefsStore::Sync::Normal);
+  // Open, or an in-memory store seeded from what the file gives (PrefsStore::OpenOrFallBack).
+  static bool OpenOrFallBack(const std::string& dataDir, PrefsStore::Sync sync = PrefsStore::Sync::Normal);
+  // True while the open store lives in memory only (nothing reaches the disk).
+  static bool InMemory();
   static void Close();
   static bool IsOpen();
 

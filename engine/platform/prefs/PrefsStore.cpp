@@ -38,10 +38,19 @@ constexpr const char* kUpsertSql =
     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
 constexpr const char* kDeleteSql = "DELETE FROM prefs WHERE key = ?1";
 constexpr const char* kDeleteAllSql = "DELETE FROM prefs";
-constexpr const char* kSelectAllSql = "SELECT key, kind, value FROM prefs ORDER BY key";
+constexpr const char* kSelectAllSql = "SELECT key FROM prefs ORDER BY key";
+
+// How long opening waits for another program's lock; once open, a write never waits (a
+// frame must not stall on it) and a locked store moves into memory instead.
+constexpr int kOpenBusyMilliseconds = 250;
 
 constexpr std::string_view kKindInt = "int";
 constexpr std::string_view kKindString = "string";
+
+bool IsBusyCode(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 bool IsCorruptCode(int rc) {
   int primary = rc & 0xff;
@@ -150,6 +159,105 @@ void PrefsStore::Close() {
   CloseConnection();
   _path.clear();
   _droppedWriteLogged = false;
+  _inMemory = false;
+  _unavailableReason.clear();
+}
+
+bool PrefsStore::OpenOrFallBack(const std::string& dataDir, Sync sync) {
+  if (Open(dataDir, sync)) return true;
+  std::string reason = _unavailableReason.empty() ? std::string("the store cannot be opened") : _unavailableReason;
+  std::filesystem::path dir = dataDir.empty() ? std::filesystem::path(".") : std::filesystem::path(dataDir);
+  const std::string file = (dir / kFileName).string();
+  std::vector<std::pair<std::string, Value>> rows = ReadRowsOf(file);
+  _path = file;
+  _sync = sync;
+  if (!OpenMemory(rows, reason)) return false;
+  Log::Write("PlayerPrefs: keeping preferences in memory for this session (" + std::to_string(rows.size()) +
+             " read from " + file + "): " + reason);
+  return true;
+}
+
+std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::ReadRowsOf(const std::string& filePath) {
+  std::vector<std::pair<std::string, Value>> rows;
+  if (!PathEntryExists(filePath)) return rows;
+  // Read-only first (sees the WAL's commits); "immutable" when even that needs a write
+  // (a read-only directory without the shared-memory file, a full disk).
+  for (const char* uriTail : {"?mode=ro", "?mode=ro&immutable=1"}) {
+    PrefsStore reader;
+    sqlite3* db = nullptr;
+    std::string uri = "file:";
+    for (char c : filePath) {
+      if (c == '?' || c == '#' || c == '%') {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+        uri += hex;
+      } else {
+        uri += c;
+      }
+    }
+    uri += uriTail;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_close_v2(db);
+      continue;
+    }
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+    sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
+    if (!reader.PrepareStatements(db)) {
+      sqlite3_close_v2(db);
+      continue;
+    }
+    reader._db = db;
+    rows = reader.All();
+    if (!rows.empty()) return rows;
+  }
+  return rows;
+}
+
+bool PrefsStore::OpenMemory(const std::vector<std::pair<std::string, Value>>& rows, const std::string& reason) {
+  const std::string path = _path;
+  CloseConnection();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK || sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareStatements(db)) {
+    Log::Write("PlayerPrefs: cannot make an in-memory store: " + std::string(sqlite3_errstr(rc)));
+    CloseConnection();
+    sqlite3_close_v2(db);
+    return false;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+  _db = db;
+  _path = path;
+  _inMemory = true;
+  _unavailableReason = reason;
+  ++_generation;
+  for (const auto& [key, value] : rows) {
+    if (const int32_t* i = std::get_if<int32_t>(&value)) SetInt(key, *i);
+    else SetString(key, std::get<std::string>(value));
+  }
+  return true;
+}
+
+bool PrefsStore::PrepareStatements(sqlite3* db) {
+  struct {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  } statements[] = {{&_select, kSelectSql},
+                    {&_upsert, kUpsertSql},
+                    {&_delete, kDeleteSql},
+                    {&_deleteAll, kDeleteAllSql},
+                    {&_selectAll, kSelectAllSql}};
+  for (auto& st : statements) {
+    if (sqlite3_prepare_v3(db, st.sql, -1, SQLITE_PREPARE_PERSISTENT, st.stmt, nullptr) != SQLITE_OK) {
+      for (auto& undo : statements) {
+        sqlite3_finalize(*undo.stmt);
+        *undo.stmt = nullptr;
+      }
+      return false;
+    }
+  }
+  return true;
 }
 
 bool PrefsStore::OpenAt(const std::string& filePath, Sync sync) {
@@ -159,6 +267,7 @@ bool PrefsStore::OpenAt(const std::string& filePath, Sync sync) {
   if (TryOpen(filePath, sync, error, corrupt)) return true;
   if (!corrupt) {
     Log::Write("PlayerPrefs: cannot open " + filePath + ": " + error);
+    _unavailableReason = error;
     return false;
   }
   _path = filePath;
@@ -184,7 +293,8 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
   };
   if (rc != SQLITE_OK) return fail(rc, false);
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
 
   // Everything that reads the file comes before anything that changes it, so a file that
   // turns out not to be our store is moved aside exactly as it was found.
@@ -250,7 +360,19 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
     rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK || !prepareAll()) return fail(rc, (rc & 0xff) == SQLITE_ERROR);
   }
+  // Can we write now? Another program holding the write lock makes this BUSY.
+  rc = sqlite3_exec(db, "BEGIN IMMEDIATE; COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    bool busy = IsBusyCode(rc);
+    fail(rc, false);
+    if (busy) error = "the store is locked by another program";
+    return false;
+  }
+  sqlite3_busy_timeout(db, 0);
   _db = db;
+  _inMemory = false;
+  _unavailableReason.clear();
   _path = filePath;
   _sync = sync;
   _readFailureLogged = false;
@@ -298,6 +420,16 @@ PrefsStore::Row PrefsStore::Lookup(std::string_view key, bool wantString) {
   if (rc == SQLITE_DONE) return row;
   if (rc != SQLITE_ROW) {
     std::string error = sqlite3_errmsg(_db);
+    if ((rc & 0xff) == SQLITE_TOOBIG) {
+      // An oversized value (an outside edit): the key exists, its value reads as the default.
+      row.found = true;
+      if (!_readFailureLogged) {
+        _readFailureLogged = true;
+        Log::Write("PlayerPrefs: the value of \"" + std::string(key.substr(0, 80)) + "\" is longer than " +
+                   std::to_string(kMaxValueBytes) + " bytes; reading it as the default");
+      }
+      return row;
+    }
     if (IsCorruptCode(rc)) {
       sqlite3_reset(_select);
       RecoverFromCorruption(error);
@@ -352,6 +484,16 @@ bool PrefsStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_
     RecoverFromCorruption(error);
     return false;
   }
+  if (IsBusyCode(rc) && !_inMemory) {
+    // Another program holds the lock: waiting would stall the frame. Go on in memory (the
+    // caller retries once there).
+    const std::string reason = "the store is locked by another program";
+    std::vector<std::pair<std::string, Value>> rows = All();
+    if (OpenMemory(rows, reason))
+      Log::Write("PlayerPrefs: could not " + std::string(what) + " \"" + std::string(key) + "\": " + error +
+                 "; keeping preferences in memory for this session");
+    return false;
+  }
   Log::Write("PlayerPrefs: could not " + std::string(what) + " \"" + std::string(key) + "\": " + error);
   return false;
 }
@@ -404,24 +546,25 @@ void PrefsStore::DeleteAll() {
 std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::All() {
   std::vector<std::pair<std::string, Value>> out;
   if (_db == nullptr) return out;
-  StatementScope scope{&_selectAll};
-  for (;;) {
-    int rc = sqlite3_step(_selectAll);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) {
-      Log::Write(std::string("PlayerPrefs: could not list the store: ") + sqlite3_errmsg(_db));
-      break;
+  std::vector<std::string> keys;
+  {
+    StatementScope scope{&_selectAll};
+    for (;;) {
+      int rc = sqlite3_step(_selectAll);
+      if (rc == SQLITE_DONE) break;
+      if (rc != SQLITE_ROW) {
+        Log::Write(std::string("PlayerPrefs: could not list the store: ") + sqlite3_errmsg(_db));
+        break;
+      }
+      keys.emplace_back(ColumnText(_selectAll, 0));
     }
-    std::string key(ColumnText(_selectAll, 0));
-    std::string_view kind = ColumnText(_selectAll, 1);
-    int type = sqlite3_column_type(_selectAll, 2);
-    if (kind == kKindInt && type == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(_selectAll, 2);
-      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-        out.emplace_back(std::move(key), Value(std::in_place_index<0>, static_cast<int32_t>(v)));
-    } else if (kind == kKindString && type == SQLITE_TEXT) {
-      out.emplace_back(std::move(key), Value(std::in_place_index<1>, ColumnText(_selectAll, 2)));
-    }
+  }
+  // Entry by entry, so an entry that cannot be read (oversized, or neither a 32-bit int nor
+  // a string) is left out without hiding the others.
+  for (std::string& key : keys) {
+    Row row = Lookup(key, true);
+    if (row.isInt) out.emplace_back(std::move(key), Value(std::in_place_index<0>, row.intValue));
+    else if (row.isString) out.emplace_back(std::move(key), Value(std::in_place_index<1>, std::move(row.stringValue)));
   }
   return out;
 }

@@ -17,6 +17,16 @@
 // other type gives the default; a write that cannot be stored is logged. A file that is not
 // a readable store is moved aside (never deleted), logged, and a fresh store is started.
 //
+// A value longer than kMaxValueBytes is neither stored nor read: reading one gives the
+// default (the key still exists), so an outside edit cannot make the game hold or log
+// megabytes.
+//
+// When the file cannot be opened for writing (a read-only or full disk, another program
+// holding its lock), OpenOrFallBack starts an in-memory store seeded with whatever the file
+// still lets us read; nothing reaches the disk until the next start, and
+// UnavailableReason() says why. A write refused at run time because another program holds
+// the lock moves the store into memory the same way instead of waiting for it.
+//
 // Not thread-safe: use one store from one thread (the game's main thread).
 #include <cstdint>
 #include <string>
@@ -40,6 +50,8 @@ class PrefsStore {
 
   // The file name of the store inside a data directory.
   static constexpr std::string_view kFileName = "prefs.sqlite3";
+  // The longest value (or key) the store takes or hands out, in bytes.
+  static constexpr int kMaxValueBytes = 64 * 1024;
 
   PrefsStore() = default;
   ~PrefsStore();
@@ -51,6 +63,13 @@ class PrefsStore {
   bool Open(const std::string& dataDir, Sync sync = Sync::Normal);
   // Opens a store at an exact file path (the directory must exist).
   bool OpenFile(const std::string& filePath, Sync sync = Sync::Normal);
+  // Open, and when that fails, an in-memory store seeded from what the file still gives
+  // (see above). False only when not even that could be made.
+  bool OpenOrFallBack(const std::string& dataDir, Sync sync = Sync::Normal);
+  // True while the open store lives in memory only.
+  bool InMemory() const { return _db != nullptr && _inMemory; }
+  // Why the store is in memory ("" when it is on disk or closed).
+  const std::string& UnavailableReason() const { return _unavailableReason; }
   void Close();
   bool IsOpen() const { return _db != nullptr; }
   // The file of the open store, or "" when none is open.
@@ -79,6 +98,11 @@ class PrefsStore {
   };
 
   bool OpenAt(const std::string& filePath, Sync sync);
+  // Replaces the connection with an in-memory store holding `rows`.
+  bool OpenMemory(const std::vector<std::pair<std::string, Value>>& rows, const std::string& reason);
+  // Every entry of the file at filePath, read without writing anything (no lock taken).
+  static std::vector<std::pair<std::string, Value>> ReadRowsOf(const std::string& filePath);
+  bool PrepareStatements(sqlite3* db);
   // Opens the connection and prepares the statements. On failure fills `error` and sets
   // `corrupt` when the file is not a readable store (as opposed to, say, not openable).
   bool TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt);
@@ -100,6 +124,8 @@ class PrefsStore {
   Sync _sync = Sync::Normal;
   bool _droppedWriteLogged = false;
   bool _readFailureLogged = false;
+  bool _inMemory = false;
+  std::string _unavailableReason;
   uint64_t _generation = 0;  // counts successful opens (a recovery reopens)
 };
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -263,6 +264,57 @@ TEST(Files, AKillAtAnyMomentLeavesOneCompleteVersion) {
   // Only the target and temporary files of killed writers are in the directory.
   for (const std::string& name : Names(dir.Path()))
     EXPECT_TRUE(name == "SaveData.dat" || name.rfind("SaveData.dat.tmp-", 0) == 0) << name;
+}
+
+TEST(Files, StaleTemporariesAreRemovedAndNothingElse) {
+  TempDir dir;
+  const std::string save = dir / "SaveData.dat";
+  for (const char* name : {"SaveData.dat", "SaveData.dat.tmp-12-0", "SaveData.dat.tmp-999-31", "SaveData.dat.tmp-1",
+                           "SaveData.dat.tmp-x-1", "SaveData.dat.unreadable-1", "Other.dat.tmp-1-1"})
+    std::ofstream(dir / name) << "x";
+  EXPECT_EQ(Files::RemoveStaleTemporaries(save), 2);
+  std::vector<std::string> left;
+  for (auto& e : fs::directory_iterator(dir.Path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Other.dat.tmp-1-1", "SaveData.dat", "SaveData.dat.tmp-1",
+                                            "SaveData.dat.tmp-x-1", "SaveData.dat.unreadable-1"}));
+}
+
+TEST(Files, ReadTellsCannotReadNowFromNotAFile) {
+  TempDir dir;
+  std::vector<uint8_t> out;
+  std::string err;
+  fs::create_directory(dir / "adir");
+  EXPECT_EQ(Files::Read(dir / "adir", out, err), Files::ReadFailure::NotAFile);
+  std::ofstream(dir / "big") << std::string(100, 'x');
+  EXPECT_EQ(Files::Read(dir / "big", out, err, 10), Files::ReadFailure::NotAFile);
+  Files::InjectFaultForTesting(Files::Fault::Read, EACCES, dir / "big");
+  EXPECT_EQ(Files::Read(dir / "big", out, err), Files::ReadFailure::CannotReadNow);
+  EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+  Files::InjectFaultForTesting(Files::Fault::Read, 0);
+  EXPECT_EQ(Files::Read(dir / "big", out, err), Files::ReadFailure::None);
+}
+
+// One copy of the app per data directory: a second lock on it, from another process, is
+// refused until the first is released (or its process ends).
+TEST(Files, TheDataDirectoryLockIsExclusive) {
+  TempDir dir;
+  std::string err;
+  ASSERT_EQ(Files::LockDataDirectory(dir.Path(), err), Files::LockResult::Locked) << err;
+  auto lockInChild = [&] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      Files::UnlockDataDirectory();  // the parent's lock is shared with the child: drop it
+      std::string e;
+      _exit(static_cast<int>(Files::LockDataDirectory(dir.Path(), e)));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return static_cast<Files::LockResult>(WEXITSTATUS(status));
+  };
+  EXPECT_EQ(lockInChild(), Files::LockResult::Busy);
+  Files::UnlockDataDirectory();
+  EXPECT_EQ(lockInChild(), Files::LockResult::Locked);
 }
 
 }  // namespace

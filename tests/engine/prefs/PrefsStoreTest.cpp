@@ -396,4 +396,72 @@ TEST(PrefsStore, AStoreThatCannotBeOpenedIsLeftAlone) {
   EXPECT_EQ(ReadFileBytes(dir / "notadir"), "x");
 }
 
+// Another program holding the write lock: opening does not wait for it, and neither does a
+// write once the store is open; both carry on in memory with what the file held.
+TEST(PrefsStore, ALockedStoreNeverMakesAWriteWait) {
+  TempDir dir;
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.Open(dir.Path()));
+    s.SetInt("first_tutorial", -1);
+  }
+  const std::string file = dir / "prefs.sqlite3";
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+
+  PrefsStore atStart;
+  EXPECT_FALSE(atStart.Open(dir.Path()));
+  ASSERT_TRUE(atStart.OpenOrFallBack(dir.Path()));
+  EXPECT_TRUE(atStart.InMemory());
+  EXPECT_EQ(atStart.UnavailableReason(), "the store is locked by another program");
+  EXPECT_EQ(atStart.GetInt("first_tutorial", 0), -1) << "seeded from the file";
+  atStart.SetInt("sound", 0);
+  EXPECT_EQ(atStart.GetInt("sound", 7), 0);
+  atStart.Close();
+
+  // Open before the lock is taken, locked afterwards.
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  PrefsStore running;
+  ASSERT_TRUE(running.Open(dir.Path()));
+  EXPECT_FALSE(running.InMemory());
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  running.SetInt("vibration", 0);
+  EXPECT_TRUE(running.InMemory());
+  EXPECT_EQ(running.GetInt("vibration", 7), 0);
+  EXPECT_EQ(running.GetInt("first_tutorial", 0), -1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  running.Close();
+  // Nothing written in memory reached the file.
+  PrefsStore after;
+  ASSERT_TRUE(after.Open(dir.Path()));
+  EXPECT_FALSE(after.HasKey("vibration"));
+  EXPECT_FALSE(after.HasKey("sound"));
+}
+
+// A value beyond the store's limit (an outside edit) reads as the default, whole-store
+// listings skip it, and the store is not moved aside for it.
+TEST(PrefsStore, OversizedValuesReadAsTheDefault) {
+  TempDir dir;
+  PrefsStore s;
+  ASSERT_TRUE(s.Open(dir.Path()));
+  s.SetString("a", "small");
+  s.SetString("b", "x");
+  s.SetString("c", "small too");
+  s.Close();
+  RawExec(dir / "prefs.sqlite3", "UPDATE prefs SET value = printf('%.*c', 1000000, 'F') WHERE key = 'b'");
+  LogCapture log;
+  ASSERT_TRUE(s.Open(dir.Path()));
+  EXPECT_TRUE(s.HasKey("b"));
+  EXPECT_EQ(s.GetString("b", "default"), "default");
+  EXPECT_EQ(s.All(), (Entries{{"a", PrefsStore::Value(std::in_place_index<1>, "small")},
+                              {"c", PrefsStore::Value(std::in_place_index<1>, "small too")}}));
+  s.SetString("b", "FighterLVL1_0");  // a new value replaces it
+  EXPECT_EQ(s.GetString("b"), "FighterLVL1_0");
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite3.bad-1"));
+  for (const std::string& line : log.Lines()) EXPECT_LT(line.size(), 300u);
+}
+
 }  // namespace

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <random>
@@ -33,6 +36,12 @@ using engine::PlayerPrefs;
 constexpr float kFrame = 1.0f / 60.0f;
 
 std::string Json(const game::SaveData& d) { return SaveDataToJson(d); }
+
+// A save as the app makes it, then the wait the app makes before it quits.
+void Save() {
+  SaveLoadManager::SaveData();
+  SaveLoadManager::FlushSaves();
+}
 
 class SaveLoad : public ::testing::Test {
  protected:
@@ -126,7 +135,7 @@ TEST_F(SaveLoad, SavesTheLiveStateOnceTheTutorialIsDone) {
   live.currentPlayerLevel = 4;
   live.currentPlayerExperience = 900;
   SaveLoadManager::gatherState = [&](game::SaveData& d) { d = live; };
-  SaveLoadManager::SaveData();
+  Save();
   EXPECT_TRUE(log.Contains("Game data saved!"));
 
   game::SaveData onDisk;
@@ -149,7 +158,7 @@ TEST_F(SaveLoad, SavesTheLiveStateOnceTheTutorialIsDone) {
 TEST_F(SaveLoad, WithoutAHookTheLoadedRecordIsWritten) {
   StartScene();
   PlayerPrefs::SetInt("first_tutorial", -1);
-  SaveLoadManager::SaveData();
+  Save();
   game::SaveData onDisk;
   std::string error;
   ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
@@ -242,7 +251,7 @@ TEST_F(SaveLoad, AnUnreadableFileIsMovedAsideAndAFreshGameStarts) {
     EXPECT_TRUE(explained) << "the log names the new place and the reason";
 
     // The next save does not touch the kept file.
-    SaveLoadManager::SaveData();
+    Save();
     EXPECT_EQ(ReadBytes(dir.File(aside[0])), bytes);
     EXPECT_TRUE(std::filesystem::exists(dir.SaveFile()));
   }
@@ -260,7 +269,7 @@ TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
   StartScene();
   PlayerPrefs::SetInt("first_tutorial", -1);
   SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 1; };
-  SaveLoadManager::SaveData();
+  Save();
   const std::vector<uint8_t> old = ReadBytes(dir.SaveFile());
   ASSERT_FALSE(old.empty());
 
@@ -276,7 +285,7 @@ TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
   small.rlim_cur = 64;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   log.Clear();
-  SaveLoadManager::SaveData();
+  Save();
   setrlimit(RLIMIT_FSIZE, &saved);
   ::signal(SIGXFSZ, oldHandler);
 
@@ -289,24 +298,31 @@ TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
 
   // Once writing works again, so does saving.
   log.Clear();
-  SaveLoadManager::SaveData();
+  Save();
   EXPECT_TRUE(log.Contains("Game data saved!"));
 }
 
-// A process killed at any moment of a save leaves a save that the next start loads whole.
+// A process killed at any moment while it saves (the writer thread busy, a flush under way,
+// a temporary file half written) leaves a save that the next start loads whole, never older
+// than the last save the process waited for; the next start removes the temporary files the
+// kills left. MF_SAVE_KILL_ROUNDS sets the number of kills (the suite runs 150; a release
+// check runs 1000: MF_SAVE_KILL_ROUNDS=1000 build/default/tests/test_game
+// --gtest_filter='*Killing*').
 TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
   PlayerPrefs::SetInt("first_tutorial", -1);
   PlayerPrefs::Close();  // the child opens its own connection
+  int rounds = 150;
+  if (const char* env = std::getenv("MF_SAVE_KILL_ROUNDS")) rounds = std::max(1, std::atoi(env));
   std::mt19937 rng(20240601);
-  constexpr int kRounds = 60;
   int64_t lastSeen = -1;
-  for (int round = 0; round < kRounds; ++round) {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+  int leftovers = 0;
+  for (int round = 0; round < rounds; ++round) {
+    int report[2];
+    ASSERT_EQ(pipe(report), 0);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      close(ready[0]);
+      close(report[0]);
       engine::Log::AddSink([](std::string_view) {});
       engine::PlayerPrefs::Open(dir.path());
       engine::World w;
@@ -319,25 +335,28 @@ TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
         d.allEntity->assign(static_cast<size_t>(n % 16), EntityData{EntityType::Archer, 1 + n % 10, n % 15});
         d.currentPlayerExperience = -n;
       };
-      bool signalled = false;
       for (;; ++n) {
         SaveLoadManager::SaveData();
-        if (!signalled) {
-          char b = 1;
-          (void)!write(ready[1], &b, 1);
-          signalled = true;
+        // Now and then the app waits for the writer (focus lost, restart): tell the parent
+        // which record is then certainly on disk.
+        if (n % 7 == 0) {
+          SaveLoadManager::FlushSaves();
+          (void)!write(report[1], &n, sizeof n);
         }
       }
     }
-    close(ready[1]);
-    char b = 0;
-    ASSERT_EQ(read(ready[0], &b, 1), 1) << "the child never saved";
-    close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4000));
+    close(report[1]);
+    int32_t flushed = -1;
+    ASSERT_EQ(read(report[0], &flushed, sizeof flushed), static_cast<ssize_t>(sizeof flushed)) << "the child never saved";
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status));
+    for (int32_t v = 0; read(report[0], &v, sizeof v) == static_cast<ssize_t>(sizeof v);) flushed = v;
+    close(report[0]);
+    const int tempsBefore = static_cast<int>(dir.EntriesStartingWith("SaveData.dat.tmp-").size());
+    leftovers += tempsBefore;
 
     PlayerPrefs::Open(dir.path());
     log.Clear();
@@ -346,15 +365,119 @@ TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
     ASSERT_TRUE(log.Contains("Game data loaded!")) << "round " << round;
     ASSERT_EQ(l->records.size(), 1u);
     const game::SaveData& got = l->records[0];
-    ASSERT_GE(got.moneyCount, round * 1000000) << "round " << round;
+    ASSERT_GE(got.moneyCount, flushed) << "round " << round << ": older than the last flush";
     EXPECT_EQ(got.allEntity->size(), static_cast<size_t>(got.moneyCount % 16));
     EXPECT_EQ(got.currentPlayerExperience, -got.moneyCount);
     EXPECT_GT(got.moneyCount, lastSeen);
     lastSeen = got.moneyCount;
     EXPECT_TRUE(dir.EntriesStartingWith("SaveData.dat.unreadable").empty());
+    ASSERT_TRUE(dir.EntriesStartingWith("SaveData.dat.tmp-").empty()) << "round " << round << ": leftovers after a start";
     world.reset();
   }
+  std::printf("[ kills ] %d kills, 0 lost, %d temporary files left by kills, all removed at the next start\n", rounds,
+              leftovers);
   PlayerPrefs::Open(dir.path());
+}
+
+// A save that cannot be read at this moment (an I/O error) is not a damaged one: it stays in
+// place, nothing saves over it, and the player is told; the backup of the last start keeps
+// the game going meanwhile.
+TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  const std::vector<uint8_t> good = EncodeSaveData(savetest::Record(4321, {{EntityType::Archer, 5, 4}}));
+  for (bool withBackup : {false, true}) {
+    SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
+    for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove(dir.File(name));
+    WriteBytes(dir.SaveFile(), good);
+    if (withBackup) StartScene();  // a start that loads the file keeps it as the backup
+    ASSERT_EQ(std::filesystem::exists(SaveLoadManager::BackupPath()), withBackup);
+    SaveLoadManager::TakeNotices();
+    log.Clear();
+    engine::Files::InjectFaultForTesting(engine::Files::Fault::Read, EIO, dir.SaveFile());
+    Listener* l = StartScene();
+    engine::Files::InjectFaultForTesting(engine::Files::Fault::Read, 0);
+    ASSERT_EQ(l->records.size(), 1u);
+    EXPECT_EQ(l->records[0].moneyCount, withBackup ? 4321 : 50);
+    EXPECT_EQ(SaveLoadManager::TakeNotices(),
+              std::vector<std::string>{"Progress can't be saved: the save file cannot be read (Input/output error)"});
+    Save();
+    EXPECT_FALSE(log.Contains("Game data saved!"));
+    EXPECT_EQ(ReadBytes(dir.SaveFile()), good);
+    EXPECT_TRUE(dir.EntriesStartingWith("SaveData.dat.unreadable").empty());
+  }
+}
+
+// A file that is read but is not a save is moved aside and the backup generation loads.
+TEST_F(SaveLoad, ADamagedSaveFallsBackToTheBackup) {
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  WriteBytes(dir.SaveFile(), EncodeSaveData(savetest::Record(4321, {{EntityType::Archer, 5, 4}})));
+  StartScene();
+  WriteBytes(dir.SaveFile(), {'n', 'o', 't', ' ', 'a', ' ', 's', 'a', 'v', 'e'});
+  log.Clear();
+  Listener* l = StartScene();
+  ASSERT_EQ(l->records.size(), 1u);
+  EXPECT_EQ(l->records[0].moneyCount, 4321);
+  EXPECT_TRUE(log.Contains("Game data loaded!"));
+  ASSERT_EQ(dir.EntriesStartingWith("SaveData.dat.unreadable-").size(), 1u);
+  bool said = false;
+  for (const std::string& line : log.Lines())
+    said |= line.find("and loaded the backup " + SaveLoadManager::BackupPath()) != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+// Saves asked for faster than the disk takes them: the newest wins, and every save still
+// reports its outcome once.
+TEST_F(SaveLoad, SupersededSavesAreSkippedButEachIsReported) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  int32_t n = 0;
+  SaveLoadManager::gatherState = [&n](game::SaveData& d) { d.moneyCount = n; };
+  log.Clear();
+  for (n = 1; n <= 200; ++n) SaveLoadManager::SaveData();
+  SaveLoadManager::FlushSaves();
+  EXPECT_EQ(log.Count("Game data saved!"), 200);
+  game::SaveData onDisk;
+  std::string error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  EXPECT_EQ(onDisk.moneyCount, 200);
+}
+
+// A full disk: each refused save is logged, the player is told once, and told again when
+// saving works again.
+TEST_F(SaveLoad, ThePlayerHearsWhenSavingFailsAndWhenItWorksAgain) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  Save();
+  const std::vector<uint8_t> old = ReadBytes(dir.SaveFile());
+  SaveLoadManager::TakeNotices();
+  log.Clear();
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, ENOSPC);
+  SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 99; };
+  Save();
+  Save();
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, 0);
+  int refused = 0;
+  for (const std::string& line : log.Lines())
+    refused += line.rfind("Game data could not be saved: ", 0) == 0 &&
+               line.find("No space left on device") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+  EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
+  EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress can't be saved: No space left on device"});
+  Save();
+  EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress is being saved again"});
+  EXPECT_TRUE(log.Contains("Game data saved!"));
+}
+
+// The app quits right after a kill's save: the wait at quit puts it on disk.
+TEST_F(SaveLoad, ASaveJustBeforeQuittingIsOnDiskAtTheNextStart) {
+  StartScene();
+  PlayerPrefs::SetInt("first_tutorial", -1);
+  SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 8080; };
+  SaveLoadManager::SaveData();
+  world->SetApplicationFocus(false);  // what the app gets as it goes to the background
+  SaveLoadManager::gatherState = nullptr;
+  Listener* l = StartScene();
+  EXPECT_EQ(l->records.at(0).moneyCount, 8080);
 }
 
 // The platform's own serializer reads what a save writes as the same record.
@@ -372,7 +495,7 @@ TEST_F(SaveLoad, ThePeerDecodesASaveToTheLiveState) {
       321, {{EntityType::Fighter, 1, 3}, {EntityType::Archer, 10, 7}},
       {{SkillType::Active_Heal, SkillActiveType::Active, 5}, {SkillType::Active_meteor, SkillActiveType::Active, 1}}, {});
   SaveLoadManager::gatherState = [&](game::SaveData& d) { d = live; };
-  SaveLoadManager::SaveData();
+  Save();
 
   const std::string cmd = "mono '" + peerDir + "/MergeFight.exe' decode '" + dir.SaveFile() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");

@@ -1,0 +1,42 @@
+#pragma once
+// Writes save records off the main thread: the game encodes a record at the moment it
+// saves and hands the bytes here; one writer thread writes the newest record handed in
+// (Files::WriteAtomic: temporary file, fsync, rename, directory fsync) and skips any that
+// a newer one replaced before its turn came. Flush() waits until everything handed in is
+// on disk (or has failed).
+//
+// Every record handed in gets one outcome, collected on the main thread by TakeOutcomes():
+// a record skipped for a newer one shares that one's outcome, so each save still reports
+// whether it reached the disk.
+//
+// Submit, Flush and TakeOutcomes are for the main thread; the writer thread only writes.
+// A process that forks keeps working in the child (the writer starts again there).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class SaveWriter {
+ public:
+  struct Outcome {
+    bool ok = true;
+    std::string error;  // when !ok: what Files::WriteAtomic said
+  };
+
+  // Hands a record's bytes to the writer for `path`; returns at once. With the writer
+  // thread off (SetThreaded(false)) it writes before returning.
+  static void Submit(const std::string& path, std::vector<uint8_t> bytes);
+  // Waits until every record handed in so far has been written or has failed.
+  static void Flush();
+  // True while a record handed in is not yet written.
+  static bool Busy();
+  // The outcomes of the records handed in, in order, since the last call.
+  static std::vector<Outcome> TakeOutcomes();
+  // On by default. Off: every Submit writes at once on the calling thread.
+  static void SetThreaded(bool threaded);
+  // Flushes, then ends the writer thread (it starts again at the next Submit).
+  static void Shutdown();
+};
+
+}  // namespace game

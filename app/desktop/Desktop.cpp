@@ -21,7 +21,7 @@
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/GameAudio.h"
 #include "app/desktop/Letterbox.h"
-#include "app/headless/Desktop.h"
+#include "app/desktop/Desktop.h"
 #include "app/headless/GameHost.h"
 #include "app/headless/ScenarioRunner.h"
 #include "app/render/Canvas.h"

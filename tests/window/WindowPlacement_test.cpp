@@ -70,7 +70,9 @@ TEST(WindowPlacement, KeptPlacementIsFittedToTheDisplaysNowAttached) {
   for (const Case& c : cases) {
     WindowRect out;
     ASSERT_EQ(app::FitToDisplays(c.saved, c.displays, out), c.fits) << c.what;
-    if (c.fits) EXPECT_EQ(out, c.want) << c.what;
+    if (c.fits) {
+      EXPECT_EQ(out, c.want) << c.what;
+    }
   }
 }
 

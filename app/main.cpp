@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/headless/Desktop.h"
 #include "app/headless/Headless.h"
 #include "app/headless/Options.h"
 #if defined(MF_HAVE_SDL) && MF_HAVE_SDL
@@ -11,12 +10,13 @@
 #endif
 #include "engine/platform/Application.h"
 
-// Builds with SDL have the renderer (offscreen screenshots) and the window front end.
+// Builds with SDL have the renderer (MF_HAVE_SDL: offscreen screenshots) and the window
+// front end (MF_HAVE_DESKTOP); a headless-only build has neither.
 #if defined(MF_HAVE_SDL) && MF_HAVE_SDL
 #include "app/scene/Offscreen.h"
-#ifndef MF_HAVE_DESKTOP
-#define MF_HAVE_DESKTOP 1
 #endif
+#if defined(MF_HAVE_DESKTOP) && MF_HAVE_DESKTOP
+#include "app/desktop/Desktop.h"
 #endif
 
 int main(int argc, char** argv) {

@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing mergefight need.
-# Idempotent and quiet when everything is present; without root it prints the command.
+# Installs the Debian packages mergefight needs: `setup.sh play` only what building and
+# playing the game needs, `setup.sh test` (the default) also what the tests, benchmarks,
+# fuzzer, window tests and packaging need. Idempotent and quiet when everything is present;
+# without root it prints the command.
 set -euo pipefail
 
-packages=(
+what="${1:-test}"
+play=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsqlite3-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
+)
+test=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
   mono-mcs
   default-jdk-headless
-  xvfb xauth
+  xvfb xauth openbox xdotool x11-utils
+  dpkg-dev
 )
+case "$what" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${play[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [play|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

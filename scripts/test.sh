@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Under CI=true it also runs the suite in the
-# sanitizer build and the save-file fuzzer for 60 seconds.
+# sanitizer build, runs the save-file fuzzer for 60 seconds, builds the headless-only
+# configuration (no SDL) and checks the Debian package (scripts/check-package.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh test
 bash scripts/build.sh default
 ctest --preset default
 if [ "${CI:-}" = "true" ]; then
@@ -14,4 +15,5 @@ if [ "${CI:-}" = "true" ]; then
   mkdir -p build/fuzz/corpus
   cp tests/fixtures/savedata/*.dat build/fuzz/corpus/
   ./build/fuzz/fuzz/fuzz_save_reader -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus
+  bash scripts/check-package.sh
 fi

@@ -1,7 +1,8 @@
 // The window front end: an SDL2 window showing the game in portrait, letterboxed, driven by
 // real frame times at 60 frames per second, with mouse and touch as the engine's touches,
-// sound through the mixer, the stand-in advertisement's overlay, an F3 timing overlay and
-// F12 screenshots. Without a display it says so and plays the built-in demo offscreen.
+// sound through the mixer, the stand-in advertisement's overlay, an F3 timing overlay, F11
+// full screen and F12 screenshots. Minimised, the game holds still and is silent. Without a
+// display it says so and plays the built-in demo offscreen.
 #include <SDL.h>
 
 #include <algorithm>
@@ -20,8 +21,10 @@
 #include "app/demo/Demo.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/GameAudio.h"
-#include "app/desktop/Letterbox.h"
-#include "app/headless/Desktop.h"
+#include "app/desktop/TerminalLog.h"
+#include "app/desktop/Window.h"
+#include "app/desktop/WindowPlacement.h"
+#include "app/desktop/Desktop.h"
 #include "app/headless/GameHost.h"
 #include "app/headless/ScenarioRunner.h"
 #include "app/render/Canvas.h"
@@ -30,6 +33,7 @@
 #include "content/art/Palette.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchFeeder.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/files/Files.h"
 #include "engine/render/Screen.h"
@@ -41,8 +45,6 @@ namespace {
 using namespace content::art::palette;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kDefaultWidth = 540;
-constexpr int kDefaultHeight = 960;
 constexpr double kFramePeriod = 1.0 / 60.0;
 constexpr float kLongestFrame = 0.25f;  // real time one frame may step (after a stall)
 
@@ -115,99 +117,270 @@ int RunDemoInstead(const Options& options, const std::string& reason) {
   return RunDemo(demo);
 }
 
-class Window {
+// One run of the game in a window: the event pump, one frame (step and draw), and the
+// pacing to 60 frames per second.
+class DesktopApp {
  public:
-  ~Window() {
-    _canvas.reset();
-    if (_target) SDL_DestroyTexture(_target);
-    if (_renderer) SDL_DestroyRenderer(_renderer);
-    if (_window) SDL_DestroyWindow(_window);
+  explicit DesktopApp(const Options& options)
+      : _options(options), _window(PlacementPath(options.dataDir)), _audio(_mixer),
+        _host({options.dataDir, options.seed, options.debug, false}),
+        _shotFolder(std::filesystem::path(options.dataDir) / "screenshots") {}
+  ~DesktopApp() {
+    _audio.StopAll();
+    _host.Stop();
+    _mixer.Close();
+    _window.Close();
   }
 
-  bool Open(std::string& error) {
-    _window = SDL_CreateWindow("mergefight", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth, kDefaultHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!_window) {
-      error = std::string("cannot open a window: ") + SDL_GetError();
-      return false;
+  // Opens the window; false with the reason when there is none (the demo plays instead).
+  bool OpenWindow(std::string& error) { return _window.Open(error); }
+
+  // Starts the game (and the scenario, when given) and runs it until it ends; the exit code.
+  int Run() {
+    if (!Start()) return kExitFailure;
+    _last = _next = Clock::now();
+    while (PumpEvents()) {
+      if (_window.minimised()) {
+        // Nothing to see: nothing steps, and no time passes for the game.
+        SDL_WaitEventTimeout(nullptr, 100);
+        _last = _next = Clock::now();
+        continue;
+      }
+      if (!Frame()) break;
+      if (_options.frames >= 0 && _frames >= _options.frames) break;
+      Pace();
     }
-    SDL_SetWindowMinimumSize(_window, 180, 320);
-    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!_renderer) {
-      error = std::string("cannot make a renderer: ") + SDL_GetError();
-      return false;
+    return _code;
+  }
+
+ private:
+  bool Start() {
+    _mixer.Open();
+    InstallScreenshotHook();
+    RegisterStandInAdManager();
+    StandInAdManager::Reset();
+    std::string error;
+    if (!_options.scriptPath.empty()) {
+      // A scenario's output is every log line exactly, as JSON lines on standard output.
+      _runner = std::make_unique<ScenarioRunner>(_host, [](const std::string& line) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+      });
+      std::vector<uint8_t> bytes;
+      if (!engine::Files::ReadAll(_options.scriptPath, bytes, error, size_t{16} << 20)) {
+        _runner->EmitError("cannot read the script: " + error);
+        return false;
+      }
+      if (!_runner->Load(std::string(bytes.begin(), bytes.end()), error)) {
+        _runner->EmitError(error);
+        return false;
+      }
+    } else {
+      // A player's terminal gets each line once, with repeats counted.
+      _terminal.Attach();
+      // A player's advertisement stays on show until its close button is used.
+      StandInAdManager::advertisementSeconds = 24 * 60 * 60;
     }
-    Resize();
-    if (!_canvas) {
-      error = std::string("cannot make the picture: ") + SDL_GetError();
+    if (!_host.Start(error)) {
+      std::fprintf(stderr, "mergefight: %s\n", error.c_str());
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);
       return false;
     }
     return true;
   }
 
-  // Follows the window's size: the picture is the largest portrait rectangle that fits.
-  void Resize() {
-    int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(_renderer, &ow, &oh);
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(_window, &ww, &wh);
-    _pixelsPerPoint = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
-    _outW = ow;
-    _outH = oh;
-    Letterbox box = Letterbox::Fit(ow, oh);
-    if (_canvas && box.w == _box.w && box.h == _box.h) {
-      _box = box;
+  // Handles every waiting event; false when the player closes the game.
+  bool PumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT:
+          return false;
+        case SDL_WINDOWEVENT:
+          OnWindowEvent(ev.window);
+          break;
+        case SDL_KEYDOWN:
+          OnKey(ev.key);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+          OnMouseButton(ev.button);
+          break;
+        case SDL_MOUSEMOTION:
+          OnMouseMotion(ev.motion);
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+          OnFinger(ev.type, ev.tfinger);
+          break;
+        default:
+          break;
+      }
+    }
+    Silence(_window.minimised());
+    return !engine::Application::quitRequested;
+  }
+
+  void OnWindowEvent(const SDL_WindowEvent& e) {
+    _window.OnWindowEvent(e);
+    // The window's focus is the app's: a phone's app loses it the same way (minimising
+    // loses it too, and the game hears that as it is). A scenario keeps its own focus
+    // commands, and the advertisement owns it while it shows.
+    if (!_runner && !AdOverlay::Showing() && _host.running()) {
+      if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) _host.world().SetApplicationFocus(false);
+      if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) _host.world().SetApplicationFocus(true);
+    }
+  }
+
+  // Mutes the sound while the window is minimised, and logs the change once.
+  void Silence(bool silent) {
+    if (silent == _silent) return;
+    _silent = silent;
+    _mixer.SetMasterVolume(silent ? 0.0f : 1.0f);
+    engine::Log::Write(silent ? "Window: minimised, the game pauses and is muted" : "Window: restored, the game goes on");
+  }
+
+  void OnKey(const SDL_KeyboardEvent& key) {
+    if (key.repeat) return;
+    switch (key.keysym.sym) {
+      case SDLK_F3:
+        _showTimings = !_showTimings;
+        break;
+      case SDLK_F11:
+        _window.ToggleFullScreen();
+        break;
+      case SDLK_F12:
+        if (_host.running()) TakeScreenshot();
+        break;
+      case SDLK_ESCAPE:
+        if (AdOverlay::Showing() && AdOverlay::SecondsLeft() <= 0) StandInAdManager::Skip();
+        break;
+      default:
+        break;
+    }
+  }
+
+  void TakeScreenshot() {
+    // Screenshots are the reference canvas's full size, whatever the window's.
+    if (!_shots) _shots = std::make_unique<OffscreenRenderer>(1080, 1920);
+    std::string path = NextScreenshotPath(_shotFolder), err;
+    int w = engine::Screen::width(), h = engine::Screen::height();
+    engine::Screen::SetSize(1080, 1920);
+    bool ok = _shots->RenderPng(_host.world(), path, err);
+    engine::Screen::SetSize(w, h);
+    if (ok)
+      std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
+    else
+      std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
+  }
+
+  void OnMouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;
+    float x = static_cast<float>(b.x), y = static_cast<float>(b.y);
+    if (b.type == SDL_MOUSEBUTTONDOWN) {
+      if (_adOverlay.Press(_window.ToCanvas(x, y))) return;
+      if (!_runner) _feeder.PointerDown(_window.ToScreen(x, y), 0);
+    } else if (!_runner && _feeder.IsDown(0)) {
+      _feeder.PointerUp(_window.ToScreen(x, y), 0);
+    }
+  }
+
+  void OnMouseMotion(const SDL_MouseMotionEvent& m) {
+    if (m.which == SDL_TOUCH_MOUSEID) return;
+    if (!_runner && _feeder.IsDown(0))
+      _feeder.PointerMoved(_window.ToScreen(static_cast<float>(m.x), static_cast<float>(m.y)), 0);
+  }
+
+  void OnFinger(Uint32 type, const SDL_TouchFingerEvent& f) {
+    // Fingers after the mouse's id 0.
+    int finger = 1 + static_cast<int>(f.fingerId & 0x3FFFFFFF);
+    engine::Vec2 p = _window.TouchToScreen(f.x, f.y);
+    if (type == SDL_FINGERDOWN && AdOverlay::Showing()) {
+      _adOverlay.Press({p.x, static_cast<float>(engine::Screen::height()) - p.y});
       return;
     }
-    _box = box;
-    _canvas.reset();
-    if (_target) SDL_DestroyTexture(_target);
-    _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
-    if (!_target) return;
-    SDL_SetRenderTarget(_renderer, _target);
-    _canvas = Canvas::ForRenderer(_renderer, box.w, box.h);
-    SDL_SetRenderTarget(_renderer, nullptr);
-    engine::Screen::SetSize(box.w, box.h);
+    if (_runner) return;
+    if (type == SDL_FINGERDOWN)
+      _feeder.PointerDown(p, finger);
+    else if (type == SDL_FINGERMOTION) {
+      if (_feeder.IsDown(finger)) _feeder.PointerMoved(p, finger);
+    } else if (_feeder.IsDown(finger)) {
+      _feeder.PointerUp(p, finger);
+    }
   }
 
-  // Window points to the engine's screen points.
-  engine::Vec2 ToScreen(float x, float y) const { return _box.ToScreen(x * _pixelsPerPoint, y * _pixelsPerPoint); }
-  engine::Vec2 ToCanvas(float x, float y) const {
-    return {x * _pixelsPerPoint - static_cast<float>(_box.x), y * _pixelsPerPoint - static_cast<float>(_box.y)};
-  }
-  // Normalised touch coordinates (0..1 over the window) to screen points.
-  engine::Vec2 TouchToScreen(float nx, float ny) const {
-    return _box.ToScreen(nx * static_cast<float>(_outW), ny * static_cast<float>(_outH));
+  // Steps the game by the real time since the last frame and draws it; false when the
+  // scenario has ended (the exit code says how).
+  bool Frame() {
+    Clock::time_point start = Clock::now();
+    float realDelta = static_cast<float>(std::chrono::duration<double>(start - _last).count());
+    _last = start;
+    realDelta = std::clamp(realDelta, 0.0f, kLongestFrame);
+    if (_runner) {
+      ScenarioRunner::Status status = _runner->Tick();
+      if (status == ScenarioRunner::Status::Failed) _code = kExitFailure;
+      if (status != ScenarioRunner::Status::Running) return false;
+    } else {
+      if (AdOverlay::Showing()) {
+        _feeder = engine::TouchFeeder();  // a press that began before the advertisement ends with it
+        engine::Input::ClearTouches();
+      } else {
+        _feeder.Feed();
+      }
+      _host.StepFrame(realDelta);
+      StandInAdManager::BetweenFrames(_host.world(), realDelta);
+    }
+    ++_frames;
+    Clock::time_point updated = Clock::now();
+
+    _audio.Update(_host.world());
+    if (Canvas* canvas = _window.BeginFrame()) {
+      _renderer.Draw(_host.world(), *canvas);
+      _adOverlay.Draw(*canvas);
+      if (_showTimings) DrawTimings(*canvas, _timings, _renderer, _frames);
+      _window.EndFrame();
+    }
+    Clock::time_point drawn = Clock::now();
+    // The frame time is the real time between frames, pacing included.
+    _timings.Add(_frames > 1 ? static_cast<double>(realDelta) * 1000.0 : kFramePeriod * 1000.0, Ms(updated - start),
+                 Ms(drawn - updated));
+    return true;
   }
 
-  Canvas* BeginFrame() {
-    if (!_canvas) return nullptr;
-    SDL_SetRenderTarget(_renderer, _target);
-    return _canvas.get();
-  }
-  void EndFrame() {
-    SDL_SetRenderTarget(_renderer, nullptr);
-    SDL_SetRenderDrawColor(_renderer, 12, 10, 24, 255);
-    SDL_RenderClear(_renderer);
-    SDL_Rect dst{_box.x, _box.y, _box.w, _box.h};
-    SDL_RenderCopy(_renderer, _target, nullptr, &dst);
-    SDL_RenderPresent(_renderer);
-  }
-
-  bool vsync() const {
-    SDL_RendererInfo info{};
-    return SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+  // Waits for the next frame's time, 60 frames a second.
+  void Pace() {
+    _next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFramePeriod));
+    Clock::time_point now = Clock::now();
+    if (_next < now - std::chrono::milliseconds(100)) _next = now;  // fell behind: start afresh
+    // Spare time paints the units' art ahead of the next fight.
+    double spare = Ms(_next - now) - 3.0;
+    if (spare > 1.0) _renderer.Prewarm(std::min(spare, 10.0));
+    while (Clock::now() < _next) {
+      auto left = _next - Clock::now();
+      if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));
+    }
   }
 
- private:
-  SDL_Window* _window = nullptr;
-  SDL_Renderer* _renderer = nullptr;
-  SDL_Texture* _target = nullptr;
-  std::unique_ptr<Canvas> _canvas;
-  Letterbox _box;
-  float _pixelsPerPoint = 1;
-  int _outW = 1, _outH = 1;
+  const Options& _options;
+  TerminalLog _terminal;
+  Window _window;
+  Mixer _mixer;
+  GameAudio _audio;
+  GameHost _host;
+  std::unique_ptr<ScenarioRunner> _runner;
+  engine::TouchFeeder _feeder;
+  SceneRenderer _renderer;
+  std::unique_ptr<OffscreenRenderer> _shots;
+  AdOverlay _adOverlay;
+  Timings _timings;
+  bool _showTimings = false;
+  bool _silent = false;
+  int _code = kExitOk;
+  int64_t _frames = 0;
+  Clock::time_point _last, _next;
+  std::filesystem::path _shotFolder;
 };
 
 }  // namespace
@@ -223,190 +396,11 @@ int RunDesktop(const Options& options) {
   }
   int code = kExitOk;
   std::string noWindow;  // why no window could be opened
-  do {
-    Window window;
-    std::string error;
-    if (!window.Open(error)) {
-      noWindow = error;
-      break;
-    }
-
-    Mixer mixer;
-    mixer.Open();
-    GameAudio audio(mixer);
-
-    InstallScreenshotHook();
-    RegisterStandInAdManager();
-    StandInAdManager::Reset();
-    GameHost host({options.dataDir, options.seed, options.debug, false});
-    std::unique_ptr<ScenarioRunner> runner;
-    if (!options.scriptPath.empty()) {
-      std::vector<uint8_t> bytes;
-      runner = std::make_unique<ScenarioRunner>(host, [](const std::string& line) {
-        std::fwrite(line.data(), 1, line.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
-      });
-      if (!engine::Files::ReadAll(options.scriptPath, bytes, error, size_t{16} << 20)) {
-        runner->EmitError("cannot read the script: " + error);
-        code = kExitFailure;
-      } else if (!runner->Load(std::string(bytes.begin(), bytes.end()), error)) {
-        runner->EmitError(error);
-        code = kExitFailure;
-      }
-    } else {
-      // A player's advertisement stays on show until its close button is used.
-      StandInAdManager::advertisementSeconds = 24 * 60 * 60;
-    }
-    bool quit = false;
-    if (code != kExitOk || !host.Start(error)) {
-      if (code == kExitOk) {
-        std::fprintf(stderr, "mergefight: %s\n", error.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);
-      }
-      code = kExitFailure;
-      quit = true;
-    }
-
-    engine::TouchFeeder feeder;
-    SceneRenderer renderer;
-    std::unique_ptr<OffscreenRenderer> shots;
-    AdOverlay adOverlay;
-    Timings timings;
-    bool showTimings = false;
-    int64_t frames = 0;
-    Clock::time_point last = Clock::now();
-    Clock::time_point next = last;
-    std::filesystem::path shotFolder = std::filesystem::path(options.dataDir) / "screenshots";
-
-    while (!quit) {
-      // --- events ---------------------------------------------------------------------
-      SDL_Event ev;
-      while (SDL_PollEvent(&ev)) {
-        switch (ev.type) {
-          case SDL_QUIT:
-            quit = true;
-            break;
-          case SDL_WINDOWEVENT:
-            if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) window.Resize();
-            // The window's focus is the app's: a phone's app loses it the same way. A
-            // scenario keeps its own focus commands, and the advertisement owns it while
-            // it shows.
-            if (!runner && !AdOverlay::Showing() && host.running()) {
-              if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host.world().SetApplicationFocus(false);
-              if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.world().SetApplicationFocus(true);
-            }
-            break;
-          case SDL_KEYDOWN:
-            if (ev.key.repeat) break;
-            if (ev.key.keysym.sym == SDLK_F3) showTimings = !showTimings;
-            if (ev.key.keysym.sym == SDLK_F12 && host.running()) {
-              // Screenshots are the reference canvas's full size, whatever the window's.
-              if (!shots) shots = std::make_unique<OffscreenRenderer>(1080, 1920);
-              std::string path = NextScreenshotPath(shotFolder), err;
-              engine::Vec2 screen{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())};
-              engine::Screen::SetSize(1080, 1920);
-              bool ok = shots->RenderPng(host.world(), path, err);
-              engine::Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
-              if (ok)
-                std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
-              else
-                std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
-            }
-            if (ev.key.keysym.sym == SDLK_ESCAPE && AdOverlay::Showing() && AdOverlay::SecondsLeft() <= 0) StandInAdManager::Skip();
-            break;
-          case SDL_MOUSEBUTTONDOWN:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            if (adOverlay.Press(window.ToCanvas(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)))) break;
-            if (!runner) feeder.PointerDown(window.ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), 0);
-            break;
-          case SDL_MOUSEMOTION:
-            if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
-            if (!runner && feeder.IsDown(0))
-              feeder.PointerMoved(window.ToScreen(static_cast<float>(ev.motion.x), static_cast<float>(ev.motion.y)), 0);
-            break;
-          case SDL_MOUSEBUTTONUP:
-            if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
-            if (!runner && feeder.IsDown(0))
-              feeder.PointerUp(window.ToScreen(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)), 0);
-            break;
-          case SDL_FINGERDOWN:
-          case SDL_FINGERMOTION:
-          case SDL_FINGERUP: {
-            // Fingers after the mouse's id 0.
-            int finger = 1 + static_cast<int>(ev.tfinger.fingerId & 0x3FFFFFFF);
-            engine::Vec2 p = window.TouchToScreen(ev.tfinger.x, ev.tfinger.y);
-            if (ev.type == SDL_FINGERDOWN && AdOverlay::Showing()) {
-              adOverlay.Press({p.x, static_cast<float>(engine::Screen::height()) - p.y});
-              break;
-            }
-            if (runner) break;
-            if (ev.type == SDL_FINGERDOWN) feeder.PointerDown(p, finger);
-            else if (ev.type == SDL_FINGERMOTION) { if (feeder.IsDown(finger)) feeder.PointerMoved(p, finger); }
-            else if (feeder.IsDown(finger)) feeder.PointerUp(p, finger);
-            break;
-          }
-          default:
-            break;
-        }
-      }
-      if (quit) break;
-      if (engine::Application::quitRequested) break;
-
-      // --- one frame ------------------------------------------------------------------
-      Clock::time_point start = Clock::now();
-      float realDelta = static_cast<float>(std::chrono::duration<double>(start - last).count());
-      last = start;
-      realDelta = std::clamp(realDelta, 0.0f, kLongestFrame);
-      if (runner) {
-        ScenarioRunner::Status status = runner->Tick();
-        if (status == ScenarioRunner::Status::Failed) {
-          code = kExitFailure;
-          break;
-        }
-        if (status == ScenarioRunner::Status::Finished) break;
-      } else {
-        if (AdOverlay::Showing()) {
-          feeder = engine::TouchFeeder();  // a press that began before the advertisement ends with it
-          engine::Input::ClearTouches();
-        } else {
-          feeder.Feed();
-        }
-        host.StepFrame(realDelta);
-        StandInAdManager::BetweenFrames(host.world(), realDelta);
-      }
-      ++frames;
-      Clock::time_point updated = Clock::now();
-
-      audio.Update(host.world());
-      if (Canvas* canvas = window.BeginFrame()) {
-        renderer.Draw(host.world(), *canvas);
-        adOverlay.Draw(*canvas);
-        if (showTimings) DrawTimings(*canvas, timings, renderer, frames);
-        window.EndFrame();
-      }
-      Clock::time_point drawn = Clock::now();
-      // The frame time is the real time between frames, pacing included.
-      timings.Add(frames > 1 ? static_cast<double>(realDelta) * 1000.0 : kFramePeriod * 1000.0, Ms(updated - start),
-                  Ms(drawn - updated));
-      if (options.frames >= 0 && frames >= options.frames) break;
-
-      // --- pacing: 60 frames per second ------------------------------------------------
-      next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFramePeriod));
-      Clock::time_point now = Clock::now();
-      if (next < now - std::chrono::milliseconds(100)) next = now;  // fell behind: start afresh
-      // Spare time paints the units' art ahead of the next fight.
-      double spare = Ms(next - now) - 3.0;
-      if (spare > 1.0) renderer.Prewarm(std::min(spare, 10.0));
-      while (Clock::now() < next) {
-        auto left = next - Clock::now();
-        if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));
-      }
-    }
-    audio.StopAll();
-    host.Stop();
-    mixer.Close();
-  } while (false);
+  {
+    DesktopApp app(options);
+    if (app.OpenWindow(noWindow))
+      code = app.Run();
+  }
   SDL_Quit();
   if (!noWindow.empty()) return RunDemoInstead(options, noWindow);
   return code;

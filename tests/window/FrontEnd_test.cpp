@@ -11,6 +11,7 @@
 #include "WindowTestSupport.h"
 #include "app/demo/Demo.h"
 #include "app/desktop/Letterbox.h"
+#include "app/desktop/WindowPlacement.h"
 
 namespace mftest {
 namespace {
@@ -136,10 +137,13 @@ TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("\"dump\":\"state\""), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("\"error\""), std::string::npos) << r.out;
-  // The window's picture is 540x960 by default, so is the screenshot of its frame.
+  // The screenshot is the window's picture: the first window on that screen, 684x1216.
+  app::WindowRect first = app::FirstWindowRect({0, 0, 1024, 1280});
+  app::Letterbox picture = app::Letterbox::Fit(first.w, first.h);
   PngSize size = SizeOf(png);
-  EXPECT_EQ(size.w, 540);
-  EXPECT_EQ(size.h, 960);
+  EXPECT_EQ(size.w, picture.w);
+  EXPECT_EQ(size.h, picture.h);
+  EXPECT_EQ(size.h, 1216);
 }
 
 TEST(FrontEnd, WindowQuitsAfterTheFramesAskedFor) {

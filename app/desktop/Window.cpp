@@ -1,0 +1,218 @@
+#include "app/desktop/Window.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
+
+#include "app/desktop/WindowIcon.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screen.h"
+
+namespace app {
+
+namespace {
+
+std::vector<WindowRect> UsableAreas() {
+  std::vector<WindowRect> areas;
+  int n = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < n; ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) areas.push_back({r.x, r.y, r.w, r.h});
+  }
+  return areas;
+}
+
+}  // namespace
+
+Window::Window(std::string placementFile) : _placementFile(std::move(placementFile)) {}
+
+Window::~Window() {
+  Close();
+  _canvas.reset();
+  if (_target) SDL_DestroyTexture(_target);
+  if (_renderer) SDL_DestroyRenderer(_renderer);
+  if (_window) SDL_DestroyWindow(_window);
+}
+
+bool Window::Open(std::string& error) {
+  std::vector<WindowRect> usable = UsableAreas();
+  if (usable.empty()) usable.push_back({0, 0, 540 + kDecorationW, 960 + kDecorationH});
+  WindowPlacement saved;
+  WindowRect fitted;
+  if (!_placementFile.empty() && LoadPlacement(_placementFile, saved) && FitToDisplays(saved.rect, usable, fitted)) {
+    _placement = {fitted, saved.maximised};
+  } else {
+    // The first display is the primary one.
+    _placement = {FirstWindowRect(usable.front()), false};
+  }
+  const WindowRect& r = _placement.rect;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (_placement.maximised ? SDL_WINDOW_MAXIMIZED : 0);
+  _window = SDL_CreateWindow("mergefight", r.x, r.y, r.w, r.h, flags);
+  if (!_window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(_window, kMinWindowW, kMinWindowH);
+  SetIcon();
+  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!_renderer) {
+    error = std::string("cannot make a renderer: ") + SDL_GetError();
+    return false;
+  }
+  Resize();
+  if (!_canvas) {
+    error = std::string("cannot make the picture: ") + SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+void Window::Close() {
+  if (_closed || !_window) return;
+  _closed = true;
+  if (_placementFile.empty()) return;
+  RememberPlacement();
+  std::string error;
+  if (!SavePlacement(_placementFile, _placement, error)) engine::Log::Write("Window: cannot keep the window's place: " + error);
+}
+
+void Window::SetIcon() {
+  SDL_RWops* rw = SDL_RWFromConstMem(embedded::kWindowIcon, static_cast<int>(embedded::kWindowIconSize));
+  SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr;
+  if (!icon) {
+    engine::Log::Write(std::string("Window: no icon: ") + IMG_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(_window, icon);
+  SDL_FreeSurface(icon);
+}
+
+// The window manager puts its title bar above the window's inside; where that would leave
+// the usable area, the window moves down (and, when too tall, shrinks) so all of it shows.
+// The window manager places the window and adds its frame when it first shows it, so this
+// runs on the first events after that, until the frame's size is known.
+void Window::KeepTitleBarOnScreen() {
+  if (_placed) return;
+  if (_placement.maximised || fullScreen()) {
+    _placed = true;
+    return;
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) != 0) return;
+  _placed = true;
+  int display = SDL_GetWindowDisplayIndex(_window);
+  SDL_Rect u;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &u) != 0) return;
+  int x = 0, y = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(_window, &x, &y);
+  SDL_GetWindowSize(_window, &w, &h);
+  int maxH = u.h - top - bottom;
+  if (h > maxH && maxH >= kMinWindowH) {
+    h = maxH;
+    w = std::max(kMinWindowW, h * 9 / 16);
+    SDL_SetWindowSize(_window, w, h);
+  }
+  int wantY = std::clamp(y, u.y + top, std::max(u.y + top, u.y + u.h - bottom - h));
+  int wantX = std::clamp(x, u.x + left, std::max(u.x + left, u.x + u.w - right - w));
+  if (wantX != x || wantY != y) SDL_SetWindowPosition(_window, wantX, wantY);
+}
+
+void Window::RememberPlacement() {
+  Uint32 flags = SDL_GetWindowFlags(_window);
+  if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+  _placement.maximised = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+  if (_placement.maximised) return;  // the size to come back to stays the one before
+  WindowRect r;
+  SDL_GetWindowPosition(_window, &r.x, &r.y);
+  SDL_GetWindowSize(_window, &r.w, &r.h);
+  // An X window manager puts a new window's frame, not its inside, where it is asked to, so
+  // the place kept is the frame's corner: the window comes back where it was.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (driver && std::string_view(driver) == "x11" && SDL_GetWindowBordersSize(_window, &top, &left, &bottom, &right) == 0) {
+    r.x -= left;
+    r.y -= top;
+  }
+  if (r.w >= kMinWindowW && r.h >= kMinWindowH) _placement.rect = r;
+}
+
+void Window::OnWindowEvent(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+      Resize();
+      RememberPlacement();
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+      KeepTitleBarOnScreen();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      KeepTitleBarOnScreen();
+      RememberPlacement();
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      RememberPlacement();
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::ToggleFullScreen() {
+  if (!fullScreen()) RememberPlacement();
+  SDL_SetWindowFullscreen(_window, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Resize();
+}
+
+bool Window::fullScreen() const {
+  return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+bool Window::minimised() const { return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0; }
+
+// Follows the window's size: the picture is the largest portrait rectangle that fits.
+void Window::Resize() {
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  _pixelsPerPoint = ww > 0 ? static_cast<float>(ow) / static_cast<float>(ww) : 1.0f;
+  _outW = ow;
+  _outH = oh;
+  Letterbox box = Letterbox::Fit(ow, oh);
+  if (_canvas && box.w == _box.w && box.h == _box.h) {
+    _box = box;
+    return;
+  }
+  _box = box;
+  _canvas.reset();
+  if (_target) SDL_DestroyTexture(_target);
+  _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
+  if (!_target) return;
+  SDL_SetRenderTarget(_renderer, _target);
+  _canvas = Canvas::ForRenderer(_renderer, box.w, box.h);
+  SDL_SetRenderTarget(_renderer, nullptr);
+  engine::Screen::SetSize(box.w, box.h);
+}
+
+Canvas* Window::BeginFrame() {
+  if (!_canvas) return nullptr;
+  SDL_SetRenderTarget(_renderer, _target);
+  return _canvas.get();
+}
+
+void Window::EndFrame() {
+  SDL_SetRenderTarget(_renderer, nullptr);
+  SDL_SetRenderDrawColor(_renderer, 12, 10, 24, 255);
+  SDL_RenderClear(_renderer);
+  SDL_Rect dst{_box.x, _box.y, _box.w, _box.h};
+  SDL_RenderCopy(_renderer, _target, nullptr, &dst);
+  SDL_RenderPresent(_renderer);
+}
+
+}  // namespace app

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# What CI checks about shipping the game:
+#  1. the headless-only configuration (preset "headless", no SDL) builds, links no SDL, and
+#     plays a scenario;
+#  2. the Debian package builds from the default build, installs into a fresh directory tree,
+#     holds the program, desktop entry, icons and licence, and the installed program starts
+#     headless and plays a scenario.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+scenario="$work/scenario.txt"
+printf 'until scene=GameScene 30\ndump state\n' >"$scenario"
+
+fail() { echo "check-release: $*" >&2; exit 1; }
+# A scenario run that reached the lobby's state dump without an error line.
+check_run() {
+  grep -q '"dump":"state"' "$1" || fail "$2: no state dump in $(head -c 400 "$1")"
+  if grep -q '"error"' "$1"; then fail "$2: $(grep '"error"' "$1" | head -1)"; fi
+}
+
+echo "== headless-only build"
+bash scripts/build.sh headless
+if ldd build/headless/app/mergefight | grep -q 'libSDL2'; then fail "the headless build links SDL"; fi
+build/headless/app/mergefight --headless --data-dir "$work/headless-data" --script "$scenario" >"$work/headless.out"
+check_run "$work/headless.out" "headless build"
+
+echo "== Debian package"
+bash scripts/build.sh default >/dev/null
+rm -f build/default/mergefight_*.deb
+(cd build/default && cpack -G DEB >/dev/null)
+deb="$(ls build/default/mergefight_*.deb)"
+dpkg-deb --info "$deb" >/dev/null
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+for f in usr/bin/mergefight usr/share/applications/mergefight.desktop \
+         usr/share/icons/hicolor/128x128/apps/mergefight.png usr/share/doc/mergefight/LICENSE; do
+  [ -f "$root/$f" ] || fail "the package lacks /$f"
+done
+dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
+"$root/usr/bin/mergefight" --version | grep -q '^mergefight ' || fail "the installed program gives no version"
+"$root/usr/bin/mergefight" --headless --data-dir "$work/installed-data" --script "$scenario" >"$work/installed.out"
+check_run "$work/installed.out" "installed package"
+echo "check-release: $(basename "$deb") installs and runs; the headless build runs without SDL"

@@ -41,7 +41,6 @@ void PlayerLevelController::OnDataLoaded(const SaveData& saveData) {
   currentLevel = std::max(saveData.currentPlayerLevel, 1);
   currentExperience = saveData.currentPlayerExperience;
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
-  AudioManager::Effect("level_up");
   UpdateLevelBar();
 }
 
@@ -58,6 +57,7 @@ void PlayerLevelController::UpdateLevel() {
   recievedNewLevels += 1;
   currentLevel = engine::SaturatingAdd(currentLevel, 1);
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
+  AudioManager::Effect("level_up");
   if (recievedNewLevels <= 1)
     if (GameController* gc = GameController::Instante(); gc && gc->skillsController) gc->skillsController->ReceiveNewLevel();
 }

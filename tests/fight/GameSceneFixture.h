@@ -25,6 +25,7 @@
 #include "game/progression/PlayerLevelController.h"
 #include "game/progression/ResultPanel.h"
 #include "game/progression/UIController.h"
+#include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
 #include <unistd.h>
 
@@ -114,6 +115,16 @@ class GameScene : public ::testing::Test {
     std::string json = "{\"dump\":\"state\"";
     content::AppendGameState(*world, json);
     return json + "}";
+  }
+
+  // Makes the player own `type` at `level`, as a taken card would.
+  void OwnPassive(game::SkillType type, int level) {
+    game::SkillsController* skills = gc()->skillsController;
+    for (auto& s : skills->passiveSkills)
+      if (s->skillType() == type) {
+        s->setCurrentLevel(level);
+        if (!skills->GetPassiveSkill(type)) skills->currentPassiveSkills.push_back(s.get());
+      }
   }
 
   game::GameController* gc() { return game::GameController::Instante(); }

@@ -127,9 +127,12 @@ TEST_F(LobbyScenario, ARestartBeforeTheTutorialsEndStartsItAgainAtStepZero) {
       "until state=Lobby 30\n"
       "frames 2\n"
       "dump state\n"
-      "dump prefs\n");
+      "dump prefs\n"
+      "press BuyFighterButton\n"
+      "frames 2\n"
+      "dump state\n");
   auto states = r.Dumps("state");
-  ASSERT_EQ(states.size(), 2u);
+  ASSERT_EQ(states.size(), 3u);
   EXPECT_EQ((*states[0])["tutorialStep"].AsInt(), 1);
   EXPECT_EQ(Units(*states[0]), 3);
   const Value& again = *states[1];
@@ -140,9 +143,40 @@ TEST_F(LobbyScenario, ARestartBeforeTheTutorialsEndStartsItAgainAtStepZero) {
   EXPECT_FALSE(Visible(again, "BuyArcherButton"));
   EXPECT_EQ(Count(r, "Game data saved!"), 0);
   EXPECT_FALSE(std::filesystem::exists(data + "/SaveData.dat"));
-  // Preference keys written meanwhile stay.
-  EXPECT_EQ(Last(r, "prefs")["prefs"]["FighterBuyCount"].AsInt(), 1);
+  // The purchase went with the fresh record: the Fighter costs the starting coins again
+  // and the tutorial's first step can be done.
+  EXPECT_FALSE(Last(r, "prefs")["prefs"].Has("FighterBuyCount"));
   EXPECT_FALSE(Last(r, "prefs")["prefs"].Has("first_tutorial"));
+  const Value& bought = *states[2];
+  EXPECT_EQ(bought["tutorialStep"].AsInt(), 1);
+  EXPECT_EQ(bought["moneyCount"].AsInt(), 0);
+  EXPECT_EQ(Units(bought), 3);
+}
+
+TEST_F(LobbyScenario, ClosingTheAppDuringTheFirstFightKeepsTheTutorialsBoard) {
+  AppResult r = Play(
+      "until state=Lobby 30\n"
+      "press BuyFighterButton\n"
+      "drag 2 0\n"
+      "until log=_currentStep:2 5\n"
+      "press StartFightButton\n"
+      "frames 2\n"
+      "restart\n"
+      "until state=Lobby 30\n"
+      "frames 2\n"
+      "dump state\n"
+      "press StartFightButton\n"
+      "until state=Result 120\n"
+      "dump state\n");
+  EXPECT_EQ(Count(r, "Game data loaded!"), 1);
+  auto states = r.Dumps("state");
+  ASSERT_EQ(states.size(), 2u);
+  const Value& again = *states[0];
+  EXPECT_EQ(again["tutorialStep"].AsInt(), -1);
+  EXPECT_EQ(Board(again).substr(0, 19), "Fighter2,Archer1,-,");
+  EXPECT_EQ(again["moneyCount"].AsInt(), 0);
+  // The merged Fighter wins the first fight it was made for.
+  EXPECT_EQ((*states[1])["gameState"].AsString(), "Result");
 }
 
 TEST_F(LobbyScenario, FreeUnitsWithOneFreeSlotAddOneAndWarnForTheOther) {

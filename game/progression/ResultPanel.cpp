@@ -1,5 +1,7 @@
 #include "game/progression/ResultPanel.h"
 
+#include "game/audio/AudioManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -80,6 +82,7 @@ void ResultPanel::OnEnable() {
 
 void ResultPanel::Result(ResultGameType type) {
   resultType = type;
+  AudioManager::Effect("whoosh");
   Show(winTitle, type == ResultGameType::Win);
   Show(loseTitle, type == ResultGameType::Lose);
 }
@@ -119,6 +122,7 @@ void ResultPanel::Collect() {
   Show(noThanksBtn, false);
   ShowClaimButton(false);
   isCollected = true;
+  AudioManager::Effect("whoosh");  // the needle stops and the coins take off
   Show(wheelParticles, true);
   GameController* gc = GameController::Instante();
   int64_t collected = gc ? gc->collectMoneyCount : 0;

@@ -337,6 +337,44 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
   EXPECT_FALSE(Visible(*states[1], "ClaimButton"));
 }
 
+TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughNoThanks) {
+  AppResult r = Play(std::string(kFirstTimePath) +
+                     "ads ready\n"
+                     "press DebugAddEntityButton\n"
+                     "press DebugAddEntityButton\n"
+                     "press DebugAddEntityButton\n"
+                     "press DebugAddEntityButton\n"
+                     "press StartFightButton\n"
+                     "until visible=SkillCard0 60\n"
+                     "press SkillCard0\n"
+                     "until visible=SkillNoThanksButton 10\n"
+                     "press SkillNoThanksButton\n"
+                     "until state=Result 120\n"
+                     "until visible=ClaimButton 30\n"
+                     "frames 5\n"
+                     "dump state\n"
+                     "ads nostart\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "dump state\n"
+                     "press NoThanksButton\n"
+                     "until state=Lobby 60\n"
+                     "dump state\n",
+                     {"--debug"});
+  auto states = r.Dumps("state");
+  ASSERT_EQ(states.size(), 3u);
+  // The first claim asks for the advertisement, which never starts; the second is dead.
+  EXPECT_EQ(Count(r, "Rewarded Load : wheel_reward : MoneyWheel"), 1);
+  EXPECT_EQ((*states[1])["moneyCount"].AsInt(), (*states[0])["moneyCount"].AsInt());
+  EXPECT_TRUE(Visible(*states[1], "NoThanksButton"));
+  EXPECT_FALSE(Visible(*states[1], "NextButton"));
+  // No thanks leaves without the wheel's coins, on to the next level.
+  EXPECT_EQ((*states[2])["moneyCount"].AsInt(), (*states[0])["moneyCount"].AsInt());
+  EXPECT_EQ((*states[2])["level"]["global"].AsInt(), (*states[0])["level"]["global"].AsInt() + 1);
+}
+
 TEST_F(LobbyScenario, TheTestingControlsShowOnlyInADebugRun) {
   const std::string script = "until state=Lobby 30\nframes 2\ndump state\n";
   AppResult plain = Play(script);

@@ -78,6 +78,11 @@ inline constexpr float kSkillCardHeight = 520;
 inline constexpr float kSkillCardOpenSpacing = 15;
 inline constexpr float kSkillCardClosedSpacing = -200;
 
+// Owned-skill icons of the fight HUD, one for every skill that can be owned at once: an
+// offer is drawn while a kind is below its limit of 3, and its other two cards can still be
+// gained afterwards (the follow-up), so each kind can reach 3 + 2.
+inline constexpr int kOwnedSkillIcons = 2 * (3 + 2);
+
 // Drops of one killed enemy: experience orbs and flying coins, counts drawn in [min, max).
 inline constexpr int kOrbsMin = 3, kOrbsMax = 6;
 inline constexpr int kCoinsMin = 5, kCoinsMax = 10;

@@ -154,7 +154,7 @@ Hud BuildHud(engine::World& w) {
   hud.inGamePanel = Node(w, "InGamePanel", canvas, kStretch, false);
   GameObject* skillTarget = Node(w, "FlyingSkillTarget", hud.inGamePanel, At({0.5f, 1}, {0, -320}, {100, 100}));
   hud.flyingSkill = skillTarget->GetComponent<engine::RectTransform>();
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < layout::kOwnedSkillIcons; ++i) {
     GameObject* icon = Node(w, "SkillIcon" + std::to_string(i), hud.inGamePanel,
                             At({0, 1}, {70.0f + 95.0f * static_cast<float>(i), -290}, {80, 80}), false);
     hud.skillIcons.push_back(AddImage(icon, ""));

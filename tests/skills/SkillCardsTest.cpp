@@ -1,5 +1,7 @@
 // The offer's cards in the real scene: after a free pick the two cards left close up, and
 // both stay whole on screen and take their own taps.
+#include <set>
+
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/UI.h"
 #include "game/progression/UiPlacement.h"
@@ -63,6 +65,29 @@ TEST_F(SkillCards, ANewOfferOpensTheRowOfThreeAgain) {
     left = x;
     EXPECT_EQ(TapAt(game::ScreenCenter(*cell)), engine::UI::FindControl(*world, name)) << name;
   }
+}
+
+TEST_F(SkillCards, EverySkillThatCanBeOwnedAtOnceGetsAnIcon) {
+  Boot();
+  game::SkillsController* skills = gc()->skillsController;
+  // Two of each kind owned, then an offer of three more of each kind, every card gained.
+  const int perKind = skills->maxActiveSkillCount - 1 + game::SkillsController::kOfferCards;
+  size_t card = 0;  // each gain comes from a card other than the last one taken
+  auto next = [&] { return skills->allAddSkillButtons[card++ % skills->allAddSkillButtons.size()]; };
+  for (size_t i = 0; i < static_cast<size_t>(perKind); ++i) {
+    skills->AddActiveSkill(skills->activeSkills[i]->skillType(), false, next(), false);
+    skills->AddPassiveSkill(skills->passiveSkills[i]->skillType(), false, next(), false);
+    skills->NoThanks();
+  }
+  ASSERT_EQ(skills->currentActiveSkills.size() + skills->currentPassiveSkills.size(), static_cast<size_t>(2 * perKind));
+  skills->UpdateSkillIcons();
+  ASSERT_EQ(skills->skillIcons.size(), static_cast<size_t>(2 * perKind));
+  std::set<std::string> shown;
+  for (engine::Image* icon : skills->skillIcons) {
+    EXPECT_TRUE(icon->gameObject()->activeSelf());
+    shown.insert(icon->sprite);
+  }
+  EXPECT_EQ(shown.size(), static_cast<size_t>(2 * perKind));
 }
 
 }  // namespace

@@ -211,4 +211,28 @@ TEST_F(SkillScenario, ASavedChainLightningCastFromItsButtonKillsAndPays) {
   EXPECT_GT(std::stoi(Member(states[1], "moneyCount")), 30);
 }
 
+TEST_F(SkillScenario, APlayerHoldingTheMostSkillsSeesAnIconForEach) {
+  // Five of each kind: three reached the limit, two more came from the same offer's cards.
+  game::SaveData save = StrongArmyOneShortOfLevelTwo();
+  save.currentPlayerExperience = 100;
+  save.activeSkills.emplace();
+  save.passiveSkills.emplace();
+  for (int i = 0; i < 5; ++i) {
+    save.activeSkills->push_back(game::SkillData{static_cast<game::SkillType>(i), game::SkillActiveType::Active, 1});
+    save.passiveSkills->push_back(game::SkillData{static_cast<game::SkillType>(6 + i), game::SkillActiveType::Passive, 1});
+  }
+  WriteSave(save);
+  Output run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "frames 2\n"
+      "press StartFightButton\n"
+      "frames 2\n"
+      "dump state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.All();
+  auto states = run.Dumps("state");
+  ASSERT_EQ(states.size(), 1u);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(Visible(states[0], "SkillIcon" + std::to_string(i))) << i << states[0];
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Visible(states[0], "SkillButton" + std::to_string(i))) << i;
+}
+
 }  // namespace

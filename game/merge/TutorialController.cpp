@@ -25,6 +25,12 @@ void TutorialController::Start() {
   if (!engine::PlayerPrefs::HasKey(kFirstTutorialKey)) FirstTutorial();
 }
 
+void TutorialController::LateUpdate() {
+  if (_currentStep != 2 || !_startFightHand || engine::PlayerPrefs::HasKey(kFirstTutorialKey)) return;
+  bool popup = _newCardPopup && _newCardPopup->activeInHierarchy();
+  if (_startFightHand->activeSelf() == popup) _startFightHand->SetActive(!popup);
+}
+
 int TutorialController::GetCurrentStep() const {
   return engine::PlayerPrefs::HasKey(kFirstTutorialKey) ? -1 : _currentStep;
 }

@@ -8,6 +8,7 @@
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/units/Entity.h"
 #include "game/units/EntityAnimator.h"
+#include "content/balance/Balance.h"
 
 namespace content {
 
@@ -48,7 +49,7 @@ std::shared_ptr<const engine::AnimatorController> MakeController(EntityType type
 }
 
 const game::BalanceTable& BuiltInTable() {
-  static const game::BalanceTable table = game::BuildBalanceTable();
+  static const game::BalanceTable table = BuildBalanceTable();
   return table;
 }
 

@@ -28,6 +28,7 @@
 #include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
 #include <unistd.h>
+#include "content/balance/Balance.h"
 
 namespace fight_test {
 
@@ -59,7 +60,7 @@ class GameScene : public ::testing::Test {
   // Builds the scene (as the loading screen would leave it) and runs its first frame.
   void Boot() {
     world = std::make_unique<engine::World>();
-    world->CreateGameObject("DebugBalanceLoaded")->AddComponent<game::DebugBalanceLoaded>();
+    content::AddBalanceHolder(*world);
     world->Step(kFrame);  // the holder starts: it builds the table and survives the scene change
     world->RegisterScene("GameScene", content::BuildGameScene);
     world->LoadScene("GameScene");

@@ -13,6 +13,7 @@
 #include "game/data/DebugBalance.h"
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/units/Entity.h"
+#include "content/balance/Balance.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_F(EntityTest, AttacksOnlyInsideItsRange) {
 
 TEST_F(EntityTest, PoolGrowthAfterTheBroadcastTakesTheTableNumbers) {
   auto* holder = world->CreateGameObject("Holder")->AddComponent<game::DebugBalanceLoaded>();
-  holder->data = game::BuildBalanceTable();
+  holder->data = content::BuildBalanceTable();
   holder->isLoaded = true;
   engine::GameObject* poolObject = world->CreateGameObject("Pool", nullptr, false);
   auto* pool = poolObject->AddComponent<game::ObjectPooling>();

@@ -1,5 +1,7 @@
 #include "content/gameplay/HudBuilder.h"
 
+#include "content/gameplay/ResultWheel.h"
+
 #include "content/gameplay/UiKit.h"
 
 #include <string>
@@ -37,6 +39,7 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   AddImage(panel, "", Color{0, 0, 0, 0.6f}, true);
   auto* rp = panel->AddComponent<game::ResultPanel>();
   rp->spinSpeed = layout::kWheelSpinSpeed;
+  rp->wheelSectors = kResultWheelSectors;
   rp->winTitle = Node(w, "WinTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
   AddText(w, rp->winTitle, "WinTitleText", "VICTORY!", 110);
   rp->loseTitle = Node(w, "LoseTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));

@@ -2,9 +2,9 @@
 // the game loads), the result screen's whoosh and the wheel's when it stops.
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioManager.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 class FeedbackSounds : public GameScene {
@@ -46,4 +46,4 @@ TEST_F(FeedbackSounds, ButtonsClickAndTheResultScreenAndWheelSound) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

@@ -11,9 +11,9 @@
 #include "game/progression/FlyCoin.h"
 #include "game/units/EntityHealthIndicator.h"
 #include "game/units/EntityHealthIndicatorController.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -383,4 +383,4 @@ TEST_F(FightCycle, HealthBarsFollowTheFightAndGoBackWithTheResult) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

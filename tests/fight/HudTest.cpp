@@ -7,9 +7,9 @@
 #include "game/core/ObjectPooling.h"
 #include "game/progression/FlyCoin.h"
 #include "game/progression/UiPlacement.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 class Hud : public GameScene {
@@ -70,4 +70,4 @@ TEST_F(Hud, CoinsAndOrbsLandWhileASkillOfferStopsTheGame) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

@@ -3,10 +3,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "game/merge/MergeSlot.h"
-#include "tests/fight/GameSceneFixture.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/GameSceneFixture.h"
+#include "tests/support/AppRunner.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 using game::EntityType;
@@ -122,7 +122,7 @@ TEST_F(MergeBoard, ACancelledDragInTheProgramLeavesTheBoardUsable) {
       "drag 2 0\n"
       "frames 30\n"
       "dump state\n";
-  scenariotest::AppResult r = scenariotest::RunScenario(scratch.File("data"), script, scratch.path());
+  scenariotest::AppResult r = scenariotest::RunScenario(scratch.File("data"), script, scratch.Path());
   ASSERT_EQ(r.exitCode, 0) << r.out;
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
@@ -270,9 +270,9 @@ TEST_F(MergeBoard, BoardIgnoresTouchesOutsideTheLobby) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 // Pooled copies serve both sides: a copy that stood in the enemy formation reads as a
@@ -291,4 +291,4 @@ TEST_F(MergeBoard, PooledCopiesTakeTheSideOfWhereTheyArePlaced) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

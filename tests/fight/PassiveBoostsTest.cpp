@@ -2,9 +2,9 @@
 // fight starts, experience and gold on kills; enemies are never scaled.
 #include "game/progression/ExperienceOrb.h"
 #include "game/core/ObjectPooling.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 using game::SkillType;
@@ -101,4 +101,4 @@ TEST_F(KillDrops, LaterChaptersPayTheirMoneyCoefficient) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

@@ -4,9 +4,9 @@
 #include "game/core/ObjectPooling.h"
 #include "game/progression/ExperienceOrb.h"
 #include "game/progression/FlyCoin.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 class Rewards : public GameScene, public ::testing::WithParamInterface<uint64_t> {
@@ -79,4 +79,4 @@ TEST(RewardSplit, LastPartTakesTheRest) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

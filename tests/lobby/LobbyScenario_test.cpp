@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/serialization/json/Reader.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ const char* const kFirstTimePath =
 class LobbyScenario : public ::testing::Test {
  protected:
   AppResult Play(const std::string& script, std::vector<std::string> extra = {}) {
-    AppResult r = scenariotest::RunScenario(data, script, scratch.path(), std::move(extra));
+    AppResult r = scenariotest::RunScenario(data, script, scratch.Path(), std::move(extra));
     EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
     EXPECT_TRUE(r.Errors().empty()) << r.Errors().front();
     return r;

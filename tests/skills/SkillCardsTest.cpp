@@ -6,9 +6,9 @@
 #include "engine/ui/UI.h"
 #include "game/progression/UiPlacement.h"
 #include "game/skills/AddSkillButton.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 class SkillCards : public GameScene {
@@ -91,4 +91,4 @@ TEST_F(SkillCards, EverySkillThatCanBeOwnedAtOnceGetsAnIcon) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

@@ -1,11 +1,11 @@
 #pragma once
-// The whole game scene in a world stepped by hand: balance holder, broadcaster, gameplay and
-// save loader, over a fresh data directory.
+// The real game scene, built from content/ as the loading screen leaves it, in a world
+// stepped by hand over a fresh data directory; with the player's inputs (presses, touches,
+// drags) and a few ways into the services.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "content/gameplay/Gameplay.h"
@@ -27,22 +27,18 @@
 #include "game/progression/UIController.h"
 #include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
-#include <unistd.h>
+#include "tests/support/TempDir.h"
 #include "content/balance/Balance.h"
 
-namespace fight_test {
+namespace mftest {
 
 class GameScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    _dir = std::filesystem::temp_directory_path() /
-           ("mf_fight_" + std::to_string(::getpid()) + "_" + std::to_string(_counter++));
-    std::filesystem::remove_all(_dir);
-    std::filesystem::create_directories(_dir);
-    engine::Files::SetPersistentDataPath(_dir.string());
-    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
+    engine::Files::SetPersistentDataPath(_dir.Path());
+    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
     engine::Haptics::Recorder().pulses.clear();
     engine::Input::ClearTouches();
     engine::Random::InitState(Seed());
@@ -52,7 +48,6 @@ class GameScene : public ::testing::Test {
     world.reset();
     engine::Input::ClearTouches();
     engine::PlayerPrefs::Close();
-    std::filesystem::remove_all(_dir);
   }
 
   virtual uint64_t Seed() const { return 7; }
@@ -138,8 +133,7 @@ class GameScene : public ::testing::Test {
   engine::LogCapture log;
 
  private:
-  std::filesystem::path _dir;
-  inline static int _counter = 0;
+  mftest::TempDir _dir;
 };
 
-}  // namespace fight_test
+}  // namespace mftest

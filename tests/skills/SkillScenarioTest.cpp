@@ -198,4 +198,26 @@ TEST_F(SkillScenario, APlayerHoldingTheMostSkillsSeesAnIconForEach) {
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(Visible(states[0], "SkillButton" + std::to_string(i))) << i;
 }
 
+TEST_F(SkillScenario, AfterAFreePickTheLeftFollowUpCardCanBeBoughtWithAnAdvertisement) {
+  WriteSave(StrongArmyOneShortOfLevelTwo());
+  scenariotest::AppResult run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "ads ready\n"
+      "frames 2\n"
+      "press StartFightButton\n"
+      "until visible=SkillOfferPanel 60\n"
+      "press SkillCard0\n"
+      "frames 60\n"
+      "press SkillCard1\n"
+      "frames 5\n"
+      "dump state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.All();
+  EXPECT_TRUE(run.Logged("Rewarded Load : add_skill : GetSkill")) << run.All();
+  auto states = run.DumpLines("state");
+  ASSERT_EQ(states.size(), 1u);
+  // The free card and the one paid by the advertisement are both owned.
+  const engine::json::Value* state = run.Dumps("state").front();
+  EXPECT_EQ((*state)["skills"]["active"].size() + (*state)["skills"]["passive"].size(), 2u) << states[0];
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/merge/MergeGrid.h"
 #include "game/units/Entity.h"
+#include "content/balance/Balance.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ class FullFight {
       army += (slot ? ":" : "") + std::string(slot < 10 ? "FighterLVL10_" : "ArcherLVL10_") + std::to_string(slot);
     engine::PlayerPrefs::SetString("0_0_0", army);
     world = std::make_unique<engine::World>();
-    world->CreateGameObject("DebugBalanceLoaded")->AddComponent<game::DebugBalanceLoaded>();
+    content::AddBalanceHolder(*world);
     world->Step(kFrame);
     world->RegisterScene("GameScene", content::BuildGameScene);
     world->LoadScene("GameScene");

@@ -38,13 +38,13 @@ void FailIfTold(const char* method) {
 
 bool Ready(const char* method) {
   FailIfTold(method);
-  return StandInAds::answer() == StandInAds::Answer::Ready;
+  return StandInAds::answer() == StandInAds::Answer::Ready || StandInAds::answer() == StandInAds::Answer::NoStart;
 }
 
 // Starts an advertisement when ready; a newer one replaces one the front end has not
 // played yet (a device shows one at a time).
 bool Show(const char* method, Kind kind, int64_t& counter) {
-  if (!Ready(method)) return false;
+  if (!Ready(method) || StandInAds::answer() == StandInAds::Answer::NoStart) return false;
   ++counter;
   S().pending = kind;
   return true;

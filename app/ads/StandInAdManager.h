@@ -7,9 +7,10 @@
 // GetVideoStatus.
 //
 // What it answers follows StandInAds::answer() (the scenario commands `ads ready|unready|
-// fail`): ready - every readiness query is true and every show starts an advertisement;
-// unready - every readiness query is false and no show starts one; fail - every call raises
-// a platform error (the caller sees a bridge::Error with its message).
+// nostart|fail`): ready - every readiness query is true and every show starts an
+// advertisement; unready - every readiness query is false and no show starts one; nostart -
+// every readiness query is true but no show starts one (the show answers false); fail -
+// every call raises a platform error (the caller sees a bridge::Error with its message).
 //
 // An advertisement that starts takes the app's focus away, as a real one does, and gives it
 // back when it ends. The stand-in only records that one has started; the front end calls
@@ -23,7 +24,7 @@
 // Registration: who registers the stand-in decides whether the game finds an ad manager.
 //   - The window registers it when it starts, so a player meets advertisements as on a
 //     device.
-//   - The headless runner registers it at a scenario's first `ads ready|unready|fail`
+//   - The headless runner registers it at a scenario's first `ads ready|unready|nostart|fail`
 //     command. A scenario with no such command runs as a build without the platform's
 //     manager: the bridge knows no such class, and every ad operation fails with its log
 //     lines ("  init  error!" and the failure of its own call), as on a bare desktop.

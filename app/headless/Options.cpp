@@ -205,7 +205,7 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
   type NAME TEXT                type TEXT (the rest of the line) into the input field NAME
                                 and end the edit
   focus lost | focus gained     the app leaves or regains the foreground
-  ads ready | ads unready | ads fail
+  ads ready | ads unready | ads nostart | ads fail
                                 what the stand-in ad manager answers (default ready)
   dump state                    {"dump":"state","frame","time","timeScale","scene",
                                  the game's fields..., "visible":[UI objects active]}

@@ -209,8 +209,8 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
     c.kind = Kind::Focus;
   } else if (word == "ads") {
     auto a = args();
-    if (a.size() != 1 || (a[0] != "ready" && a[0] != "unready" && a[0] != "fail")) {
-      error = "usage: ads ready|unready|fail";
+    if (StandInAds::Answer answer; a.size() != 1 || !StandInAds::FromName(a[0], answer)) {
+      error = "usage: ads ready|unready|nostart|fail";
       return false;
     }
     c.key = a[0];
@@ -529,9 +529,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
 
     case Kind::Ads:
       RegisterStandInAdManager();
-      StandInAds::SetAnswer(c.key == "ready"     ? StandInAds::Answer::Ready
-                            : c.key == "unready" ? StandInAds::Answer::Unready
-                                                 : StandInAds::Answer::Fail);
+      if (StandInAds::Answer answer; StandInAds::FromName(c.key, answer)) StandInAds::SetAnswer(answer);
       return Step::Done;
 
     case Kind::Dump:

@@ -13,9 +13,19 @@ const char* StandInAds::Name(Answer a) {
   switch (a) {
     case Answer::Ready: return "ready";
     case Answer::Unready: return "unready";
+    case Answer::NoStart: return "nostart";
     case Answer::Fail: return "fail";
   }
   return "ready";
+}
+
+bool StandInAds::FromName(std::string_view name, Answer& out) {
+  for (Answer a : {Answer::Ready, Answer::Unready, Answer::NoStart, Answer::Fail})
+    if (name == Name(a)) {
+      out = a;
+      return true;
+    }
+  return false;
 }
 
 }  // namespace app

@@ -1,6 +1,8 @@
 #pragma once
 // What the stand-in ad manager answers in a run without the Android platform: set by the
-// scenario commands `ads ready|unready|fail` and read by the stand-in when it is asked.
+// scenario commands `ads ready|unready|nostart|fail` and read by the stand-in when it is asked.
+#include <string_view>
+
 namespace app {
 
 class StandInAds {
@@ -8,12 +10,15 @@ class StandInAds {
   enum class Answer {
     Ready,    // advertisements are ready and start when asked
     Unready,  // none is ready: readiness queries answer false
+    NoStart,  // ready, but a show starts nothing (answers false), as when the network drops
     Fail,     // calls into the ad manager fail (as a platform error would)
   };
 
   static Answer answer();  // Ready until told otherwise
   static void SetAnswer(Answer a);
-  static const char* Name(Answer a);  // "ready", "unready", "fail"
+  static const char* Name(Answer a);  // "ready", "unready", "nostart", "fail"
+  // The answer of a scenario command's word; false for an unknown word.
+  static bool FromName(std::string_view name, Answer& out);
 };
 
 }  // namespace app

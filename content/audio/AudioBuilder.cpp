@@ -30,6 +30,7 @@ namespace {
 // --- design data ----------------------------------------------------------------------
 constexpr const char* kMusicClip = "music_loop";
 constexpr const char* kAmbienceClips[] = {"ambience_factory", "ambience_junk", "ambience_park"};
+constexpr const char* kClickClip = "click";  // every button press
 constexpr const char* kEffectClips[] = {"hit", "arrow", "coin", "merge", "click", "level_up", "death", "whoosh"};
 
 // The field of view is the layout's on a 9:16 screen, wider on taller screens, never narrower.
@@ -138,6 +139,11 @@ void BuildAudio(engine::World& world) {
   if (auto* open = dynamic_cast<engine::Button*>(engine::UI::FindControl(w, "SettingsButton")))
     open->onClick.AddListener([settings] { settings->OpenSettings(); });
   if (auto* ui = w.FindObjectOfType<game::UIController>(true)) ui->settingsPanel = panel;
+}
+
+void BindClickSounds(engine::World& world) {
+  for (engine::Button* button : world.FindObjectsOfType<engine::Button>(true))
+    button->onClick.AddListener([] { game::AudioManager::Effect(kClickClip); });
 }
 
 }  // namespace content

@@ -20,4 +20,8 @@ std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name);
 // inside the game scene's build, after BuildGameplay.
 void BuildAudio(engine::World& world);
 
+// Every button of the scene clicks when pressed (a press of a button that is not
+// interactable does nothing, and stays silent). Call once the whole scene is built.
+void BindClickSounds(engine::World& world);
+
 }  // namespace content

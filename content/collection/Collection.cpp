@@ -1,5 +1,7 @@
 #include "content/collection/Collection.h"
 
+#include "game/merge/TutorialController.h"
+
 #include <string>
 #include <vector>
 
@@ -258,6 +260,7 @@ void BuildCollection(engine::World& world) {
     ui->collectionPanel = cp;
     ui->bonusEntityPanel = offer;
   }
+  if (auto* tutorial = w.FindObjectOfType<game::TutorialController>(true)) tutorial->_newCardPopup = cp->cardInfoPanel->gameObject();
   if (auto* pool = w.FindObjectOfType<game::ObjectPooling>(true)) {
     pool->_objectToPool.push_back({"FlyCard", FlyCardPrefab(), kFlyCopies, {}});
     pool->_objectToPool.push_back({"FlyBonusEntity", FlyBonusEntityPrefab(), kFlyCopies, {}});

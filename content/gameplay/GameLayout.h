@@ -72,6 +72,22 @@ inline constexpr float kFadeSeconds = 0.8f;
 inline constexpr float kMergeHandSpeed = 900;
 inline constexpr float kWheelSpinSpeed = 0.35f;
 
+// Skill offer cards: a row of three, 15 apart; after a free pick the two left close up
+// 200 over each other, and their cells widen by as much so both cards still show whole.
+inline constexpr float kSkillCardWidth = 285;
+inline constexpr float kSkillCardHeight = 520;
+inline constexpr float kSkillCardOpenSpacing = 15;
+inline constexpr float kSkillCardClosedSpacing = -200;
+
+// Owned-skill icons of the fight HUD, one for every skill that can be owned at once: an
+// offer is drawn while a kind is below its limit of 3, and its other two cards can still be
+// gained afterwards (the follow-up), so each kind can reach 3 + 2.
+inline constexpr int kOwnedSkillIcons = 2 * (3 + 2);
+
+// Drops of one killed enemy: experience orbs and flying coins, counts drawn in [min, max).
+inline constexpr int kOrbsMin = 3, kOrbsMax = 6;
+inline constexpr int kCoinsMin = 5, kCoinsMax = 10;
+
 inline constexpr Color kSlotDefault{1, 1, 1, 1};
 inline constexpr Color kSlotSelect{0.45f, 1, 0.45f, 1};
 inline constexpr Color kSlotReplace{1, 0.85f, 0.3f, 1};

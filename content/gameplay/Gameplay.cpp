@@ -181,6 +181,10 @@ void BuildGameplay(engine::World& world) {
 
   // Services, in the order their save listeners are to run.
   auto* gc = Service(w, "GameController")->AddComponent<game::GameController>();
+  gc->orbCountMin = layout::kOrbsMin;
+  gc->orbCountMax = layout::kOrbsMax;
+  gc->coinCountMin = layout::kCoinsMin;
+  gc->coinCountMax = layout::kCoinsMax;
   auto* lc = Service(w, "LevelController")->AddComponent<game::LevelController>();
   lc->levelChapters = Chapters();
   lc->enemySlots = enemySlots;

@@ -1,5 +1,7 @@
 #include "content/gameplay/HudBuilder.h"
 
+#include "content/gameplay/ResultWheel.h"
+
 #include "content/gameplay/UiKit.h"
 
 #include <string>
@@ -39,6 +41,7 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   AddImage(panel, "", Color{0, 0, 0, 0.6f}, true);
   auto* rp = panel->AddComponent<game::ResultPanel>();
   rp->spinSpeed = layout::kWheelSpinSpeed;
+  rp->wheelSectors = kResultWheelSectors;
   rp->winTitle = Node(w, "WinTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
   AddText(w, rp->winTitle, "WinTitleText", "VICTORY!", 110);
   rp->loseTitle = Node(w, "LoseTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
@@ -101,14 +104,13 @@ Hud BuildHud(engine::World& w) {
   GameObject* line = Node(w, "LevelLine", top, At({0, 0.5f}, {260, -10}, {220, 24}));
   hud.levelLine = AddImage(line, "bar_fill", Color{0.4f, 0.7f, 1, 1});
   hud.levelLine->fillMethod = engine::Image::FillMethod::Horizontal;
-  hud.collectionKnob = Node(w, "CollectionKnob", top, At({0, 0}, {120, -60}, {40, 40}), false);
-  AddImage(hud.collectionKnob, "knob", Color{1, 0.2f, 0.2f, 1});
 
   // Lobby.
   hud.lobbyPanel = Node(w, "LobbyPanel", canvas, kStretch);
   GameObject* lobby = hud.lobbyPanel;
   GameObject* bar = Node(w, "LevelBar", lobby, Place{{0.5f, 1}, {0.5f, 1}, {0, -300}, {700, 60}});
-  AddImage(bar, "bar_back", Color{0, 0, 0, 0.4f});
+  // Opaque: the back wall's rail runs right behind the bar.
+  AddImage(bar, "bar_back", Color{0.1f, 0.1f, 0.14f, 1});
   hud.levelBar = bar->AddComponent<game::LevelBar>();
   GameObject* fill = Node(w, "FillLine", bar, kStretch);
   hud.levelBar->fillLine = AddImage(fill, "bar_fill", Color{1, 0.8f, 0.2f, 1});
@@ -132,6 +134,10 @@ Hud BuildHud(engine::World& w) {
   hud.chestRewardText = AddText(w, hud.chestButton->gameObject(), "ChestRewardText", "+1000", 36,
                                 At({0.5f, 0}, {0, -20}, {200, 50}));
   hud.collectionButton = AddButton(w, lobby, "CollectionButton", At({0, 1}, {110, -420}, {160, 160}), "cards", "");
+  // The badge for unseen new cards sits on the collection button's corner and goes with the
+  // lobby.
+  hud.collectionKnob = Node(w, "CollectionKnob", hud.collectionButton->gameObject(), At({1, 1}, {-12, -12}, {56, 56}), false);
+  AddImage(hud.collectionKnob, "knob", Color{1, 0.2f, 0.2f, 1});
   hud.settingsButton = AddButton(w, lobby, "SettingsButton", At({0, 1}, {110, -600}, {130, 130}), "gear", "");
   hud.gameModesButton = AddButton(w, lobby, "GameModesButton", At({1, 1}, {-110, -600}, {130, 130}), "modes", "");
   GameObject* leftAd = Node(w, "LeftAdEntity", lobby, At({0, 0.5f}, {120, 0}, {150, 150}));
@@ -156,7 +162,7 @@ Hud BuildHud(engine::World& w) {
   hud.inGamePanel = Node(w, "InGamePanel", canvas, kStretch, false);
   GameObject* skillTarget = Node(w, "FlyingSkillTarget", hud.inGamePanel, At({0.5f, 1}, {0, -320}, {100, 100}));
   hud.flyingSkill = skillTarget->GetComponent<engine::RectTransform>();
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < layout::kOwnedSkillIcons; ++i) {
     GameObject* icon = Node(w, "SkillIcon" + std::to_string(i), hud.inGamePanel,
                             At({0, 1}, {70.0f + 95.0f * static_cast<float>(i), -290}, {80, 80}), false);
     hud.skillIcons.push_back(AddImage(icon, ""));

@@ -9,6 +9,7 @@
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/units/Entity.h"
 #include "game/units/EntityAnimator.h"
+#include "content/balance/Balance.h"
 
 namespace content {
 
@@ -53,7 +54,7 @@ std::shared_ptr<const engine::AnimatorController> MakeController(EntityType type
 constexpr float kUnitDrawnHeight = 1.7f;
 
 const game::BalanceTable& BuiltInTable() {
-  static const game::BalanceTable table = game::BuildBalanceTable();
+  static const game::BalanceTable table = BuildBalanceTable();
   return table;
 }
 

@@ -47,6 +47,8 @@ void BuildGameScene(engine::World& world) {
   BuildSkills(world);
   BuildCollection(world);
 
+  BindClickSounds(world);
+
   world.CreateGameObject("SaveLoadManager")->AddComponent<game::SaveLoadManager>();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/video/VideoPlayer.h"
 #include "game/core/LoadingScreen.h"
 #include "game/data/DebugBalanceLoaded.h"
+#include "content/balance/Balance.h"
 
 namespace content {
 
@@ -29,7 +30,7 @@ engine::RectTransform* AddRect(engine::GameObject* go, engine::Vec2 anchorMin, e
 void BuildLoadingScene(engine::World& world) {
   // The balance holder starts first and builds the table before the loading sequence's
   // first wait ends.
-  world.CreateGameObject("DebugBalanceLoaded")->AddComponent<game::DebugBalanceLoaded>();
+  AddBalanceHolder(world);
 
   engine::GameObject* canvas = world.CreateGameObject("LoadingCanvas");
   canvas->AddComponent<engine::Canvas>();

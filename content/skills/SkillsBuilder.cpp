@@ -22,7 +22,9 @@ namespace {
 // --- design data ----------------------------------------------------------------------
 constexpr Color kShade{0, 0, 0, 0.72f};
 constexpr Color kInk{0.27f, 0.2f, 0.18f, 1};
-constexpr Vec2 kCardSize{285, 520};  // the follow-up row's gap logic assumes 285 + 15
+constexpr Vec2 kCardSize{layout::kSkillCardWidth, layout::kSkillCardHeight};
+constexpr game::CardRowLayout kCardRow{layout::kSkillCardWidth, layout::kSkillCardOpenSpacing,
+                                       layout::kSkillCardClosedSpacing};
 constexpr float kCardRowY = 20;
 constexpr Vec2 kCardRowSize{1080, 560};
 constexpr Vec2 kTitleAt{0, 440};
@@ -76,8 +78,15 @@ engine::Prefab EffectPrefab(const EffectEntry& e) {
 
 game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
   std::string n = std::to_string(index);
-  engine::Button* button = AddButton(w, row, "SkillCard" + n, At({0.5f, 0.5f}, {0, 0}, kCardSize), "panel", "");
+  // The card's cell is the layout's child and may grow wider than the card (a closed
+  // follow-up row); the frame keeps the card's size in its middle and takes the taps.
+  engine::Button* button = AddButton(w, row, "SkillCard" + n, At({0.5f, 0.5f}, {0, 0}, kCardSize), "", "");
   GameObject* go = button->gameObject();
+  if (auto* cell = go->GetComponent<engine::Image>()) {
+    cell->color = Color{1, 1, 1, 0};
+    cell->raycastTarget = false;
+  }
+  AddImage(Node(w, "SkillCardFrame" + n, go, At({0.5f, 0.5f}, {0, 0}, kCardSize)), "panel", Color::White(), true);
   auto* card = go->AddComponent<game::AddSkillButton>();
   card->activeNameTab = Node(w, "ActiveNameTab" + n, go, At({0.5f, 1}, {0, -30}, {240, 48}));
   AddImage(card->activeNameTab, "button_orange");
@@ -114,8 +123,9 @@ void BuildOfferPanel(engine::World& w, GameObject* canvas, game::SkillsControlle
   skills->newLevelTitle = title;
   GameObject* row = Node(w, "SkillCards", panel, At({0.5f, 0.5f}, {0, kCardRowY}, kCardRowSize));
   auto* layout = row->AddComponent<engine::HorizontalLayoutGroup>();
-  layout->spacing = game::kOpenRow.spacing;
+  layout->spacing = kCardRow.openSpacing;
   skills->horizontalLayoutGroup = layout;
+  skills->cardRowLayout = kCardRow;
   skills->allAddSkillButtons.clear();
   for (int i = 0; i < game::SkillsController::kOfferCards; ++i) skills->allAddSkillButtons.push_back(BuildCard(w, row, i));
   engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), "", "No thanks", false);

@@ -217,7 +217,7 @@ void GameController::KillEnemy(Entity* ent) {
 
   int32_t experience = engine::RoundToInt(static_cast<float>(engine::Random::Range(experienceMin[idx], experienceMax[idx])) *
                                           GetMultiplier(SkillType::Passive_ExperienceBoost));
-  int32_t orbCount = engine::Random::Range(3, 6);
+  int32_t orbCount = engine::Random::Range(orbCountMin, orbCountMax);
   SpawnDrops("ExperienceOrb", ent, experience, orbCount, true);
 
   int32_t coins = engine::RoundToInt(static_cast<float>(engine::Random::Range(moneyMin[idx], moneyMax[idx])) *
@@ -226,7 +226,7 @@ void GameController::KillEnemy(Entity* ent) {
   moneyCount = engine::SaturatingAdd(moneyCount, coins);
   collectMoneyCount = engine::SaturatingAdd(collectMoneyCount, coins);
   SaveLoadManager::SaveData();
-  int32_t coinCount = engine::Random::Range(5, 10);
+  int32_t coinCount = engine::Random::Range(coinCountMin, coinCountMax);
   SpawnDrops("FlyCoin", ent, coins, coinCount, false);
 }
 

@@ -47,11 +47,15 @@ class GameController : public Singleton<GameController> {
   int32_t collectMoneyCount = 0;
   std::vector<Entity*> playerArmy;
   std::vector<Entity*> enemyArmy;
-  // Drops of a killed enemy, by its level - 1 (replaced by the balance table).
-  std::array<int32_t, MAX_ENTITY_LEVEL> moneyMin{50, 100, 150, 200, 250, 300, 350, 400, 450, 500};
-  std::array<int32_t, MAX_ENTITY_LEVEL> moneyMax{74, 158, 248, 340, 434, 531, 629, 728, 829, 931};
-  std::array<int32_t, MAX_ENTITY_LEVEL> experienceMin{50, 100, 200, 300, 400, 500, 600, 700, 800, 900};
-  std::array<int32_t, MAX_ENTITY_LEVEL> experienceMax{74, 158, 340, 531, 728, 931, 1138, 1348, 1561, 1777};
+  // Drops of a killed enemy, by its level - 1: coins and experience drawn in [min, max),
+  // from the balance table.
+  std::array<int32_t, MAX_ENTITY_LEVEL> moneyMin{};
+  std::array<int32_t, MAX_ENTITY_LEVEL> moneyMax{};
+  std::array<int32_t, MAX_ENTITY_LEVEL> experienceMin{};
+  std::array<int32_t, MAX_ENTITY_LEVEL> experienceMax{};
+  // How many orbs and coins carry those drops to the HUD, drawn in [min, max); set in the scene.
+  int32_t orbCountMin = 0, orbCountMax = 0;
+  int32_t coinCountMin = 0, coinCountMax = 0;
   engine::Camera* cam = nullptr;
   int32_t playerLifeCount = 0;  // living units counted in the latest pass
   int32_t enemyLifeCount = 0;

@@ -13,7 +13,7 @@ void DebugBalance::Start() {
   if (!holder) return;
   if (connectionImage) connectionImage->color = ConnectionColor(holder->correctConnection);
   if (!holder->data) {
-    holder->data = BuildBalanceTable();
+    holder->data = holder->BuildTable();
     holder->isLoaded = true;
   }
   onLoaded.Invoke(*holder->data);

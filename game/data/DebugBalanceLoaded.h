@@ -1,6 +1,7 @@
 #pragma once
 // The holder of the balance table: a scene service of the first scene that survives every
 // scene change and builds the table of every tuning number when it starts.
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -9,19 +10,6 @@
 #include "game/data/BalanceTable.h"
 
 namespace game {
-
-// The packed skill settings: rows separated by "|", cells by ","; cell 0 names the row,
-// cell n (n >= 1) is the value for skill level n and becomes the key "<name><n>".
-inline constexpr std::string_view kPassiveSkillRows =
-    "ARMOR,0.95,0.9,0.85,0.8,0.75,0.7|ATTACK BOOST,1.1,1.2,1.3,1.4,1.5,1.6|COOLDOWN REDUCTION,0.1,0.25,0.5,0.75,1,1.5|"
-    "EXPERIENCE BOOST,1.1,1.2,1.3,1.5,1.75,2|GOLD INCOME,1.1,1.2,1.3,1.5,1.75,2|HPBOOST,1.05,1.1,1.15,1.2,1.25,1.3";
-inline constexpr std::string_view kActiveSkillRows =
-    "CHAINLIGHTING COOLDOWN,8,,,,|CHAINLIGHTING HITCOUNT,2,3,6,8,10|CHAINLIGHTING DAMAGE,50,150,300,500,1000|"
-    "FROST BREATH COOLDOWN,10,,,,|FROST BREATH HITCOUNT,1,2,3,4,|FROST BREATH FREEZETIME,0.25,0.6,1,1.5,|"
-    "HEAL COOLDOWN,4,,,,|HEAL HITCOUNT,1,2,3,4,5|HEAL HEALTH,50,200,450,700,1000|"
-    "INVULNERABILITY COOLDOWN,9,,,,|INVULNERABILITY HITCOUNT,2,3,4,5,|INVULNERABILITY TIME,1,2,3.5,5,|"
-    "METEOR COOLDOWN,8,,,,|METEOR HITRADIUS,5,6.5,8,10,12.5|METEOR DAMAGE,50,150,300,500,1000|"
-    "RPG COOLDOWN,6,,,,|RPG HITCOUNT,1,2,3,4,5|RPG DAMAGE,50,150,300,500,1000";
 
 // Reads one decimal number written with "." (surrounding blanks allowed) the same way on
 // every device, whatever its language and region settings. False for anything else.
@@ -32,12 +20,11 @@ bool ParseBalanceNumber(std::string_view text, float& out);
 // number is logged and skipped (never the case for the built-in texts).
 void ReadPackedRows(std::string_view text, bool stopAtBlankCell, BalanceTable& table);
 
-// The whole built-in table: fixed keys, per-level keys, passive rows, then active rows
-// (190 keys).
-BalanceTable BuildBalanceTable();
-
 class DebugBalanceLoaded : public Singleton<DebugBalanceLoaded> {
  public:
+  // Set in the scene: makes the design's table (content/balance). Without one the table
+  // is empty and every consumer keeps what it had.
+  std::function<BalanceTable()> buildTable;
   std::optional<BalanceTable> data;  // absent until LoadData has run
   bool isLoaded = false;             // the table is complete
   bool correctConnection = false;    // only picks the connection indicator's colour
@@ -48,6 +35,8 @@ class DebugBalanceLoaded : public Singleton<DebugBalanceLoaded> {
 
   // Builds the table, sets isLoaded, waits one frame and ends.
   engine::Routine LoadData();
+  // The table of buildTable (empty without one).
+  BalanceTable BuildTable() const;
 };
 
 }  // namespace game

@@ -105,6 +105,9 @@ void MergeGrid::Update() {
   MergeSlot* hitSlot = nullptr;
   switch (touch.phase) {
     case engine::TouchPhase::Began:
+      // A new touch never carries on an old drag, whether or not it starts on the board.
+      _currentSelectIndex = _lastSelectIndex = -1;
+      isDrag = false;
       if (CastTouchRay(touch.position, point, hitSlot) && hitSlot) {
         isDrag = true;
         _currentSelectIndex = _lastSelectIndex = hitSlot->slotIndex;
@@ -140,6 +143,7 @@ void MergeGrid::Update() {
       isDrag = false;
       break;
     case engine::TouchPhase::Canceled:
+      CancelDrag();
       break;
   }
   // A frame whose ray hits nothing leaves the dragged unit where it is.
@@ -221,6 +225,19 @@ engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
     }
     co_await engine::Wait::EndOfFrame();
   }
+}
+
+void MergeGrid::CancelDrag() {
+  // The system took the touch away: no drop, the unit goes back onto its own slot.
+  if (_lastSelectIndex >= 0 && _lastSelectIndex < kSlotCount && _allGridSlots[static_cast<size_t>(_lastSelectIndex)])
+    _allGridSlots[static_cast<size_t>(_lastSelectIndex)]->SetSlotState(MergeSlotState::Default, _defaultColor);
+  if (MergeSlot* slot = _currentSelectIndex >= 0 && _currentSelectIndex < kSlotCount
+                            ? _allGridSlots[static_cast<size_t>(_currentSelectIndex)]
+                            : nullptr;
+      slot && slot->entity)
+    slot->entity->transform().SetPosition(slot->position());
+  _currentSelectIndex = _lastSelectIndex = -1;
+  isDrag = false;
 }
 
 void MergeGrid::PlaceOnSlot(Entity* unit, MergeSlot* slot) {

@@ -56,6 +56,9 @@ class MergeGrid : public Singleton<MergeGrid> {
   void EntityToGrid();
   void ClearGrid();
 
+  // Ends a drag without a drop (a cancelled touch): the unit goes back onto its slot.
+  void CancelDrag();
+
   // The unit on slot `index`, or null for an empty or missing slot.
   Entity* EntityAt(int index) const;
 

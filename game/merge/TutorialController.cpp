@@ -6,6 +6,8 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "game/data/SaveLoadManager.h"
+#include "game/merge/BuyEntityButton.h"
 #include "game/merge/TutorialMergeHand.h"
 
 namespace game {
@@ -23,12 +25,24 @@ void TutorialController::Start() {
   if (!engine::PlayerPrefs::HasKey(kFirstTutorialKey)) FirstTutorial();
 }
 
+void TutorialController::LateUpdate() {
+  if (_currentStep != 2 || !_startFightHand || engine::PlayerPrefs::HasKey(kFirstTutorialKey)) return;
+  bool popup = _newCardPopup && _newCardPopup->activeInHierarchy();
+  if (_startFightHand->activeSelf() == popup) _startFightHand->SetActive(!popup);
+}
+
 int TutorialController::GetCurrentStep() const {
   return engine::PlayerPrefs::HasKey(kFirstTutorialKey) ? -1 : _currentStep;
 }
 
 void TutorialController::FirstTutorial() {
   _currentStep = 0;
+  // Nothing is saved before the tutorial ends, so a tutorial that starts (again) starts
+  // from the fresh record: the purchase counts of an earlier, unfinished run go with it, or
+  // the first unit would cost more than the starting coins.
+  for (EntityType type : {EntityType::Fighter, EntityType::Archer}) engine::PlayerPrefs::DeleteKey(BuyCountKey(type));
+  for (engine::Button* b : {_buyDragonBtn, _buyMonsterBtn})
+    if (BuyEntityButton* buy = b ? b->gameObject()->GetComponent<BuyEntityButton>() : nullptr) buy->UpdatePrice();
   Show(_buyDragonHand, true);
   Interactable(_startFightBtn, true);
   Interactable(_buyDragonBtn, true);
@@ -57,6 +71,8 @@ void TutorialController::NextStep() {
     case 3:
       Show(_startFightHand, false);
       engine::PlayerPrefs::SetInt(kFirstTutorialKey, -1);
+      // Keep the tutorial's board at once: the next save may be long in coming.
+      SaveLoadManager::SaveData();
       break;
     default:
       break;

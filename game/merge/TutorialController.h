@@ -26,8 +26,11 @@ class TutorialController : public Singleton<TutorialController> {
   engine::Button* _buyMonsterBtn = nullptr;
   engine::Button* _buyDragonBtn = nullptr;
   engine::GameObject* _BuyArcher = nullptr;
+  // The new-card pop-up: while it shows, the FIGHT hand waits (the player must close it first).
+  engine::GameObject* _newCardPopup = nullptr;
 
   void Start() override;
+  void LateUpdate() override;
 
   // -1 once "first_tutorial" exists, otherwise the current step (0..3).
   int GetCurrentStep() const;

@@ -1,5 +1,7 @@
 #include "game/progression/FlyingReward.h"
 
+#include "engine/core/Time.h"
+
 #include "engine/core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -19,13 +21,22 @@ void FlyingReward::OnEnable() {
   currentSpeed = speed * engine::Random::Range(0.8f, 1.2f);
 }
 
-void FlyingReward::FixedUpdate() {
-  if (!canMove || !_rect || !target) return;
+void FlyingReward::FixedUpdate() { Fly(1); }
+
+void FlyingReward::Update() {
+  if (engine::Time::timeScale() > 0) return;  // the physics steps carry the flight
+  float step = engine::Time::fixedDeltaTime();
+  if (step > 0) Fly(engine::Time::unscaledDeltaTime() / step);
+}
+
+void FlyingReward::Fly(float steps) {
+  if (!canMove || !_rect || !target || !(steps > 0)) return;
   engine::Vec2 at = ScreenCenter(*_rect);
   engine::Vec2 goal = ScreenCenter(*target);
   engine::Vec2 d = goal - at;
   float length = d.Length();
-  engine::Vec2 next = length <= currentSpeed ? goal : at + d * (currentSpeed / length);
+  float reach = currentSpeed * steps;
+  engine::Vec2 next = length <= reach ? goal : at + d * (reach / length);
   MoveToScreenPoint(*_rect, next);
   if ((goal - next).Length() <= kLandingDistance) {
     gameObject()->SetActive(false);

@@ -1,7 +1,9 @@
 #pragma once
 // What coins and experience orbs share: a HUD picture that, once started, flies in the
 // screen plane toward a HUD target by a fixed distance per physics step and lands within
-// 25 pixels of it.
+// 25 pixels of it. While game time is stopped (a skill offer, the settings) there are no
+// physics steps: the flight goes on in real time at the same pace, so nothing hangs in the
+// air over the paused game.
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -22,9 +24,12 @@ class FlyingReward : public engine::Component {
   void Start() override;
   void OnEnable() override;
   void FixedUpdate() override;
+  void Update() override;
   void StartMove() { canMove = true; }
 
  protected:
+  // Moves `steps` physics steps' worth toward the target; lands there.
+  void Fly(float steps);
   // The HUD rectangle this kind flies to.
   virtual engine::RectTransform* FindTarget() const = 0;
   // Called once when it lands, after the object has been switched off.

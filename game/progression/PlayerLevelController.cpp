@@ -46,7 +46,6 @@ void PlayerLevelController::OnDataLoaded(const SaveData& saveData) {
   // still leaves a level reached at the moment of the save for the next orb).
   if (_experienceToPrevLevel <= _experienceToNextLevel)
     currentExperience = std::clamp(currentExperience, _experienceToPrevLevel, _experienceToNextLevel);
-  AudioManager::Effect("level_up");
   UpdateLevelBar();
 }
 
@@ -63,6 +62,7 @@ void PlayerLevelController::UpdateLevel() {
   recievedNewLevels += 1;
   currentLevel = engine::SaturatingAdd(currentLevel, 1);
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
+  AudioManager::Effect("level_up");
   if (recievedNewLevels <= 1)
     if (GameController* gc = GameController::Instante(); gc && gc->skillsController) gc->skillsController->ReceiveNewLevel();
 }

@@ -14,7 +14,7 @@ engine::Routine PopIn::Appear() {
   transform().localScale = engine::Vec3::Zero();
   while (t < duration) {
     co_await engine::Wait::NextFrame();
-    t += engine::Time::deltaTime();
+    t += engine::Time::timeScale() > 0 ? engine::Time::deltaTime() : engine::Time::unscaledDeltaTime();
     float s = std::clamp(t / duration, 0.0f, 1.0f);
     transform().localScale = {s, s, s};
   }

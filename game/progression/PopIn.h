@@ -8,7 +8,7 @@ namespace game {
 
 class PopIn : public engine::Component {
  public:
-  float duration = 0.2f;  // seconds of game time
+  float duration = 0.2f;  // seconds of game time (of real time while game time is stopped)
 
   void OnEnable() override;
 

@@ -1,5 +1,7 @@
 #include "game/progression/ResultPanel.h"
 
+#include "game/audio/AudioManager.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -31,20 +33,11 @@ void SetText(engine::Text* t, int64_t value) {
 }
 }  // namespace
 
-int WheelMultiplier(float z) {
+int WheelMultiplier(float z, std::span<const WheelSector> sectors) {
   if (!std::isfinite(z)) return 2;
   z = std::fmod(z, 360.0f);
   if (z < 0) z += 360.0f;
-  struct Sector {
-    float from, to;
-    int multiplier;
-  };
-  static constexpr Sector kSectors[] = {
-      {10.0f, 46.5f, 2},   {46.5f, 82.4f, 5},   {82.4f, 118.0f, 2},  {118.0f, 154.0f, 3},
-      {154.0f, 190.2f, 2}, {190.2f, 225.8f, 2}, {225.8f, 262.1f, 3}, {262.1f, 297.7f, 2},
-      {297.7f, 334.9f, 3}, {334.9f, 360.0f, 3}, {0.0f, 10.0f, 3},
-  };
-  for (const Sector& s : kSectors)
+  for (const WheelSector& s : sectors)
     if (z > s.from && z < s.to) return s.multiplier;
   return 2;
 }
@@ -57,7 +50,7 @@ void ResultPanel::SetNeedleAngle(float degrees) {
   if (stopper) stopper->transform().SetLocalEulerAngles({0, 0, _needleAngle});
 }
 
-int ResultPanel::GetWheelMultiplier() const { return WheelMultiplier(NeedleAngle()); }
+int ResultPanel::GetWheelMultiplier() const { return WheelMultiplier(NeedleAngle(), wheelSectors); }
 
 void ResultPanel::ShowClaimButton(bool show) {
   if (claimBtn) claimBtn->gameObject()->SetActive(show);
@@ -80,6 +73,7 @@ void ResultPanel::OnEnable() {
 
 void ResultPanel::Result(ResultGameType type) {
   resultType = type;
+  AudioManager::Effect("whoosh");
   Show(winTitle, type == ResultGameType::Win);
   Show(loseTitle, type == ResultGameType::Lose);
 }
@@ -119,6 +113,7 @@ void ResultPanel::Collect() {
   Show(noThanksBtn, false);
   ShowClaimButton(false);
   isCollected = true;
+  AudioManager::Effect("whoosh");  // the needle stops and the coins take off
   Show(wheelParticles, true);
   GameController* gc = GameController::Instante();
   int64_t collected = gc ? gc->collectMoneyCount : 0;

@@ -2,6 +2,7 @@
 // The result screen: win or lose title, the spinning multiplier wheel, claiming the
 // multiplied coins through a rewarded advertisement, and the coin flight to the HUD.
 #include <array>
+#include <span>
 #include <cstdint>
 #include <string>
 
@@ -21,8 +22,17 @@ class Transform;
 
 namespace game {
 
-// The wheel's multiplier for a needle angle in degrees (any value; read modulo 360).
-int WheelMultiplier(float angleDegrees);
+// One sector of the multiplier wheel: needle angles strictly between `from` and `to`
+// (degrees, counter-clockwise) pay `multiplier`.
+struct WheelSector {
+  float from = 0;
+  float to = 0;
+  int multiplier = 2;
+};
+
+// The multiplier of the first of `sectors` holding a needle angle in degrees (any value; read
+// modulo 360); 2 on a bound, between sectors, for a non-finite angle or without sectors.
+int WheelMultiplier(float angleDegrees, std::span<const WheelSector> sectors);
 
 class ResultPanel : public engine::Component {
  public:
@@ -30,6 +40,7 @@ class ResultPanel : public engine::Component {
   static constexpr int kAutoMultiplier = 5;
 
   float spinSpeed = 1;  // needle: 900 x spinSpeed degrees per second
+  std::span<const WheelSector> wheelSectors;  // set in the scene
   engine::GameObject* winTitle = nullptr;
   engine::GameObject* loseTitle = nullptr;
   engine::GameObject* wheelParticles = nullptr;

@@ -36,21 +36,30 @@ int32_t RescaledHealth(float multiplier, int32_t mainHealth, int32_t currentHeal
   return engine::RoundToInt(multiplier * H * share);
 }
 
-void FollowUpRowStep(int gap, float s, CardRow& row) {
+CardRow OpenRow(const CardRowLayout& layout) { return {0, layout.openSpacing, 0, layout.cardWidth}; }
+
+CardRow ClosedRow(const CardRowLayout& layout) {
+  return {0, layout.closedSpacing, 0, layout.cardWidth + layout.openSpacing - layout.closedSpacing};
+}
+
+void FollowUpRowStep(int gap, float s, const CardRowLayout& layout, CardRow& row) {
   s = std::clamp(s, 0.0f, 1.0f);
+  const float step = layout.cardWidth + layout.openSpacing;
+  const float closing = layout.openSpacing - layout.closedSpacing;
   switch (gap) {
     case 0:
-      row.paddingLeft = static_cast<float>(engine::RoundToInt(300.0f - 300.0f * s));
-      row.spacing = 15.0f - 215.0f * s;
+      row.paddingLeft = static_cast<float>(engine::RoundToInt(step - step * s));
+      row.spacing = layout.openSpacing - closing * s;
       break;
     case 1:
-      row.spacing = 315.0f - 515.0f * s;
+      row.spacing = (layout.openSpacing + step) - (closing + step) * s;
       break;
     default:
-      row.paddingRight = static_cast<float>(engine::RoundToInt(300.0f - 300.0f * s));
-      row.spacing = 15.0f - 215.0f * s;
+      row.paddingRight = static_cast<float>(engine::RoundToInt(step - step * s));
+      row.spacing = layout.openSpacing - closing * s;
       break;
   }
+  row.cardWidth = layout.cardWidth + closing * s;
 }
 
 }  // namespace game

@@ -25,18 +25,31 @@ float CooldownProgress(float elapsed, float cooldownTime, float reduction);
 // round(multiplier x mainHealth x clamp(current / mainHealth, 0, 1)). 0 without main health.
 int32_t RescaledHealth(float multiplier, int32_t mainHealth, int32_t currentHealth);
 
-// The follow-up offer closes the gap left by the taken card at position `gap` (0, 1, 2):
-// writes the fields that step writes at progress s (0..1).
+// The offer's card row, from the scene: the cards' width and the spacing of a freshly
+// opened row of three and of a closed follow-up row of two (negative: they overlap).
+struct CardRowLayout {
+  float cardWidth = 0;
+  float openSpacing = 0;
+  float closedSpacing = 0;
+};
+// What the row animation writes: the row's margins and spacing, and the width of each card.
+// A card's frame keeps the layout's width in the middle of its (wider) cell, so cards whose
+// cells overlap by the closed spacing still show whole, side by side.
 struct CardRow {
   float paddingLeft = 0;
   float spacing = 0;
   float paddingRight = 0;
+  float cardWidth = 0;
 };
-void FollowUpRowStep(int gap, float s, CardRow& row);
-// The row once the gap is closed.
-inline constexpr CardRow kClosedRow{0, -200, 0};
 // The row of a freshly opened offer.
-inline constexpr CardRow kOpenRow{0, 15, 0};
+CardRow OpenRow(const CardRowLayout& layout);
+// The row once the gap is closed: the closed spacing, cells widened by what it takes away.
+CardRow ClosedRow(const CardRowLayout& layout);
+// The follow-up offer closes the gap left by the taken card at position `gap` (0, 1, 2):
+// writes the fields that step writes at progress s (0..1). The gap is one card and one open
+// spacing wide (step = cardWidth + openSpacing): a side gap's margin shrinks from step to 0
+// (whole numbers), the spacing goes from open (open + step for the middle gap) to closed.
+void FollowUpRowStep(int gap, float s, const CardRowLayout& layout, CardRow& row);
 
 // values[level - 1], the level clamped into the series; a default value for an empty one.
 template <class T>

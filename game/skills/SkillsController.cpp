@@ -190,11 +190,17 @@ void SetActive(engine::GameObject* go, bool active) {
 
 }  // namespace
 
-void SkillsController::ResetCardRow() {
+void SkillsController::ResetCardRow() { ApplyCardRow(OpenRow(cardRowLayout)); }
+
+void SkillsController::ApplyCardRow(const CardRow& row) {
   if (!horizontalLayoutGroup) return;
-  horizontalLayoutGroup->paddingLeft = kOpenRow.paddingLeft;
-  horizontalLayoutGroup->spacing = kOpenRow.spacing;
-  horizontalLayoutGroup->paddingRight = kOpenRow.paddingRight;
+  horizontalLayoutGroup->paddingLeft = row.paddingLeft;
+  horizontalLayoutGroup->spacing = row.spacing;
+  horizontalLayoutGroup->paddingRight = row.paddingRight;
+  if (!(row.cardWidth > 0)) return;  // a scene without a card layout keeps the cards' own sizes
+  for (AddSkillButton* card : allAddSkillButtons)
+    if (engine::RectTransform* rt = card ? engine::RectTransform::Of(card->gameObject()) : nullptr)
+      rt->sizeDelta.x = row.cardWidth;
 }
 
 bool SkillsController::CanGain(const Skill& skill) const {
@@ -373,25 +379,22 @@ engine::Routine SkillsController::AdSkills() {
   SetActive(noThanksButton, true);
   SetActive(newLevelTitle, false);
   if (lastCollectedSkill) lastCollectedSkill->gameObject()->SetActive(false);
-  CardRow row = horizontalLayoutGroup ? CardRow{horizontalLayoutGroup->paddingLeft, horizontalLayoutGroup->spacing,
-                                                horizontalLayoutGroup->paddingRight}
-                                      : kOpenRow;
-  auto apply = [this](const CardRow& r) {
-    if (!horizontalLayoutGroup) return;
-    horizontalLayoutGroup->paddingLeft = r.paddingLeft;
-    horizontalLayoutGroup->spacing = r.spacing;
-    horizontalLayoutGroup->paddingRight = r.paddingRight;
-  };
+  CardRow row = OpenRow(cardRowLayout);
+  if (horizontalLayoutGroup) {
+    row.paddingLeft = horizontalLayoutGroup->paddingLeft;
+    row.spacing = horizontalLayoutGroup->spacing;
+    row.paddingRight = horizontalLayoutGroup->paddingRight;
+  }
   // The other cards slide together by a fixed amount per frame: game time is paused.
   float t = 0;
   while (true) {
-    FollowUpRowStep(gap, t, row);
-    apply(row);
+    FollowUpRowStep(gap, t, cardRowLayout, row);
+    ApplyCardRow(row);
     t += engine::Time::fixedDeltaTime() * kFollowUpSpeed;
     co_await engine::Wait::EndOfFrame();
     if (t > 1) break;
   }
-  apply(kClosedRow);
+  ApplyCardRow(ClosedRow(cardRowLayout));
 }
 
 engine::Routine SkillsController::SpawnFlyingSkill(AddSkillButton* btn) {

@@ -10,6 +10,7 @@
 #include "game/core/GameTypes.h"
 #include "game/data/BalanceTable.h"
 #include "game/skills/Skill.h"
+#include "game/skills/SkillRules.h"
 
 namespace engine {
 class GameObject;
@@ -36,6 +37,7 @@ class SkillsController : public engine::Component {
   int maxPassiveSkillCount = 3;
   // Scene references of the offers and buttons.
   engine::HorizontalLayoutGroup* horizontalLayoutGroup = nullptr;
+  CardRowLayout cardRowLayout;  // set in the scene
   engine::GameObject* addSkillPanel = nullptr;
   engine::GameObject* noThanksButton = nullptr;
   engine::GameObject* newLevelTitle = nullptr;
@@ -89,6 +91,7 @@ class SkillsController : public engine::Component {
   // The rest of a gain from a card: resume, close, next offer or follow-up, save.
   void CloseAfterGain();
   void ResetCardRow();
+  void ApplyCardRow(const CardRow& row);
   // Whether the skill at catalogue entry `skill` can still be gained.
   bool CanGain(const Skill& skill) const;
 

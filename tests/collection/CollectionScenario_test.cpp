@@ -12,7 +12,7 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/serialization/json/Reader.h"
 #include "game/data/SaveDataRecord.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ class CollectionScenario : public ::testing::Test {
   }
 
   AppResult Play(const std::string& script) {
-    AppResult r = scenariotest::RunScenario(data, script, scratch.path());
+    AppResult r = scenariotest::RunScenario(data, script, scratch.Path());
     EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
     EXPECT_TRUE(r.Errors().empty()) << (r.Errors().empty() ? "" : r.Errors().front());
     return r;

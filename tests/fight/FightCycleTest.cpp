@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/Time.h"
 #include "engine/nav/NavAgent.h"
 #include "game/core/ObjectPooling.h"
 #include "game/merge/MergeEnemySlot.h"
@@ -10,9 +11,9 @@
 #include "game/progression/FlyCoin.h"
 #include "game/units/EntityHealthIndicator.h"
 #include "game/units/EntityHealthIndicatorController.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -96,6 +97,7 @@ TEST_F(FightCycle, BuyMergeFightWinAndWalkIntoTheNextRoom) {
   EXPECT_FALSE(world->FindIncludingInactive("Factory01")->activeSelf());
   ASSERT_TRUE(UntilState(game::GameState::Lobby, 20));
   EXPECT_TRUE(Visible("LobbyPanel"));
+  EXPECT_FALSE(Visible("SkillOfferPanel"));  // no chapter changed
 
   std::string dump = Dump();
   EXPECT_TRUE(Has(dump, "\"level\":{\"chapter\":0,\"level\":1,\"global\":1,\"loop\":0}")) << dump;
@@ -124,8 +126,9 @@ TEST_F(FightCycle, LostFightIsReplayedAgainstTheSameArmy) {
   ASSERT_TRUE(Press("StartFightButton"));
   ASSERT_TRUE(UntilState(game::GameState::Result, 60));
   EXPECT_EQ(gc()->resultType, game::ResultGameType::Lose);
-  LeaveResult();
-  EXPECT_TRUE(Visible("ReplayButton") || true);
+  ASSERT_TRUE(Until([&] { return Visible("ReplayButton"); }, 10));
+  EXPECT_FALSE(Visible("NextButton"));
+  ASSERT_TRUE(Press("ReplayButton"));
   ASSERT_TRUE(UntilState(game::GameState::Lobby, 10));
   std::string dump = Dump();
   EXPECT_TRUE(Has(dump, "\"level\":{\"chapter\":0,\"level\":0,\"global\":0,\"loop\":0}")) << dump;
@@ -175,6 +178,65 @@ TEST_F(FightCycle, LastLevelOfTheLastChapterLoopsToTheFirstChapter) {
   EXPECT_TRUE(engine::PlayerPrefs::HasKey("30_0_0"));
   EXPECT_EQ(plc()->currentLevel, 1);
   EXPECT_EQ(plc()->currentExperience, 100);
+}
+
+TEST_F(FightCycle, WinningTheLastLevelOfAChapterOffersARewardSkillInTheNewRoom) {
+  Boot();
+  lc()->currentLevel = lc()->LevelCount() - 1;
+  lc()->currentGlobalLevel = 9;
+  lc()->LoadLevel();
+  grid()->ClearGrid();
+  for (int i = 0; i < 5; ++i) grid()->AddEntity(game::EntityType::Fighter, 10, false, i, false);
+  ASSERT_TRUE(Press("StartFightButton"));
+  // Level-up offers of the fight are answered; the chapter's offer comes after the result.
+  ASSERT_TRUE(Until([&] {
+    if (Visible("SkillNoThanksButton"))
+      Press("SkillNoThanksButton");
+    else if (Visible("SkillCard0"))
+      Press("SkillCard0");
+    return Visible("NoThanksButton");
+  }, 120));
+  ASSERT_TRUE(Press("NoThanksButton"));
+  ASSERT_TRUE(Until([&] { return Visible("SkillOfferPanel") || gc()->gameState == game::GameState::Lobby; }, 30));
+  EXPECT_EQ(lc()->currentChapter, 1);
+  EXPECT_EQ(gc()->gameState, game::GameState::Lobby);
+  EXPECT_TRUE(Visible("SkillOfferPanel"));
+  EXPECT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
+TEST_F(FightCycle, ResultShowsAfterTheExitWalkAndTheRoomChangesAfterTheFade) {
+  Boot();
+  grid()->ClearGrid();
+  grid()->AddEntity(game::EntityType::Fighter, 5, false, 0, false);
+  ASSERT_TRUE(Press("StartFightButton"));
+  ASSERT_TRUE(UntilState(game::GameState::Result, 30));
+  ASSERT_EQ(gc()->resultType, game::ResultGameType::Win);
+  Seconds(2.45f);
+  EXPECT_FALSE(Visible("ResultPanel"));  // survivors still walking out (2.5 s)
+  Seconds(0.1f);
+  EXPECT_TRUE(Visible("ResultPanel"));
+  ASSERT_TRUE(Until([&] { return Visible("NextButton"); }, 10));
+  ASSERT_TRUE(Press("NextButton"));
+  Seconds(0.35f);
+  EXPECT_EQ(lc()->currentGlobalLevel, 0);  // the fade still plays (0.4 s)
+  Seconds(0.1f);
+  EXPECT_EQ(lc()->currentGlobalLevel, 1);
+}
+
+TEST_F(FightCycle, AfterALossTheBoardComesBackWhenTheFadeHasPlayed) {
+  Boot();
+  ASSERT_TRUE(Press("StartFightButton"));
+  ASSERT_TRUE(UntilState(game::GameState::Result, 60));
+  ASSERT_EQ(gc()->resultType, game::ResultGameType::Lose);
+  EXPECT_TRUE(Visible("ResultPanel"));  // no walk after a loss
+  ASSERT_TRUE(Until([&] { return Visible("ReplayButton"); }, 10));
+  game::Entity* unit = grid()->EntityAt(0);
+  ASSERT_TRUE(Press("ReplayButton"));
+  auto onSlot = [&] { return engine::Distance(unit->transform().position(), grid()->_allGridSlots[0]->position()) < 1e-4f; };
+  Seconds(0.35f);
+  EXPECT_FALSE(onSlot());
+  Seconds(0.1f);
+  EXPECT_TRUE(onSlot());
 }
 
 TEST_F(FightCycle, OnePoolServesAFullFifteenAgainstFifteenFight) {
@@ -277,6 +339,18 @@ TEST_F(ArmyGeneration, FullArmiesOfTheSceneFormationLeaveNoUnitOutside) {
   }
 }
 
+TEST_F(ArmyGeneration, ABudgetForOneStrongFighterBuildsTwoWeakerOnes) {
+  Boot();
+  // 150 admits a level-2 Fighter (139) and then nothing else.
+  lc()->baseLevelHealth = 150;
+  lc()->currentGlobalLevel = 0;
+  std::string army = Generate(1);
+  EXPECT_EQ(army, "FighterLVL1_1:FighterLVL1_2") << army;  // the scene's first two Fighter slots
+  ASSERT_EQ(gc()->enemyArmy.size(), 2u);
+  for (game::Entity* unit : gc()->enemyArmy) EXPECT_EQ(game::UnitKey(unit->entityType, unit->entityLevel), "FighterLVL1");
+  ExpectNoStrayUnits();
+}
+
 TEST_F(FightCycle, FightWithAnEmptyBoardIsLostAtTheFirstDecision) {
   Boot();
   grid()->ClearGrid();
@@ -310,4 +384,4 @@ TEST_F(FightCycle, HealthBarsFollowTheFightAndGoBackWithTheResult) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

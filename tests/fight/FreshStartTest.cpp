@@ -1,6 +1,6 @@
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 TEST_F(GameScene, FreshStartShowsTheLobbyWithTheStartingArmy) {
@@ -26,4 +26,4 @@ TEST_F(GameScene, FreshStartShowsTheLobbyWithTheStartingArmy) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

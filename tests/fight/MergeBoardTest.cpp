@@ -1,10 +1,12 @@
 // Dragging on the merge board with real touches through the camera.
 #include "engine/anim/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/merge/MergeSlot.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
+#include "tests/support/AppRunner.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 using game::EntityType;
@@ -19,7 +21,121 @@ class MergeBoard : public GameScene {
     game::Entity* e = grid()->EntityAt(i);
     return e ? game::UnitKey(e->entityType, e->entityLevel) : "-";
   }
+  engine::Vec2 SlotPoint(int i) {
+    engine::Vec2 p;
+    EXPECT_TRUE(content::BoardSlotScreenPoint(*world, i, p));
+    return p;
+  }
+  // The look of slot `i`: its texture and colour.
+  std::pair<std::string, engine::Color> Look(int i) {
+    engine::Material& m = grid()->_allGridSlots[static_cast<size_t>(i)]->_meshRenderer->material();
+    return {m.mainTexture, m.color};
+  }
+  engine::Vec3 Where(int i) { return grid()->EntityAt(i)->transform().position(); }
+  engine::Vec3 SlotAt(int i) { return grid()->_allGridSlots[static_cast<size_t>(i)]->position(); }
+  // A screen point whose ray meets neither the board nor a slot: the sky above the room.
+  static constexpr engine::Vec2 kSky{540, 1900};
 };
+
+TEST_F(MergeBoard, HoveredSlotsShowWhetherTheDropFits) {
+  game::MergeSlot* five = grid()->_allGridSlots[5];
+  const std::pair<std::string, engine::Color> rest = Look(5);
+  Touch(engine::TouchPhase::Began, SlotPoint(0));
+  Touch(engine::TouchPhase::Moved, SlotPoint(5));  // empty: fits
+  EXPECT_EQ(Look(5), std::make_pair(five->_dottedSlot, grid()->_selectColor));
+  Touch(engine::TouchPhase::Moved, SlotPoint(1));  // an Archer: a swap
+  EXPECT_EQ(Look(1), std::make_pair(grid()->_allGridSlots[1]->_dottedSlot, grid()->_replaceColor));
+  EXPECT_EQ(Look(5), rest);  // the slot left behind is at rest again
+  Touch(engine::TouchPhase::Ended, SlotPoint(1));
+  engine::Input::ClearTouches();
+  EXPECT_EQ(Look(1).first, grid()->_allGridSlots[1]->_defaultSlot);
+}
+
+TEST_F(MergeBoard, AFrameWhoseRayMissesLeavesTheUnitWhereItIs) {
+  Touch(engine::TouchPhase::Began, SlotPoint(0));
+  Touch(engine::TouchPhase::Moved, SlotPoint(5));
+  engine::Vec3 before = Where(0);
+  ASSERT_GT(before.y, 0.1f);  // lifted and on its way
+  Touch(engine::TouchPhase::Moved, kSky);
+  EXPECT_EQ(Where(0), before);
+  EXPECT_TRUE(grid()->isDrag);
+  Touch(engine::TouchPhase::Ended, kSky);
+  engine::Input::ClearTouches();
+  Seconds(0.4f);
+  EXPECT_EQ(At(5), "FighterLVL1");  // dropped where it was last over
+}
+
+TEST_F(MergeBoard, ACancelledTouchPutsTheUnitBackAndFreesTheLobby) {
+  Touch(engine::TouchPhase::Began, SlotPoint(0));
+  for (int i = 1; i <= 6; ++i) Touch(engine::TouchPhase::Moved, SlotPoint(0) + (SlotPoint(6) - SlotPoint(0)) * (i / 6.0f));
+  ASSERT_GT(engine::Distance(Where(0), SlotAt(0)), 0.5f);
+  Touch(engine::TouchPhase::Canceled, SlotPoint(6));
+  engine::Input::ClearTouches();
+  EXPECT_FALSE(grid()->isDrag);
+  EXPECT_LT(engine::Distance(Where(0), SlotAt(0)), 1e-4f);
+  EXPECT_EQ(Look(6).first, grid()->_allGridSlots[6]->_defaultSlot);
+  // The next touch starts off the board: it drags nothing.
+  Touch(engine::TouchPhase::Began, kSky);
+  Touch(engine::TouchPhase::Moved, SlotPoint(7));
+  Touch(engine::TouchPhase::Ended, SlotPoint(7));
+  engine::Input::ClearTouches();
+  Seconds(0.4f);
+  EXPECT_EQ(At(0), "FighterLVL1");
+  EXPECT_EQ(At(7), "-");
+  // Buying works again.
+  ASSERT_TRUE(Press("BuyFighterButton"));
+  EXPECT_EQ(grid()->GetEntityCount(), 3);
+}
+
+TEST_F(MergeBoard, AnOpenPanelKeepsTouchesOffTheBoard) {
+  engine::PlayerPrefs::SetInt("first_tutorial", -1);  // settings and collection unlocked
+  for (const char* open : {"SettingsButton", "CollectionButton"}) {
+    world.reset();
+    Boot();
+    ASSERT_TRUE(Press(open)) << open;
+    Frames(1);
+    Drag(0, 7);
+    Seconds(0.4f);
+    EXPECT_EQ(At(0), "FighterLVL1") << open;
+    EXPECT_EQ(At(7), "-") << open;
+  }
+}
+
+// A cancelled touch (a system gesture, a call) through the real program, then the next
+// player's actions.
+TEST_F(MergeBoard, ACancelledDragInTheProgramLeavesTheBoardUsable) {
+  auto point = [&](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+  scenariotest::TempDir scratch;
+  std::string script =
+      "until state=Lobby 30\n"
+      "touch began " + point(SlotPoint(0)) + "\n"
+      "touch moved " + point((SlotPoint(0) + SlotPoint(6)) * 0.5f) + "\n"
+      "touch moved " + point(SlotPoint(6)) + "\n"
+      "touch canceled " + point(SlotPoint(6)) + "\n"
+      "frames 2\n"
+      "dump state\n"
+      "touch began " + point(kSky) + "\n"
+      "touch moved " + point(SlotPoint(7)) + "\n"
+      "touch ended " + point(SlotPoint(7)) + "\n"
+      "frames 30\n"
+      "press BuyFighterButton\n"
+      "drag 2 0\n"
+      "frames 30\n"
+      "dump state\n";
+  scenariotest::AppResult r = scenariotest::RunScenario(scratch.File("data"), script, scratch.Path());
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  auto states = r.Dumps("state");
+  ASSERT_EQ(states.size(), 2u);
+  auto slot = [](const engine::json::Value* state, size_t i) {
+    const engine::json::Value& e = (*state)["board"][i];
+    return e.isNull() ? std::string("-") : e["type"].AsString() + std::to_string(e["level"].AsInt());
+  };
+  EXPECT_EQ(slot(states[0], 0), "Fighter1");
+  EXPECT_EQ(slot(states[0], 6), "-");
+  EXPECT_EQ(slot(states[1], 0), "Fighter2");  // bought and merged: the tutorial goes on
+  EXPECT_EQ(slot(states[1], 7), "-");
+  EXPECT_EQ((*states[1])["tutorialStep"].AsInt(), 2);
+}
 
 TEST_F(MergeBoard, DropMovesMergesOrSwaps) {
   struct Case {
@@ -154,9 +270,9 @@ TEST_F(MergeBoard, BoardIgnoresTouchesOutsideTheLobby) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 // Pooled copies serve both sides: a copy that stood in the enemy formation reads as a
@@ -175,4 +291,4 @@ TEST_F(MergeBoard, PooledCopiesTakeTheSideOfWhereTheyArePlaced) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

@@ -1,10 +1,12 @@
 // What a killed enemy pays, and how the coins and orbs reach the HUD.
+#include <map>
+
 #include "game/core/ObjectPooling.h"
 #include "game/progression/ExperienceOrb.h"
 #include "game/progression/FlyCoin.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
-namespace fight_test {
+namespace mftest {
 namespace {
 
 class Rewards : public GameScene, public ::testing::WithParamInterface<uint64_t> {
@@ -46,6 +48,30 @@ TEST_P(Rewards, LevelOneKillInChapterOnePaysWithinItsRanges) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Rewards, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
+TEST_F(GameScene, TheWheelsCoinsFlyInEqualSharesWithTheRestOnTheLast) {
+  Boot();
+  lc()->currentLevel = 1;  // past the first level, whose wheel stops by itself
+  game::ResultPanel* rp = ui()->resultPanel;
+  rp->gameObject()->SetActive(true);
+  rp->Result(game::ResultGameType::Win);
+  rp->SetNeedleAngle(20);  // x2
+  gc()->collectMoneyCount = 1003;
+  int32_t money = gc()->moneyCount;
+  rp->Collect();
+  EXPECT_EQ(gc()->moneyCount, money + 1003);
+  ASSERT_TRUE(Until([&] { return gc()->moneyCountVisible == gc()->moneyCount; }, 10));
+  std::map<int32_t, int> shares;
+  for (engine::GameObject* go : game::ObjectPooling::Instante()->FindEntry("FlyCoin")->allObjects)
+    if (int32_t carried = go->GetComponent<game::FlyCoin>()->moneyCount) ++shares[carried];
+  EXPECT_EQ(shares, (std::map<int32_t, int>{{40, 24}, {43, 1}}));
+}
+
+TEST_F(GameScene, ThePoolRefusesANameItDoesNotHold) {
+  Boot();
+  EXPECT_EQ(game::ObjectPooling::Instante()->GetObject("DragonLVL1", true), nullptr);
+  EXPECT_TRUE(log.Contains("No object: DragonLVL1"));
+}
+
 TEST(RewardSplit, LastPartTakesTheRest) {
   EXPECT_EQ(game::SplitReward(100, 3), (std::vector<int32_t>{33, 22, 45}));
   EXPECT_EQ(game::SplitReward(10, 25).back(), 10);
@@ -53,4 +79,4 @@ TEST(RewardSplit, LastPartTakesTheRest) {
 }
 
 }  // namespace
-}  // namespace fight_test
+}  // namespace mftest

@@ -5,12 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/platform/files/Files.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/data/SaveDataRecord.h"
 
@@ -18,53 +16,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  std::vector<std::string> lines;
-  int exitCode = -1;
-
-  std::vector<std::string> Dumps(const std::string& what) const {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-      if (l.rfind("{\"dump\":\"" + what + "\"", 0) == 0) out.push_back(l);
-    return out;
-  }
-  bool Logged(const std::string& text) const {
-    for (const std::string& l : lines)
-      if (l == "{\"log\":\"" + text + "\"}") return true;
-    return false;
-  }
-};
 
 class Scenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    _root = fs::temp_directory_path() / ("mf_scenario_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_root);
-    fs::create_directories(_root);
-    dataDir = (_root / "data").string();
-  }
-  void TearDown() override { fs::remove_all(_root); }
 
-  Output Play(const std::string& script, int seed = 1) {
-    scenariotest::AppResult r =
-        scenariotest::RunScenario(dataDir, script, _root.string(), {"--seed", std::to_string(seed)});
-    Output run;
-    run.lines = std::move(r.lines);
-    run.exitCode = r.exitCode;
-    return run;
+  void SetUp() override { std::filesystem::create_directories(dataDir); }
+
+  scenariotest::AppResult Play(const std::string& script, int seed = 1) {
+    return scenariotest::RunScenario(dataDir, script, scratch.Path(), {"--seed", std::to_string(seed)});
   }
 
-  std::string dataDir;
-
- private:
-  fs::path _root;
+  mftest::TempDir scratch;
+  std::string dataDir = scratch.File("data");
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(Scenario, FreshStartLostFightIsReplayedAgainstTheSameEnemies) {
-  Output run = Play(
+  scenariotest::AppResult run = Play(
       "until log=\"Empty save data. Creating New\" 20\n"
       "frames 2\n"
       "dump state\n"
@@ -76,7 +45,7 @@ TEST_F(Scenario, FreshStartLostFightIsReplayedAgainstTheSameEnemies) {
       "dump state\n"
       "dump prefs\n");
   ASSERT_EQ(run.exitCode, 0);
-  auto states = run.Dumps("state");
+  auto states = run.DumpLines("state");
   ASSERT_EQ(states.size(), 2u);
   const std::string enemies = "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":1,\"health\":60";
   EXPECT_TRUE(Has(states[0], "\"gameState\":\"Lobby\"")) << states[0];
@@ -86,7 +55,7 @@ TEST_F(Scenario, FreshStartLostFightIsReplayedAgainstTheSameEnemies) {
   EXPECT_TRUE(Has(states[1], "\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null")) << states[1];
   EXPECT_TRUE(run.Logged("TutorialController:0"));
   EXPECT_TRUE(run.Logged("ShowAds onNextLvel"));
-  auto prefs = run.Dumps("prefs");
+  auto prefs = run.DumpLines("prefs");
   ASSERT_EQ(prefs.size(), 1u);
   EXPECT_TRUE(Has(prefs[0], "\"0_0_0\":\"FighterLVL1_2:ArcherLVL1_12\"")) << prefs[0];
 }
@@ -108,7 +77,7 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
   std::string err;
   ASSERT_TRUE(engine::Files::WriteAtomic(dataDir + "/SaveData.dat", game::EncodeSaveData(save), err)) << err;
 
-  Output run = Play(
+  scenariotest::AppResult run = Play(
       "until log=\"Game data loaded!\" 20\n"
       "frames 2\n"
       "drag 2 0\n"
@@ -123,7 +92,7 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
       "dump state\n"
       "dump prefs\n");
   ASSERT_EQ(run.exitCode, 0);
-  auto states = run.Dumps("state");
+  auto states = run.DumpLines("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_TRUE(Has(states[0], "\"board\":[{\"type\":\"Fighter\",\"level\":2},{\"type\":\"Archer\",\"level\":1},null")) << states[0];
   EXPECT_TRUE(Has(states[1], "\"level\":{\"chapter\":0,\"level\":1,\"global\":1,\"loop\":0}")) << states[1];
@@ -131,7 +100,7 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
   EXPECT_TRUE(Has(states[1], "\"gameState\":\"Lobby\"")) << states[1];
   EXPECT_TRUE(Has(states[1], "\"LobbyPanel\"")) << states[1];
   EXPECT_TRUE(run.Logged("Game data saved!"));
-  auto prefs = run.Dumps("prefs");
+  auto prefs = run.DumpLines("prefs");
   ASSERT_EQ(prefs.size(), 1u);
   EXPECT_TRUE(Has(prefs[0], "\"1_0_1\":\"FighterLVL2_2:ArcherLVL1_12\"")) << prefs[0];
   EXPECT_TRUE(Has(prefs[0], "\"HaveCard_FighterLVL2\":1")) << prefs[0];

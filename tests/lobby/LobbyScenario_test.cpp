@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/serialization/json/Reader.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ const char* const kFirstTimePath =
 class LobbyScenario : public ::testing::Test {
  protected:
   AppResult Play(const std::string& script, std::vector<std::string> extra = {}) {
-    AppResult r = scenariotest::RunScenario(data, script, scratch.path(), std::move(extra));
+    AppResult r = scenariotest::RunScenario(data, script, scratch.Path(), std::move(extra));
     EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
     EXPECT_TRUE(r.Errors().empty()) << r.Errors().front();
     return r;
@@ -128,9 +128,12 @@ TEST_F(LobbyScenario, ARestartBeforeTheTutorialsEndStartsItAgainAtStepZero) {
       "until state=Lobby 30\n"
       "frames 2\n"
       "dump state\n"
-      "dump prefs\n");
+      "dump prefs\n"
+      "press BuyFighterButton\n"
+      "frames 2\n"
+      "dump state\n");
   auto states = r.Dumps("state");
-  ASSERT_EQ(states.size(), 2u);
+  ASSERT_EQ(states.size(), 3u);
   EXPECT_EQ((*states[0])["tutorialStep"].AsInt(), 1);
   EXPECT_EQ(Units(*states[0]), 3);
   const Value& again = *states[1];
@@ -141,9 +144,40 @@ TEST_F(LobbyScenario, ARestartBeforeTheTutorialsEndStartsItAgainAtStepZero) {
   EXPECT_FALSE(Visible(again, "BuyArcherButton"));
   EXPECT_EQ(Count(r, "Game data saved!"), 0);
   EXPECT_FALSE(std::filesystem::exists(data + "/SaveData.dat"));
-  // Preference keys written meanwhile stay.
-  EXPECT_EQ(Last(r, "prefs")["prefs"]["FighterBuyCount"].AsInt(), 1);
+  // The purchase went with the fresh record: the Fighter costs the starting coins again
+  // and the tutorial's first step can be done.
+  EXPECT_FALSE(Last(r, "prefs")["prefs"].Has("FighterBuyCount"));
   EXPECT_FALSE(Last(r, "prefs")["prefs"].Has("first_tutorial"));
+  const Value& bought = *states[2];
+  EXPECT_EQ(bought["tutorialStep"].AsInt(), 1);
+  EXPECT_EQ(bought["moneyCount"].AsInt(), 0);
+  EXPECT_EQ(Units(bought), 3);
+}
+
+TEST_F(LobbyScenario, ClosingTheAppDuringTheFirstFightKeepsTheTutorialsBoard) {
+  AppResult r = Play(
+      "until state=Lobby 30\n"
+      "press BuyFighterButton\n"
+      "drag 2 0\n"
+      "until log=_currentStep:2 5\n"
+      "press StartFightButton\n"
+      "frames 2\n"
+      "restart\n"
+      "until state=Lobby 30\n"
+      "frames 2\n"
+      "dump state\n"
+      "press StartFightButton\n"
+      "until state=Result 120\n"
+      "dump state\n");
+  EXPECT_EQ(Count(r, "Game data loaded!"), 1);
+  auto states = r.Dumps("state");
+  ASSERT_EQ(states.size(), 2u);
+  const Value& again = *states[0];
+  EXPECT_EQ(again["tutorialStep"].AsInt(), -1);
+  EXPECT_EQ(Board(again).substr(0, 19), "Fighter2,Archer1,-,");
+  EXPECT_EQ(again["moneyCount"].AsInt(), 0);
+  // The merged Fighter wins the first fight it was made for.
+  EXPECT_EQ((*states[1])["gameState"].AsString(), "Result");
 }
 
 TEST_F(LobbyScenario, FreeUnitsWithOneFreeSlotAddOneAndWarnForTheOther) {
@@ -302,6 +336,44 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
   EXPECT_TRUE(extra == collected || extra == 2 * collected || extra == 4 * collected) << extra << " of " << collected;
   EXPECT_TRUE(Visible(*states[1], "NextButton") || Visible(*states[1], "ReplayButton"));
   EXPECT_FALSE(Visible(*states[1], "ClaimButton"));
+}
+
+TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughNoThanks) {
+  AppResult r = Play(std::string(kFirstTimePath) +
+                     "ads ready\n"
+                     "press DebugAddEntityButton\n"
+                     "press DebugAddEntityButton\n"
+                     "press DebugAddEntityButton\n"
+                     "press DebugAddEntityButton\n"
+                     "press StartFightButton\n"
+                     "until visible=SkillCard0 60\n"
+                     "press SkillCard0\n"
+                     "until visible=SkillNoThanksButton 10\n"
+                     "press SkillNoThanksButton\n"
+                     "until state=Result 120\n"
+                     "until visible=ClaimButton 30\n"
+                     "frames 5\n"
+                     "dump state\n"
+                     "ads nostart\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "dump state\n"
+                     "press NoThanksButton\n"
+                     "until state=Lobby 60\n"
+                     "dump state\n",
+                     {"--debug"});
+  auto states = r.Dumps("state");
+  ASSERT_EQ(states.size(), 3u);
+  // The first claim asks for the advertisement, which never starts; the second is dead.
+  EXPECT_EQ(Count(r, "Rewarded Load : wheel_reward : MoneyWheel"), 1);
+  EXPECT_EQ((*states[1])["moneyCount"].AsInt(), (*states[0])["moneyCount"].AsInt());
+  EXPECT_TRUE(Visible(*states[1], "NoThanksButton"));
+  EXPECT_FALSE(Visible(*states[1], "NextButton"));
+  // No thanks leaves without the wheel's coins, on to the next level.
+  EXPECT_EQ((*states[2])["moneyCount"].AsInt(), (*states[0])["moneyCount"].AsInt());
+  EXPECT_EQ((*states[2])["level"]["global"].AsInt(), (*states[0])["level"]["global"].AsInt() + 1);
 }
 
 TEST_F(LobbyScenario, TheTestingControlsShowOnlyInADebugRun) {

@@ -77,6 +77,15 @@ TEST_F(StandInAdManagerTest, AnswersFollowTheScenarioSetting) {
   m.Call("BannerDestory");
   EXPECT_EQ(StandInAdManager::counters().bannerShows, 1);
 
+  StandInAdManager::Reset();
+  StandInAds::SetAnswer(StandInAds::Answer::NoStart);
+  for (const char* query : {"IsRewardedReady", "IsIntersReady", "IsRewardedInterstitialReady"})
+    EXPECT_TRUE(m.CallBool(query)) << query;
+  for (const char* show : {"ShowAds", "ShowRewardedAds", "ShowRewardedInterstitialAds"})
+    EXPECT_FALSE(m.CallBool(show, true)) << show;
+  EXPECT_FALSE(StandInAdManager::HasPendingAdvertisement());
+  EXPECT_EQ(StandInAdManager::counters().rewardedShown, 0);
+
   StandInAds::SetAnswer(StandInAds::Answer::Fail);
   try {
     m.CallBool("IsRewardedReady");

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/platform/prefs/PlayerPrefs.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ class Headless : public ::testing::Test {
   TempDir scratch;
   TempDir data;
   AppResult Run(const std::string& script, std::vector<std::string> extra = {}) {
-    AppResult r = RunScenario(data.path(), script, scratch.path(), std::move(extra));
+    AppResult r = RunScenario(data.Path(), script, scratch.Path(), std::move(extra));
     EXPECT_TRUE(r.allJson) << "every stdout line is one JSON object:\n" << r.out;
     return r;
   }
@@ -64,7 +64,7 @@ TEST_F(Headless, FirstStartMakesTheFreshRecordAndWritesNoSave) {
 // The whole persistence loop through the program: a change is saved, and the next start
 // (a restart of the app on the same data directory) loads it.
 TEST_F(Headless, ASavedChangeIsLoadedAfterARestart) {
-  SetPref(data.path(), "first_tutorial", -1);
+  SetPref(data.Path(), "first_tutorial", -1);
   AppResult r = Run(std::string(kBoot) +
                         "type DebugMoneyInput 777\n"
                         "press DebugSetMoneyButton\n"
@@ -104,8 +104,8 @@ TEST_F(Headless, ADamagedSaveIsKeptAsideAndTheGameStarts) {
 TEST_F(Headless, TheSameSeedGivesTheSameRun) {
   const std::string script = std::string(kBoot) + "press StartFightButton\nwait 5\ndump state\n";
   AppResult a = Run(script, {"--seed", "42"});
-  std::filesystem::remove_all(data.path());
-  std::filesystem::create_directory(data.path());
+  std::filesystem::remove_all(data.Path());
+  std::filesystem::create_directory(data.Path());
   AppResult b = Run(script, {"--seed", "42"});
   ASSERT_EQ(a.exitCode, 0) << a.out;
   EXPECT_EQ(a.out, b.out);
@@ -140,7 +140,7 @@ TEST_F(Headless, EveryCommandIsAccepted) {
 }
 
 TEST_F(Headless, TheBuiltInScenarioRunsWithoutAScript) {
-  AppResult r = RunApp({"--headless", "--data-dir", data.path()}, scratch.path());
+  AppResult r = RunApp({"--headless", "--data-dir", data.Path()}, scratch.Path());
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   EXPECT_EQ(r.Dumps("state").size(), 1u);
   EXPECT_EQ(r.Dumps("prefs").size(), 1u);
@@ -148,7 +148,7 @@ TEST_F(Headless, TheBuiltInScenarioRunsWithoutAScript) {
 }
 
 TEST_F(Headless, FramesStopsTheRunEarly) {
-  AppResult r = RunScenario(data.path(), "frames 100\ndump state\n", scratch.path(), {"--frames", "10"});
+  AppResult r = RunScenario(data.Path(), "frames 100\ndump state\n", scratch.Path(), {"--frames", "10"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_TRUE(r.Dumps("state").empty());
 }
@@ -191,7 +191,7 @@ TEST_F(Headless, ScenarioErrors) {
       EXPECT_EQ(r.objects.size(), 1u) << "a script that does not parse runs nothing";
     }
   }
-  AppResult missing = RunApp({"--headless", "--data-dir", data.path(), "--script", scratch.File("none.txt")}, scratch.path());
+  AppResult missing = RunApp({"--headless", "--data-dir", data.Path(), "--script", scratch.File("none.txt")}, scratch.Path());
   EXPECT_EQ(missing.exitCode, 1);
   ASSERT_EQ(missing.objects.size(), 1u);
   EXPECT_NE(missing.objects[0]["error"].AsString().find("cannot read the script"), std::string::npos);
@@ -221,7 +221,7 @@ TEST(CommandLine, UsageErrors) {
     std::string shown;
     for (auto& a : args) shown += a + " ";
     SCOPED_TRACE(shown);
-    AppResult r = RunApp(args, scratch.path());
+    AppResult r = RunApp(args, scratch.Path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_TRUE(r.out.empty());
     ASSERT_FALSE(r.err.empty());
@@ -232,7 +232,7 @@ TEST(CommandLine, UsageErrors) {
 
 TEST(CommandLine, HelpDocumentsEveryOptionAndCommand) {
   TempDir scratch;
-  AppResult r = RunApp({"--help"}, scratch.path());
+  AppResult r = RunApp({"--help"}, scratch.Path());
   ASSERT_EQ(r.exitCode, 0);
   for (const char* word : {"--headless", "--data-dir", "--seed", "--script", "--frames", "--debug", "--help",
                            "save dump FILE", "frames N", "wait S", "until COND", "state=", "log=", "visible=",
@@ -247,15 +247,15 @@ TEST(CommandLine, SaveDumpPrintsTheRecordOrOneErrorLine) {
   TempDir scratch;
   for (const char* name : {"fresh", "skills", "slots_3_7", "null_arrays", "empty_arrays"}) {
     const std::string fixture = std::string(MF_FIXTURES_DIR) + "/savedata/" + name;
-    AppResult r = RunApp({"save", "dump", fixture + ".dat"}, scratch.path());
+    AppResult r = RunApp({"save", "dump", fixture + ".dat"}, scratch.Path());
     EXPECT_EQ(r.exitCode, 0) << name << r.err;
     std::string expected = ReadText(fixture + ".json");
     while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) expected.pop_back();
     EXPECT_EQ(r.out, expected + "\n") << name;
   }
   WriteText(scratch.File("bad.dat"), "garbage");
-  for (const std::string& file : {scratch.File("bad.dat"), scratch.File("missing.dat"), scratch.path()}) {
-    AppResult r = RunApp({"save", "dump", file}, scratch.path());
+  for (const std::string& file : {scratch.File("bad.dat"), scratch.File("missing.dat"), scratch.Path()}) {
+    AppResult r = RunApp({"save", "dump", file}, scratch.Path());
     EXPECT_EQ(r.exitCode, 1) << file;
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;

@@ -15,7 +15,7 @@
 #include "game/data/DebugBalance.h"
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/data/SaveLoadManager.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ struct Sample {
 class Boot : public ::testing::Test {
  protected:
   TempDir data;
-  app::GameHost host{{data.path(), 1, false}};
+  app::GameHost host{{data.Path(), 1, false}};
   Probe* probe = nullptr;
 
   void SetUp() override {

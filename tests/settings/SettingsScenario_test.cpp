@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/serialization/json/Reader.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ bool Visible(const Value& state, const std::string& name) {
 class SettingsScenario : public ::testing::Test {
  protected:
   AppResult Play(const std::string& script) {
-    AppResult r = scenariotest::RunScenario(data.path(), script, scratch.path());
+    AppResult r = scenariotest::RunScenario(data.Path(), script, scratch.Path());
     EXPECT_EQ(r.exitCode, 0) << r.out.substr(r.out.size() > 3000 ? r.out.size() - 3000 : 0) << r.err;
     EXPECT_TRUE(r.Errors().empty()) << (r.Errors().empty() ? "" : r.Errors().front());
     EXPECT_TRUE(r.allJson);

@@ -8,12 +8,10 @@
 #include <fstream>
 #include <regex>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/platform/files/Files.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/data/SaveDataRecord.h"
 
@@ -21,27 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-  std::vector<std::string> lines;
-  int exitCode = -1;
-
-  std::vector<std::string> Dumps(const std::string& what) const {
-    std::vector<std::string> out;
-    for (const std::string& l : lines)
-      if (l.rfind("{\"dump\":\"" + what + "\"", 0) == 0) out.push_back(l);
-    return out;
-  }
-  bool Logged(const std::string& text) const {
-    for (const std::string& l : lines)
-      if (l == "{\"log\":\"" + text + "\"}") return true;
-    return false;
-  }
-  std::string All() const {
-    std::string s;
-    for (const std::string& l : lines) s += l + "\n";
-    return s;
-  }
-};
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -60,15 +37,6 @@ bool Visible(const std::string& json, const std::string& name) { return Has(Visi
 
 class SkillScenario : public ::testing::Test {
  protected:
-  void SetUp() override {
-    _root = fs::temp_directory_path() / ("mf_skills_" + std::to_string(::getpid()) + "_" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(_root);
-    fs::create_directories(_root);
-    dataDir = (_root / "data").string();
-    fs::create_directories(dataDir);
-  }
-  void TearDown() override { fs::remove_all(_root); }
 
   // A player past the tutorial, one experience point short of level 2, with an army that
   // beats the first room.
@@ -92,24 +60,19 @@ class SkillScenario : public ::testing::Test {
     return save;
   }
 
-  Output Play(const std::string& script, int seed = 1) {
-    scenariotest::AppResult r =
-        scenariotest::RunScenario(dataDir, script, _root.string(), {"--seed", std::to_string(seed)});
-    Output run;
-    run.lines = std::move(r.lines);
-    run.exitCode = r.exitCode;
-    return run;
+  void SetUp() override { std::filesystem::create_directories(dataDir); }
+
+  scenariotest::AppResult Play(const std::string& script, int seed = 1) {
+    return scenariotest::RunScenario(dataDir, script, scratch.Path(), {"--seed", std::to_string(seed)});
   }
 
-  std::string dataDir;
-
- private:
-  fs::path _root;
+  mftest::TempDir scratch;
+  std::string dataDir = scratch.File("data");
 };
 
 TEST_F(SkillScenario, LevelUpInAFightOffersSkillsAndTheCardTakenIsKept) {
   WriteSave(StrongArmyOneShortOfLevelTwo());
-  Output run = Play(
+  scenariotest::AppResult run = Play(
       "until log=\"Game data loaded!\" 20\n"
       "frames 2\n"
       "press StartFightButton\n"
@@ -132,7 +95,7 @@ TEST_F(SkillScenario, LevelUpInAFightOffersSkillsAndTheCardTakenIsKept) {
       "frames 2\n"
       "dump state\n");
   ASSERT_EQ(run.exitCode, 0) << run.All();
-  auto states = run.Dumps("state");
+  auto states = run.DumpLines("state");
   ASSERT_EQ(states.size(), 6u) << run.All();
 
   // The level-up offer: game time stopped, three cards and the title, no way to decline.
@@ -170,7 +133,7 @@ TEST_F(SkillScenario, LevelUpInAFightOffersSkillsAndTheCardTakenIsKept) {
   EXPECT_FALSE(Visible(states[4], "SkillOfferPanel"));
 
   // The gain was saved and comes back after a restart, without an offer.
-  auto saves = run.Dumps("save");
+  auto saves = run.DumpLines("save");
   ASSERT_EQ(saves.size(), 1u);
   bool active = Has(owned, "Active_");
   EXPECT_TRUE(Has(saves[0], active ? "\"activeSkills\":[{" : "\"passiveSkills\":[{")) << saves[0];
@@ -186,7 +149,7 @@ TEST_F(SkillScenario, ASavedChainLightningCastFromItsButtonKillsAndPays) {
   save.activeSkills = std::vector<std::optional<game::SkillData>>{
       game::SkillData{game::SkillType::Active_ChainLighting, game::SkillActiveType::Active, 5}};
   WriteSave(save);
-  Output run = Play(
+  scenariotest::AppResult run = Play(
       "until log=\"Game data loaded!\" 20\n"
       "frames 2\n"
       "dump state\n"
@@ -196,7 +159,7 @@ TEST_F(SkillScenario, ASavedChainLightningCastFromItsButtonKillsAndPays) {
       "frames 30\n"
       "dump state\n");
   ASSERT_EQ(run.exitCode, 0) << run.All();
-  auto states = run.Dumps("state");
+  auto states = run.DumpLines("state");
   ASSERT_EQ(states.size(), 2u);
   EXPECT_TRUE(Has(states[0], "\"skills\":{\"active\":[{\"type\":\"Active_ChainLighting\",\"level\":5}],\"passive\":[]}"))
       << states[0];
@@ -209,6 +172,52 @@ TEST_F(SkillScenario, ASavedChainLightningCastFromItsButtonKillsAndPays) {
       << states[1];
   EXPECT_GT(std::stoi(Member(states[1], "collectMoneyCount")), 0);
   EXPECT_GT(std::stoi(Member(states[1], "moneyCount")), 30);
+}
+
+TEST_F(SkillScenario, APlayerHoldingTheMostSkillsSeesAnIconForEach) {
+  // Five of each kind: three reached the limit, two more came from the same offer's cards.
+  game::SaveData save = StrongArmyOneShortOfLevelTwo();
+  save.currentPlayerExperience = 100;
+  save.activeSkills.emplace();
+  save.passiveSkills.emplace();
+  for (int i = 0; i < 5; ++i) {
+    save.activeSkills->push_back(game::SkillData{static_cast<game::SkillType>(i), game::SkillActiveType::Active, 1});
+    save.passiveSkills->push_back(game::SkillData{static_cast<game::SkillType>(6 + i), game::SkillActiveType::Passive, 1});
+  }
+  WriteSave(save);
+  scenariotest::AppResult run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "frames 2\n"
+      "press StartFightButton\n"
+      "frames 2\n"
+      "dump state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.All();
+  auto states = run.DumpLines("state");
+  ASSERT_EQ(states.size(), 1u);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(Visible(states[0], "SkillIcon" + std::to_string(i))) << i << states[0];
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(Visible(states[0], "SkillButton" + std::to_string(i))) << i;
+}
+
+TEST_F(SkillScenario, AfterAFreePickTheLeftFollowUpCardCanBeBoughtWithAnAdvertisement) {
+  WriteSave(StrongArmyOneShortOfLevelTwo());
+  scenariotest::AppResult run = Play(
+      "until log=\"Game data loaded!\" 20\n"
+      "ads ready\n"
+      "frames 2\n"
+      "press StartFightButton\n"
+      "until visible=SkillOfferPanel 60\n"
+      "press SkillCard0\n"
+      "frames 60\n"
+      "press SkillCard1\n"
+      "frames 5\n"
+      "dump state\n");
+  ASSERT_EQ(run.exitCode, 0) << run.All();
+  EXPECT_TRUE(run.Logged("Rewarded Load : add_skill : GetSkill")) << run.All();
+  auto states = run.DumpLines("state");
+  ASSERT_EQ(states.size(), 1u);
+  // The free card and the one paid by the advertisement are both owned.
+  const engine::json::Value* state = run.Dumps("state").front();
+  EXPECT_EQ((*state)["skills"]["active"].size() + (*state)["skills"]["passive"].size(), 2u) << states[0];
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
-// A fresh directory for one test, removed with everything in it when the test ends.
+// A fresh directory for one test, removed with everything in it when the test ends. The
+// one temporary-directory helper of the tests: the scenario runner's scratch and data
+// directories, the save tests' data directory and the game scene fixture use it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,7 +27,9 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::string& Path() const { return _path; }
-  std::string operator/(const std::string& name) const { return _path + "/" + name; }
+  // The path of `name` inside the directory.
+  std::string File(const std::string& name) const { return _path + "/" + name; }
+  std::string operator/(const std::string& name) const { return File(name); }
 
  private:
   std::string _path;

@@ -2,7 +2,6 @@
 // A world for the audio and settings tests, stepped by exact 0.02 s frames (one fixed step
 // each), over a preference store in a fresh directory.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <memory>
@@ -10,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
+#include "tests/support/TempDir.h"
 
 namespace audiotest {
 
@@ -18,18 +18,12 @@ inline constexpr float kStep = 0.02f;  // one frame = one fixed step
 class AudioTestWorld : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int counter = 0;
-    _dir = std::filesystem::temp_directory_path() /
-           ("mf_audio_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(_dir);
-    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
+    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
     engine::PlayerPrefs::DeleteAll();
   }
   void TearDown() override {
     world.reset();
     engine::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(_dir, ec);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(kStep);
@@ -38,7 +32,7 @@ class AudioTestWorld : public ::testing::Test {
   std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
 
  private:
-  std::filesystem::path _dir;
+  mftest::TempDir _dir;
 };
 
 }  // namespace audiotest

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/Graphic.h"
+#include "content/balance/Balance.h"
 #include "game/data/DebugBalanceLoaded.h"
 #include "tests/game/data/SaveTestSupport.h"
 
@@ -21,7 +22,7 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(BalanceTable, HoldsEveryKeyInItsFamiliesOrder) {
-  BalanceTable t = BuildBalanceTable();
+  BalanceTable t = content::BuildBalanceTable();
   ASSERT_EQ(t.size(), 190u);
   const auto& e = t.entries();
   // 92 fixed keys: 8 fixed, 80 per level, 4 curve keys; then 36 passive and 62 active.
@@ -44,7 +45,7 @@ TEST(BalanceTable, HoldsEveryKeyInItsFamiliesOrder) {
 }
 
 TEST(BalanceTable, Values) {
-  BalanceTable t = BuildBalanceTable();
+  BalanceTable t = content::BuildBalanceTable();
   const std::map<std::string, float> expected = {
       {"START GAME MONEY", 50},        {"BASE HP", 90},
       {"Chapter 1 coefficient", 1.38f}, {"Chapter 2 money coefficient", 1.6f},
@@ -72,7 +73,7 @@ TEST(BalanceTable, Values) {
 
 // The rows of one active skill that are read side by side have the same number of levels.
 TEST(BalanceTable, PairedSkillRowsHaveEqualLengths) {
-  BalanceTable t = BuildBalanceTable();
+  BalanceTable t = content::BuildBalanceTable();
   auto levels = [&](const std::string& row) {
     int n = 0;
     while (t.Contains(row + std::to_string(n + 1))) ++n;
@@ -111,7 +112,7 @@ TEST(BalanceTable, SameOnACommaDecimalLocale) {
     EXPECT_EQ(*std::localeconv()->decimal_point, ',');
   }
 
-  BalanceTable t = BuildBalanceTable();
+  BalanceTable t = content::BuildBalanceTable();
 
   std::locale::global(oldGlobal);
   std::setlocale(LC_ALL, oldC.c_str());
@@ -161,7 +162,7 @@ TEST(BalanceTable, PackedRowReading) {
 TEST(BalanceHolder, BuildsTheTableInItsStartAndSurvivesSceneChanges) {
   engine::World world;
   world.RegisterScene("First", [](engine::World& w) {
-    w.CreateGameObject("DebugBalanceLoaded")->AddComponent<DebugBalanceLoaded>();
+    content::AddBalanceHolder(w);
   });
   world.RegisterScene("Second", [](engine::World&) {});
   world.LoadScene("First");
@@ -190,7 +191,7 @@ class BalanceBroadcast : public ::testing::Test {
   engine::Image* indicator = nullptr;
 
   DebugBalanceLoaded* AddHolder() {
-    return world.CreateGameObject("DebugBalanceLoaded")->AddComponent<DebugBalanceLoaded>();
+    return content::AddBalanceHolder(world);
   }
   void AddBroadcaster() {
     auto* go = world.CreateGameObject("DebugBalance");

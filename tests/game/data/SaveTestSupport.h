@@ -18,43 +18,31 @@
 #include "game/data/BalanceTable.h"
 #include "game/data/DebugBalance.h"
 #include "game/data/SaveLoadManager.h"
+#include "tests/support/TempDir.h"
 
 namespace savetest {
 
 // A fresh data directory: the persistent data path points at it and the preference store
 // is open on it while the object lives.
-class DataDir {
+class DataDir : public mftest::TempDir {
  public:
   DataDir() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "mf-save-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    _path = pattern;
-    engine::Files::SetPersistentDataPath(_path);
-    engine::PlayerPrefs::Open(_path);
+    engine::Files::SetPersistentDataPath(Path());
+    engine::PlayerPrefs::Open(Path());
   }
-  ~DataDir() {
-    engine::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
+  ~DataDir() { engine::PlayerPrefs::Close(); }
 
-  const std::string& path() const { return _path; }
-  std::string File(const std::string& name) const { return _path + "/" + name; }
+  const std::string& path() const { return Path(); }
   std::string SaveFile() const { return File("SaveData.dat"); }
   // Names of the directory's entries that start with `prefix`.
   std::vector<std::string> EntriesStartingWith(const std::string& prefix) const {
     std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(_path)) {
+    for (auto& e : std::filesystem::directory_iterator(Path())) {
       std::string name = e.path().filename().string();
       if (name.rfind(prefix, 0) == 0) out.push_back(name);
     }
     return out;
   }
-
- private:
-  std::string _path;
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

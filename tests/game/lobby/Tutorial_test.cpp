@@ -59,7 +59,8 @@ TEST_F(TutorialTest, StepsLockShowAndEndWithTheKey) {
   EXPECT_FALSE(Shown(t->_startFightHand));
   EXPECT_EQ(engine::PlayerPrefs::GetInt("first_tutorial", 0), -1);
   EXPECT_EQ(t->GetCurrentStep(), -1);
-  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"_currentStep:1", "_currentStep:2", "_currentStep:3"}));
+  // The end of the tutorial is saved at once.
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{"_currentStep:1", "_currentStep:2", "_currentStep:3", "Game data saved!"}));
 }
 
 TEST_F(TutorialTest, AFinishedTutorialLeavesTheLobbyAsTheSceneMadeIt) {

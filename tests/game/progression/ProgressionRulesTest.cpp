@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <climits>
 
 #include "engine/core/World.h"
@@ -8,6 +10,7 @@
 #include "game/progression/DynamicLevelBar.h"
 #include "game/progression/PlayerLevelController.h"
 #include "game/progression/ResultPanel.h"
+#include "content/gameplay/ResultWheel.h"
 
 namespace {
 
@@ -50,7 +53,14 @@ TEST(Wheel, SectorsAndTheirBounds) {
     int multiplier;
   } cases[] = {{60, 5}, {46.5f, 2}, {5, 3}, {350, 3}, {0, 2}, {10, 2}, {20, 2}, {100, 2}, {130, 3},
                {200, 2}, {240, 3}, {280, 2}, {300, 3}, {334.9f, 2}, {420, 5}, {-300, 5}};
-  for (const Case& c : cases) EXPECT_EQ(game::WheelMultiplier(c.angle), c.multiplier) << c.angle;
+  for (const Case& c : cases) EXPECT_EQ(game::WheelMultiplier(c.angle, content::kResultWheelSectors), c.multiplier) << c.angle;
+  // Both sides of every bound: just inside a sector it pays that sector's multiplier.
+  for (const game::WheelSector& s : content::kResultWheelSectors) {
+    EXPECT_EQ(game::WheelMultiplier(std::nextafter(s.from, s.to), content::kResultWheelSectors), s.multiplier) << s.from;
+    EXPECT_EQ(game::WheelMultiplier(std::nextafter(s.to, s.from), content::kResultWheelSectors), s.multiplier) << s.to;
+  }
+  EXPECT_EQ(game::WheelMultiplier(std::nanf(""), content::kResultWheelSectors), 2);
+  EXPECT_EQ(game::WheelMultiplier(60, {}), 2);  // a scene without a wheel table
 }
 
 TEST(DynamicLevelBar, ShowsTheChaptersStepsAndMarksDoneCurrentAndNext) {

@@ -48,27 +48,33 @@ TEST(SkillRules, RescaledHealthKeepsTheShareOfMainHealthCappedAtFull) {
 }
 
 TEST(SkillRules, FollowUpRowClosesTheGapOfTheTakenCard) {
+  const game::CardRowLayout layout{285, 15, -200};
   struct Case {
     int gap;
     float s;
     CardRow expected;
   };
   const Case cases[] = {
-      {0, 0.0f, {300, 15, 0}},   {0, 0.5f, {150, -92.5f, 0}}, {0, 1.0f, {0, -200, 0}}, {0, 2.0f, {0, -200, 0}},
-      {1, 0.0f, {0, 315, 0}},    {1, 0.5f, {0, 57.5f, 0}},    {1, 1.0f, {0, -200, 0}},
-      {2, 0.0f, {0, 15, 300}},   {2, 0.25f, {0, -38.75f, 225}}, {2, 1.0f, {0, -200, 0}},
+      {0, 0.0f, {300, 15, 0, 285}},   {0, 0.5f, {150, -92.5f, 0, 392.5f}}, {0, 1.0f, {0, -200, 0, 500}},
+      {0, 2.0f, {0, -200, 0, 500}},   {1, 0.0f, {0, 315, 0, 285}},         {1, 0.5f, {0, 57.5f, 0, 392.5f}},
+      {1, 1.0f, {0, -200, 0, 500}},   {2, 0.0f, {0, 15, 300, 285}},        {2, 0.25f, {0, -38.75f, 225, 338.75f}},
+      {2, 1.0f, {0, -200, 0, 500}},
   };
   for (const Case& c : cases) {
-    CardRow row = game::kOpenRow;
-    game::FollowUpRowStep(c.gap, c.s, row);
+    CardRow row = game::OpenRow(layout);
+    game::FollowUpRowStep(c.gap, c.s, layout, row);
     EXPECT_FLOAT_EQ(row.paddingLeft, c.expected.paddingLeft) << c.gap << " at " << c.s;
     EXPECT_FLOAT_EQ(row.spacing, c.expected.spacing) << c.gap << " at " << c.s;
     EXPECT_FLOAT_EQ(row.paddingRight, c.expected.paddingRight) << c.gap << " at " << c.s;
+    EXPECT_FLOAT_EQ(row.cardWidth, c.expected.cardWidth) << c.gap << " at " << c.s;
   }
   // Margins are whole numbers.
-  CardRow row = game::kOpenRow;
-  game::FollowUpRowStep(0, 0.331f, row);
+  CardRow row = game::OpenRow(layout);
+  game::FollowUpRowStep(0, 0.331f, layout, row);
   EXPECT_FLOAT_EQ(row.paddingLeft, 201);
+  // Closed, the cells step by one card and one open spacing, as in the open row.
+  CardRow closed = game::ClosedRow(layout);
+  EXPECT_FLOAT_EQ(closed.cardWidth + closed.spacing, layout.cardWidth + layout.openSpacing);
 }
 
 TEST(SkillRules, LevelLookupStaysInsideTheSeries) {

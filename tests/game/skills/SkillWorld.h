@@ -192,6 +192,10 @@ class SkillWorld {
     engine::GameObject* buttons = Rect(w, "SkillButtons", inGame);
 
     gc = w.CreateGameObject("GameController")->AddComponent<game::GameController>();
+    gc->moneyMin[0] = gc->experienceMin[0] = 50;  // level-1 drops
+    gc->moneyMax[0] = gc->experienceMax[0] = 74;
+    gc->orbCountMin = 3, gc->orbCountMax = 6;
+    gc->coinCountMin = 5, gc->coinCountMax = 10;
     plc = w.CreateGameObject("PlayerLevelController")->AddComponent<game::PlayerLevelController>();
     skills = w.CreateGameObject("SkillsController")->AddComponent<game::SkillsController>();
     game::SkillsController::MakeDefaultCatalogues(*skills);
@@ -205,6 +209,7 @@ class SkillWorld {
     engine::GameObject* row = Rect(w, "SkillCards", panel);
     engine::RectTransform::Of(row)->sizeDelta = {1080, 500};
     skills->horizontalLayoutGroup = row->AddComponent<engine::HorizontalLayoutGroup>();
+    skills->cardRowLayout = {285, 15, -200};
     for (int i = 0; i < 3; ++i) {
       std::string n = std::to_string(i);
       engine::GameObject* go = Rect(w, "SkillCard" + n, row);

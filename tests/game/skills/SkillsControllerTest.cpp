@@ -8,6 +8,7 @@
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/data/SaveDataRecord.h"
 #include "tests/game/skills/SkillWorld.h"
+#include "content/balance/Balance.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ constexpr SkillType kActives[] = {SkillType::Active_ChainLighting, SkillType::Ac
 
 TEST(SkillsBalance, TheBuiltInTableGivesEverySkillItsLevelsAndNumbers) {
   SkillWorld s;
-  s.skills->OnBalanceLoaded(game::BuildBalanceTable());
+  s.skills->OnBalanceLoaded(content::BuildBalanceTable());
   for (SkillType t : kPassives) EXPECT_EQ(s.Passive(t)->maxLevel, 6) << game::ToString(t);
   const std::pair<SkillType, int> levels[] = {{SkillType::Active_ChainLighting, 5}, {SkillType::Active_Heal, 5},
                                               {SkillType::Active_meteor, 5},       {SkillType::Active_RPG, 5},

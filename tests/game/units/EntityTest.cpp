@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -13,6 +12,8 @@
 #include "game/data/DebugBalance.h"
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/units/Entity.h"
+#include "tests/support/TempDir.h"
+#include "content/balance/Balance.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ using game::EntityType;
 class EntityTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    _dir = std::filesystem::temp_directory_path() / ("mf_entity_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(_dir);
-    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
+    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
     engine::PlayerPrefs::SetInt("vibration", 1);
     engine::Haptics::Recorder().pulses.clear();
     controller->defaultState = "Idle";
@@ -33,7 +32,6 @@ class EntityTest : public ::testing::Test {
   void TearDown() override {
     world.reset();
     engine::PlayerPrefs::Close();
-    std::filesystem::remove_all(_dir);
   }
 
   Entity* Unit(EntityType type, int level, int health, int damage, engine::Vec3 at) {
@@ -57,7 +55,7 @@ class EntityTest : public ::testing::Test {
   std::shared_ptr<engine::AnimatorController> controller = std::make_shared<engine::AnimatorController>();
 
  private:
-  std::filesystem::path _dir;
+  mftest::TempDir _dir;
 };
 
 TEST_F(EntityTest, DamageKillsAtZeroAndDeadUnitsIgnoreHits) {
@@ -123,7 +121,7 @@ TEST_F(EntityTest, AttacksOnlyInsideItsRange) {
 
 TEST_F(EntityTest, PoolGrowthAfterTheBroadcastTakesTheTableNumbers) {
   auto* holder = world->CreateGameObject("Holder")->AddComponent<game::DebugBalanceLoaded>();
-  holder->data = game::BuildBalanceTable();
+  holder->data = content::BuildBalanceTable();
   holder->isLoaded = true;
   engine::GameObject* poolObject = world->CreateGameObject("Pool", nullptr, false);
   auto* pool = poolObject->AddComponent<game::ObjectPooling>();

@@ -15,30 +15,13 @@
 #include <vector>
 
 #include "engine/serialization/json/Reader.h"
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
 namespace scenariotest {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::path(testing::TempDir()) / "mf-scenario-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    _path = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(_path, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return _path; }
-  std::string File(const std::string& name) const { return _path + "/" + name; }
-
- private:
-  std::string _path;
-};
+using mftest::TempDir;
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -76,6 +59,15 @@ struct AppResult {
       if (o["dump"].AsString() == what) out.push_back(&o);
     return out;
   }
+  // The raw text of the dumps of one kind, in order.
+  std::vector<std::string> DumpLines(const std::string& what) const {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < objects.size() && i < lines.size(); ++i)
+      if (objects[i]["dump"].AsString() == what) out.push_back(lines[i]);
+    return out;
+  }
+  // Everything printed, for failure messages.
+  std::string All() const { return out + err; }
   std::vector<std::string> Errors() const {
     std::vector<std::string> out;
     for (auto& o : objects)

@@ -1,11 +1,11 @@
 #pragma once
-// The whole game scene in a world stepped by hand: balance holder, broadcaster, gameplay and
-// save loader, over a fresh data directory.
+// The real game scene, built from content/ as the loading screen leaves it, in a world
+// stepped by hand over a fresh data directory; with the player's inputs (presses, touches,
+// drags) and a few ways into the services.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
 #include "content/gameplay/Gameplay.h"
@@ -25,22 +25,20 @@
 #include "game/progression/PlayerLevelController.h"
 #include "game/progression/ResultPanel.h"
 #include "game/progression/UIController.h"
+#include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
-#include <unistd.h>
+#include "tests/support/TempDir.h"
+#include "content/balance/Balance.h"
 
-namespace fight_test {
+namespace mftest {
 
 class GameScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    _dir = std::filesystem::temp_directory_path() /
-           ("mf_fight_" + std::to_string(::getpid()) + "_" + std::to_string(_counter++));
-    std::filesystem::remove_all(_dir);
-    std::filesystem::create_directories(_dir);
-    engine::Files::SetPersistentDataPath(_dir.string());
-    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
+    engine::Files::SetPersistentDataPath(_dir.Path());
+    ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
     engine::Haptics::Recorder().pulses.clear();
     engine::Input::ClearTouches();
     engine::Random::InitState(Seed());
@@ -50,7 +48,6 @@ class GameScene : public ::testing::Test {
     world.reset();
     engine::Input::ClearTouches();
     engine::PlayerPrefs::Close();
-    std::filesystem::remove_all(_dir);
   }
 
   virtual uint64_t Seed() const { return 7; }
@@ -58,7 +55,7 @@ class GameScene : public ::testing::Test {
   // Builds the scene (as the loading screen would leave it) and runs its first frame.
   void Boot() {
     world = std::make_unique<engine::World>();
-    world->CreateGameObject("DebugBalanceLoaded")->AddComponent<game::DebugBalanceLoaded>();
+    content::AddBalanceHolder(*world);
     world->Step(kFrame);  // the holder starts: it builds the table and survives the scene change
     world->RegisterScene("GameScene", content::BuildGameScene);
     world->LoadScene("GameScene");
@@ -120,6 +117,16 @@ class GameScene : public ::testing::Test {
     return json + "}";
   }
 
+  // Makes the player own `type` at `level`, as a taken card would.
+  void OwnPassive(game::SkillType type, int level) {
+    game::SkillsController* skills = gc()->skillsController;
+    for (auto& s : skills->passiveSkills)
+      if (s->skillType() == type) {
+        s->setCurrentLevel(level);
+        if (!skills->GetPassiveSkill(type)) skills->currentPassiveSkills.push_back(s.get());
+      }
+  }
+
   game::GameController* gc() { return game::GameController::Instante(); }
   game::LevelController* lc() { return game::LevelController::Instante(); }
   game::MergeGrid* grid() { return game::MergeGrid::Instante(); }
@@ -130,8 +137,7 @@ class GameScene : public ::testing::Test {
   engine::LogCapture log;
 
  private:
-  std::filesystem::path _dir;
-  inline static int _counter = 0;
+  mftest::TempDir _dir;
 };
 
-}  // namespace fight_test
+}  // namespace mftest

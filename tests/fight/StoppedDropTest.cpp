@@ -1,17 +1,17 @@
 // A drop on the merge board whose sequence is cut short: the board is never left locked
 // and no unit is left between slots.
 #include "game/merge/MergeSlot.h"
-#include "tests/fight/GameSceneFixture.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace fight_test {
 namespace {
 
 using game::EntityType;
 
-class StoppedDrop : public GameScene {
+class StoppedDrop : public mftest::GameScene {
  protected:
   void SetUp() override {
-    GameScene::SetUp();
+    mftest::GameScene::SetUp();
     Boot();
   }
   std::string At(int i) {

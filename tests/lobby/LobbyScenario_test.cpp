@@ -160,6 +160,7 @@ TEST_F(LobbyScenario, ClosingTheAppDuringTheFirstFightKeepsTheTutorialsBoard) {
       "press BuyFighterButton\n"
       "drag 2 0\n"
       "until log=_currentStep:2 5\n"
+      "press CardInfoButton\n"
       "press StartFightButton\n"
       "frames 2\n"
       "restart\n"

@@ -25,7 +25,7 @@
 #include "engine/platform/prefs/PrefsStore.h"
 #include "game/data/SaveDataRecord.h"
 #include "game/data/SaveLoadManager.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -129,7 +129,7 @@ class Persistence : public ::testing::Test {
     dataDir = scratch.File("data");
     fs::create_directories(dataDir);
     // Reachable by the unprivileged user too.
-    fs::permissions(scratch.path(), fs::perms::all);
+    fs::permissions(scratch.Path(), fs::perms::all);
     fs::permissions(dataDir, fs::perms::all);
   }
   void TearDown() override {
@@ -159,7 +159,7 @@ class Persistence : public ::testing::Test {
     const std::string scriptPath = scratch.File("script.txt");
     scenariotest::WriteText(scriptPath, script);
     fs::permissions(scriptPath, fs::perms::all);
-    return RunWith({"--headless", "--data-dir", dataDir, "--script", scriptPath}, scratch.path(), inChild);
+    return RunWith({"--headless", "--data-dir", dataDir, "--script", scriptPath}, scratch.Path(), inChild);
   }
 
   scenariotest::TempDir scratch;
@@ -338,7 +338,7 @@ TEST_F(Persistence, LeftoversAndHostileValuesAreHandled) {
 TEST_F(Persistence, SaveDumpShowsNoRawBytesOfABadFile) {
   const std::string bad = File("bad\x1b[31m\x07.dat");
   WriteBytes(bad, {0x00, 0x01, 0x1b, '[', '2', 'J'});
-  AppResult r = RunWith({"save", "dump", bad}, scratch.path(), nullptr);
+  AppResult r = RunWith({"save", "dump", bad}, scratch.Path(), nullptr);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find('\x07'), std::string::npos) << r.err;

@@ -8,14 +8,14 @@
 
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/serialization/json/Reader.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
 using engine::json::Value;
 using scenariotest::AppResult;
 using scenariotest::RunScenario;
-using scenariotest::TempDir;
+using mftest::TempDir;
 
 // A player past the tutorial, in the lobby with the starting board.
 const char* const kLobby = "until state=Lobby 30\nframes 2\n";
@@ -23,12 +23,12 @@ const char* const kLobby = "until state=Lobby 30\nframes 2\n";
 class Press : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(engine::PlayerPrefs::Open(data.path()));
+    ASSERT_TRUE(engine::PlayerPrefs::Open(data.Path()));
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
     engine::PlayerPrefs::Close();
   }
   AppResult Run(const std::string& script) {
-    AppResult r = RunScenario(data.path(), script, scratch.path());
+    AppResult r = RunScenario(data.Path(), script, scratch.Path());
     EXPECT_TRUE(r.allJson) << r.out;
     return r;
   }
@@ -121,10 +121,10 @@ TEST_F(Press, RawTouchesAtTheDumpedBoardPointsDragAUnit) {
   for (int k = 0; k < 5; ++k) script += "touch moved " + to + "\n";
   script += "touch ended " + to + "\nframes 60\ndump state\n";
   TempDir again;
-  ASSERT_TRUE(engine::PlayerPrefs::Open(again.path()));
+  ASSERT_TRUE(engine::PlayerPrefs::Open(again.Path()));
   engine::PlayerPrefs::SetInt("first_tutorial", -1);
   engine::PlayerPrefs::Close();
-  AppResult moved = RunScenario(again.path(), script, scratch.path());
+  AppResult moved = RunScenario(again.Path(), script, scratch.Path());
   ASSERT_EQ(moved.exitCode, 0) << moved.out;
   auto states = moved.Dumps("state");
   ASSERT_EQ(states.size(), 1u);

@@ -9,6 +9,7 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "game/data/SaveLoadManager.h"
 #include "game/merge/BuyEntityButton.h"
 #include "game/merge/TutorialController.h"
 #include "game/merge/TutorialMergeHand.h"
@@ -60,6 +61,7 @@ TEST_F(TutorialTest, StepsLockShowAndEndWithTheKey) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("first_tutorial", 0), -1);
   EXPECT_EQ(t->GetCurrentStep(), -1);
   // The end of the tutorial is saved at once.
+  game::SaveLoadManager::FlushSaves();
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{"_currentStep:1", "_currentStep:2", "_currentStep:3", "Game data saved!"}));
 }
 

@@ -6,6 +6,7 @@
 #include "app/headless/Desktop.h"
 #include "app/headless/Headless.h"
 #include "app/headless/Options.h"
+#include "app/sim/SimCommand.h"
 #include "engine/platform/Application.h"
 
 // Builds with SDL have the renderer (offscreen screenshots) and the window front end.
@@ -17,6 +18,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "sim") return app::sim::RunSimCommand(argc, argv);
   app::Options options;
   std::string error;
   if (!app::ParseOptions(argc, argv, options, error)) {

@@ -23,7 +23,9 @@
 #include "app/desktop/Letterbox.h"
 #include "app/headless/Desktop.h"
 #include "app/headless/GameHost.h"
+#include "app/headless/Dumps.h"
 #include "app/headless/ScenarioRunner.h"
+#include "app/record/Recorder.h"
 #include "app/render/Canvas.h"
 #include "app/scene/Offscreen.h"
 #include "app/scene/SceneRenderer.h"
@@ -258,6 +260,23 @@ int RunDesktop(const Options& options) {
       // A player's advertisement stays on show until its close button is used.
       StandInAdManager::advertisementSeconds = 24 * 60 * 60;
     }
+    // --record: the session as a scenario; frames step exactly 1/60 s and an advertisement
+    // lasts one frame, as in the headless runner that replays it. F9 saves it so far.
+    std::unique_ptr<Recorder> recorder;
+    if (!options.recordPath.empty()) {
+      recorder = std::make_unique<Recorder>(options.seed);
+      recorder->OnAdsAnswer("ready");
+      StandInAdManager::advertisementSeconds = 0;
+      if (runner) {
+        runner->onInput = [&recorder](const std::string& line, bool takesFrame) { recorder->OnInput(line, takesFrame); };
+        runner->onFrame = [&recorder] { recorder->OnFrame(); };
+      }
+    }
+    auto saveRecording = [&] {
+      std::string err;
+      if (recorder && !recorder->Save(options.recordPath, host.running() ? DumpState(host.world()) : "", err))
+        std::fprintf(stderr, "mergefight: cannot write the recording: %s\n", err.c_str());
+    };
     bool quit = false;
     if (code != kExitOk || !host.Start(error)) {
       if (code == kExitOk) std::fprintf(stderr, "mergefight: %s\n", error.c_str());
@@ -290,13 +309,16 @@ int RunDesktop(const Options& options) {
             // scenario keeps its own focus commands, and the advertisement owns it while
             // it shows.
             if (!runner && !AdOverlay::Showing() && host.running()) {
-              if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) host.world().SetApplicationFocus(false);
-              if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) host.world().SetApplicationFocus(true);
+              bool lost = ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST, gained = ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+              if (recorder && (lost || gained)) recorder->OnFocus(gained);
+              if (lost) host.world().SetApplicationFocus(false);
+              if (gained) host.world().SetApplicationFocus(true);
             }
             break;
           case SDL_KEYDOWN:
             if (ev.key.repeat) break;
             if (ev.key.keysym.sym == SDLK_F3) showTimings = !showTimings;
+            if (ev.key.keysym.sym == SDLK_F9) saveRecording();
             if (ev.key.keysym.sym == SDLK_F12 && host.running()) {
               // Screenshots are the reference canvas's full size, whatever the window's.
               if (!shots) shots = std::make_unique<OffscreenRenderer>(1080, 1920);
@@ -355,6 +377,10 @@ int RunDesktop(const Options& options) {
       float realDelta = static_cast<float>(std::chrono::duration<double>(start - last).count());
       last = start;
       realDelta = std::clamp(realDelta, 0.0f, kLongestFrame);
+      if (recorder) {
+        realDelta = GameHost::kFrameSeconds;
+        recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
+      }
       if (runner) {
         ScenarioRunner::Status status = runner->Tick();
         if (status == ScenarioRunner::Status::Failed) {
@@ -368,9 +394,11 @@ int RunDesktop(const Options& options) {
           engine::Input::ClearTouches();
         } else {
           feeder.Feed();
+          if (recorder && engine::Input::touchCount() > 0) recorder->OnTouch(engine::Input::GetTouch(0));
         }
         host.StepFrame(realDelta);
         StandInAdManager::BetweenFrames(host.world(), realDelta);
+        if (recorder) recorder->OnFrame();
       }
       ++frames;
       Clock::time_point updated = Clock::now();
@@ -400,6 +428,7 @@ int RunDesktop(const Options& options) {
         if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));
       }
     }
+    saveRecording();
     audio.StopAll();
     host.Stop();
     mixer.Close();

@@ -35,12 +35,10 @@ namespace fs = std::filesystem;
 
 constexpr int64_t kFramesPerSecond = 60;
 constexpr int64_t kMaxLoadingFrames = 60 * kFramesPerSecond;      // the game scene becomes playable
-constexpr double kMaxFightSeconds = 600;                         // game time one fight may take
 constexpr int64_t kMaxFramesWithoutFight = 600 * kFramesPerSecond;  // the player gets to fight
 constexpr int64_t kSoftLockFrames = 2 * kFramesPerSecond;        // paused with nothing to press
 constexpr int64_t kMaxPausedFrames = 300 * kFramesPerSecond;     // paused at all
-constexpr int64_t kCoinMismatchFrames = kFramesPerSecond / 2;    // calm lobby, wrong coin counter
-constexpr size_t kMaxObjects = 60000;                            // scene objects, pool copies included
+constexpr int64_t kCoinMismatchFrames = 5;                       // calm lobby, wrong coin counter
 
 // Controls the policies read: object names of the game scene.
 const char* const kControls[] = {
@@ -168,9 +166,9 @@ class Watcher {
   bool AfterFrame(engine::World& world, int64_t frame) {
     _frame = frame;
     _result.peakObjects = std::max(_result.peakObjects, world.objectCount());
-    if (world.objectCount() > kMaxObjects)
+    if (world.objectCount() > _config.maxObjects)
       return Break("the scene holds " + std::to_string(world.objectCount()) + " objects (more than " +
-                   std::to_string(kMaxObjects) + "): the object pool grows without bound");
+                   std::to_string(_config.maxObjects) + "): the object pool grows without bound");
     game::GameController* gc = game::GameController::Instante();
     game::LevelController* lc = game::LevelController::Instante();
     game::MergeGrid* grid = game::MergeGrid::Instante();
@@ -206,8 +204,8 @@ class Watcher {
       _current.armyStrength = ArmyHealth(gc->playerArmy);
       _current.enemyHealth = ArmyHealth(gc->enemyArmy);
     }
-    if (state == game::GameState::Fight && now - _fightStart > kMaxFightSeconds)
-      return Break("a fight has gone on for more than " + std::to_string(static_cast<int>(kMaxFightSeconds)) +
+    if (state == game::GameState::Fight && now - _fightStart > _config.maxFightSeconds)
+      return Break("a fight has gone on for more than " + std::to_string(static_cast<int>(_config.maxFightSeconds)) +
                    " s of game time");
     if (state == game::GameState::Result && _prevState == game::GameState::Fight) {
       _current.fightSeconds += now - _fightStart;
@@ -306,8 +304,9 @@ class Watcher {
       int level = std::clamp(e->entityLevel, 1, 30);
       value[e->entityType == game::EntityType::Archer ? 1 : 0] += int64_t{1} << (level - 1);
     }
-    // In the lobby the board only gains: a merge turns two units into one worth both.
-    if (state == game::GameState::Lobby && _prevState == game::GameState::Lobby && _haveBoard) {
+    // The board only gains: a merge turns two units into one worth both, and a fight's
+    // army stays on its slots.
+    if (_haveBoard) {
       for (int k = 0; k < 2; ++k)
         if (value[k] < _boardValue[k])
           return Break(std::string("a ") + (k ? "Archer" : "Fighter") + " was lost from the board (board worth " +
@@ -451,7 +450,9 @@ RunResult PlayRun(const RunConfig& config) {
     while (status == ScenarioRunner::Status::Running && !watcher.stopped()) {
       int64_t before = runner.framesStepped();
       status = runner.Tick();
-      if (runner.framesStepped() != before && host.running()) watcher.AfterFrame(host.world(), runner.framesStepped());
+      if (runner.framesStepped() == before || !host.running()) continue;
+      if (config.afterFrame) config.afterFrame(runner.framesStepped());
+      watcher.AfterFrame(host.world(), runner.framesStepped());
     }
     if (status == ScenarioRunner::Status::Failed && !watcher.stopped())
       watcher.Break("a command failed: " + runner.lastError());

@@ -39,8 +39,12 @@ struct RunConfig {
   int levels = 60;            // levels to win
   int stuckAfter = 10;        // the same level lost this many times in a row ends the run
   std::string dataDir;        // must be empty or absent: the run starts as a new player
+  double maxFightSeconds = 600;  // game time one fight may take
+  size_t maxObjects = 60000;     // scene objects, pool copies included
   // Called now and then with the levels won so far.
   std::function<void(int levelsWon)> onProgress;
+  // Runs after every frame, before the checks (tests change the game here).
+  std::function<void(int64_t frame)> afterFrame;
 };
 
 struct RunResult {

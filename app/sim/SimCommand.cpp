@@ -140,15 +140,29 @@ struct Child {
   fs::path errorLog;
 };
 
-bool Spawn(const std::string& self, const SimOptions& o, int index, const std::string& policy, Child& child,
-           std::string& error) {
+// Where the runs' data directories go: memory (/dev/shm) when there is one, since a run
+// writes its save file and preferences durably many times a second and waiting for the
+// disk would dominate; else inside the output directory. Made fresh, removed at the end.
+fs::path MakeDataRoot(const std::string& outDir) {
+  std::error_code ec;
+  if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
+    std::string pattern = "/dev/shm/mergefight-sim-XXXXXX";
+    if (::mkdtemp(pattern.data())) return pattern;
+  }
+  fs::path p = fs::path(outDir) / ".data";
+  fs::create_directories(p, ec);
+  return p;
+}
+
+bool Spawn(const std::string& self, const SimOptions& o, const fs::path& dataRoot, int index, const std::string& policy,
+           Child& child, std::string& error) {
   int fds[2];
   if (::pipe(fds) != 0) {
     error = "cannot make a pipe";
     return false;
   }
   child.index = index;
-  child.dataDir = fs::path(o.outDir) / ".data" / RunFileStem(index);
+  child.dataDir = dataRoot / RunFileStem(index);
   child.errorLog = fs::path(o.outDir) / "logs" / (RunFileStem(index) + ".stderr");
   std::error_code ec;
   fs::remove_all(child.dataDir, ec);
@@ -318,6 +332,7 @@ int RunSim(const SimOptions& o, const std::string& self) {
     std::fprintf(stderr, "mergefight sim: cannot make %s: %s\n", o.outDir.c_str(), ec.message().c_str());
     return kExitFailure;
   }
+  const fs::path dataRoot = MakeDataRoot(o.outDir);
   const auto start = std::chrono::steady_clock::now();
   const bool tty = o.progress && ::isatty(STDERR_FILENO);
   std::vector<RunResult> results(static_cast<size_t>(o.runs));
@@ -345,7 +360,7 @@ int RunSim(const SimOptions& o, const std::string& self) {
     while (nextRun < o.runs && static_cast<int>(running.size()) < o.jobs) {
       Child c;
       std::string error;
-      if (!Spawn(self, o, nextRun, policyOf(nextRun), c, error)) {
+      if (!Spawn(self, o, dataRoot, nextRun, policyOf(nextRun), c, error)) {
         std::fprintf(stderr, "mergefight sim: %s\n", error.c_str());
         RunResult& r = results[static_cast<size_t>(nextRun)];
         r.index = nextRun;
@@ -419,7 +434,7 @@ int RunSim(const SimOptions& o, const std::string& self) {
     drawProgress();
   }
   if (tty) std::fputc('\n', stderr);
-  fs::remove_all(fs::path(o.outDir) / ".data", ec);
+  fs::remove_all(dataRoot, ec);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::string error;
   if (!WriteReport(o.outDir, results, error)) {

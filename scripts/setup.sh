@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
   clang-14 libclang-rt-14-dev
   mono-mcs
-  xvfb xauth
+  xvfb xauth xdotool
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Under CI=true it also runs the suite in the
-# sanitizer build and the save-file fuzzer for 60 seconds.
+# sanitizer build, a short autoplay soak in the sanitizer build and the save-file fuzzer
+# for 60 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -9,6 +10,11 @@ ctest --preset default
 if [ "${CI:-}" = "true" ]; then
   bash scripts/build.sh asan
   ctest --preset asan
+  # Autoplay soak: one run per policy, 40 levels, in the sanitizer build. Fails on a
+  # sanitizer report, a crash or a broken invariant; then two early-game runs that must
+  # not get stuck at all.
+  ./build/asan/app/mergefight sim --runs 3 --levels 40 --jobs 2 --no-progress --out build/asan/soak
+  ./build/asan/app/mergefight sim --runs 2 --levels 6 --jobs 2 --seed 100 --strict --no-progress --out build/asan/soak-early
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz --target fuzz_save_reader
   mkdir -p build/fuzz/corpus

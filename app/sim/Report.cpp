@@ -114,6 +114,7 @@ std::string LinePlot(const std::string& title, const std::string& xLabel, const 
     return svg;
   }
   if (x1 - x0 < 1) x1 = x0 + 1;
+  x1 += (x1 - x0) * 0.03;  // room after the last point and a guide at the end
   if (!logY) y0 = std::min(0.0, y0);
   if (logY) {
     y0 = std::pow(10, std::floor(std::log10(std::max(y0, 1e-9))));
@@ -155,7 +156,8 @@ std::string LinePlot(const std::string& title, const std::string& xLabel, const 
   for (auto& [gx, label] : guides) {
     svg += "<line x1=\"" + Num(X(gx), 1) + "\" x2=\"" + Num(X(gx), 1) + "\" y1=\"" + Num(T) + "\" y2=\"" + Num(T + ph) +
            "\" stroke=\"#555\" stroke-dasharray=\"5 4\"/>";
-    svg += "<text x=\"" + Num(X(gx) + 4, 1) + "\" y=\"" + Num(T + 14) + "\" fill=\"#555\">" + EscapeXml(label) + "</text>";
+    svg += "<text x=\"" + Num(X(gx) - 4, 1) + "\" y=\"" + Num(T + ph - 8) + "\" text-anchor=\"end\" fill=\"#555\">" +
+           EscapeXml(label) + "</text>";
   }
   for (const Series& s : series) {
     std::string path;

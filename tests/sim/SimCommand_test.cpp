@@ -83,3 +83,20 @@ TEST(SimCommand, StuckRunsFailOnlyWhenStrict) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SimCommand, ARunWhoseProcessFailsBreaksTheCommand) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  // The run's file cannot be written: its process fails after playing.
+  std::filesystem::create_directories(out + "/run-000.csv/blocked");
+  auto r = RunApp({"sim", "--runs", "1", "--levels", "1", "--out", out}, dir.path());
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("broken"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("exited with status 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;  // the run's own error, passed on
+  EXPECT_TRUE(std::filesystem::exists(out + "/report.html"));         // the report is still written
+}
+
+}  // namespace

@@ -265,6 +265,7 @@ int RunDesktop(const Options& options) {
     std::unique_ptr<Recorder> recorder;
     if (!options.recordPath.empty()) {
       recorder = std::make_unique<Recorder>(options.seed);
+      recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
       recorder->OnAdsAnswer("ready");
       StandInAdManager::advertisementSeconds = 0;
       if (runner) {

@@ -46,12 +46,18 @@ int RunHeadless(const Options& options, std::FILE* out) {
     script.assign(bytes.begin(), bytes.end());
   }
 
-  // A script that begins with `seed N` (a recording) starts the game with that seed.
+  // A script that begins with `seed N` and `screen W H` (a recording) starts the game with
+  // that seed on that screen.
   uint64_t seed = options.seed;
   std::vector<ScenarioCommand> commands;
   std::string parseError;
-  if (ParseScenario(script, commands, parseError) && !commands.empty() && commands[0].kind == ScenarioCommand::Kind::Seed)
-    seed = commands[0].seed;
+  if (ParseScenario(script, commands, parseError)) {
+    for (const ScenarioCommand& c : commands) {
+      if (c.kind == ScenarioCommand::Kind::Seed) seed = c.seed;
+      else if (c.kind == ScenarioCommand::Kind::Screen) engine::Screen::SetSize(c.width, c.height);
+      else break;
+    }
+  }
   GameHost host({options.dataDir, seed, options.debug});
   ScenarioRunner runner(host, [out](const std::string& line) { WriteLine(out, line); });
   std::string error;

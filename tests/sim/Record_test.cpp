@@ -146,3 +146,21 @@ TEST(Record, AWindowSessionReplaysToTheSameState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Record, ARecordingThatCannotBeWrittenFailsTheRun) {
+  TempDir dir;
+  auto missing = RunApp({"--headless", "--data-dir", dir.File("d"), "--record"}, dir.path());
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_NE(missing.err.find("--record needs a file"), std::string::npos) << missing.err;
+  WriteText(dir.File("s.txt"), "frames 3\n");
+  auto r = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt"), "--record",
+                   dir.File("no/such/folder/rec.txt")},
+                  dir.path());
+  EXPECT_EQ(r.exitCode, 1);
+  ASSERT_FALSE(r.Errors().empty()) << r.out;
+  EXPECT_NE(r.Errors().back().find("cannot write the recording"), std::string::npos) << r.Errors().back();
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #if defined(MF_HAVE_SDL) && MF_HAVE_SDL
 #include "app/render/Assets.h"
 #endif
+#include "app/sim/SimCommand.h"
 #include "engine/platform/Application.h"
 
 // Builds with SDL have the renderer (MF_HAVE_SDL: offscreen screenshots) and the window
@@ -20,6 +21,7 @@
 #endif
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "sim") return app::sim::RunSimCommand(argc, argv);
   app::Options options;
   std::string error;
   if (!app::ParseOptions(argc, argv, options, error)) {

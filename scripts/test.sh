@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Under CI=true it also runs the suite in the
-# sanitizer build, runs the save-file fuzzer for 60 seconds, builds the headless-only
-# configuration (no SDL) and checks the Debian package (scripts/check-package.sh).
+# sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
+# for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
+# package (scripts/check-release.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -10,10 +11,15 @@ ctest --preset default
 if [ "${CI:-}" = "true" ]; then
   bash scripts/build.sh asan
   ctest --preset asan
+  # Autoplay soak: one run per policy, 40 levels, in the sanitizer build. Fails on a
+  # sanitizer report, a crash or a broken invariant; then two early-game runs that must
+  # not get stuck at all.
+  ./build/asan/app/mergefight sim --runs 3 --levels 40 --jobs 2 --no-progress --out build/asan/soak
+  ./build/asan/app/mergefight sim --runs 2 --levels 6 --jobs 2 --seed 100 --strict --no-progress --out build/asan/soak-early
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz --target fuzz_save_reader
   mkdir -p build/fuzz/corpus
   cp tests/fixtures/savedata/*.dat build/fuzz/corpus/
   ./build/fuzz/fuzz/fuzz_save_reader -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus
-  bash scripts/check-package.sh
+  bash scripts/check-release.sh
 fi

@@ -26,7 +26,9 @@
 #include "app/desktop/WindowPlacement.h"
 #include "app/desktop/Desktop.h"
 #include "app/headless/GameHost.h"
+#include "app/headless/Dumps.h"
 #include "app/headless/ScenarioRunner.h"
+#include "app/record/Recorder.h"
 #include "app/render/Canvas.h"
 #include "app/scene/Offscreen.h"
 #include "app/scene/SceneRenderer.h"
@@ -126,6 +128,7 @@ class DesktopApp {
         _host({options.dataDir, options.seed, options.debug, false}),
         _shotFolder(std::filesystem::path(options.dataDir) / "screenshots") {}
   ~DesktopApp() {
+    SaveRecording();
     _audio.StopAll();
     _host.Stop();
     _mixer.Close();
@@ -182,6 +185,18 @@ class DesktopApp {
       // A player's advertisement stays on show until its close button is used.
       StandInAdManager::advertisementSeconds = 24 * 60 * 60;
     }
+    // --record: the session as a scenario; frames step exactly 1/60 s and an advertisement
+    // lasts one frame, as in the headless runner that replays it. F9 saves it so far.
+    if (!_options.recordPath.empty()) {
+      _recorder = std::make_unique<Recorder>(_options.seed);
+      _recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
+      _recorder->OnAdsAnswer("ready");
+      StandInAdManager::advertisementSeconds = 0;
+      if (_runner) {
+        _runner->onInput = [this](const std::string& line, bool takesFrame) { _recorder->OnInput(line, takesFrame); };
+        _runner->onFrame = [this] { _recorder->OnFrame(); };
+      }
+    }
     if (!_host.Start(error)) {
       std::fprintf(stderr, "mergefight: %s\n", error.c_str());
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);
@@ -229,8 +244,10 @@ class DesktopApp {
     // loses it too, and the game hears that as it is). A scenario keeps its own focus
     // commands, and the advertisement owns it while it shows.
     if (!_runner && !AdOverlay::Showing() && _host.running()) {
-      if (e.event == SDL_WINDOWEVENT_FOCUS_LOST) _host.world().SetApplicationFocus(false);
-      if (e.event == SDL_WINDOWEVENT_FOCUS_GAINED) _host.world().SetApplicationFocus(true);
+      bool lost = e.event == SDL_WINDOWEVENT_FOCUS_LOST, gained = e.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+      if (_recorder && (lost || gained)) _recorder->OnFocus(gained);
+      if (lost) _host.world().SetApplicationFocus(false);
+      if (gained) _host.world().SetApplicationFocus(true);
     }
   }
 
@@ -248,6 +265,9 @@ class DesktopApp {
       case SDLK_F3:
         _showTimings = !_showTimings;
         break;
+      case SDLK_F9:
+        SaveRecording();
+        break;
       case SDLK_F11:
         _window.ToggleFullScreen();
         break;
@@ -260,6 +280,13 @@ class DesktopApp {
       default:
         break;
     }
+  }
+
+  // Writes the recording so far (F9, and when the window closes).
+  void SaveRecording() {
+    std::string err;
+    if (_recorder && !_recorder->Save(_options.recordPath, _host.running() ? DumpState(_host.world()) : "", err))
+      std::fprintf(stderr, "mergefight: cannot write the recording: %s\n", err.c_str());
   }
 
   void TakeScreenshot() {
@@ -318,6 +345,10 @@ class DesktopApp {
     float realDelta = static_cast<float>(std::chrono::duration<double>(start - _last).count());
     _last = start;
     realDelta = std::clamp(realDelta, 0.0f, kLongestFrame);
+    if (_recorder) {
+      realDelta = GameHost::kFrameSeconds;
+      _recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
+    }
     if (_runner) {
       ScenarioRunner::Status status = _runner->Tick();
       if (status == ScenarioRunner::Status::Failed) _code = kExitFailure;
@@ -328,9 +359,11 @@ class DesktopApp {
         engine::Input::ClearTouches();
       } else {
         _feeder.Feed();
+        if (_recorder && engine::Input::touchCount() > 0) _recorder->OnTouch(engine::Input::GetTouch(0));
       }
       _host.StepFrame(realDelta);
       StandInAdManager::BetweenFrames(_host.world(), realDelta);
+      if (_recorder) _recorder->OnFrame();
     }
     ++_frames;
     Clock::time_point updated = Clock::now();
@@ -370,6 +403,7 @@ class DesktopApp {
   GameAudio _audio;
   GameHost _host;
   std::unique_ptr<ScenarioRunner> _runner;
+  std::unique_ptr<Recorder> _recorder;  // --record
   engine::TouchFeeder _feeder;
   SceneRenderer _renderer;
   std::unique_ptr<OffscreenRenderer> _shots;

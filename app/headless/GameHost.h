@@ -46,6 +46,8 @@ class GameHost {
   bool running() const { return _world != nullptr; }
   engine::World& world() { return *_world; }
   const Config& config() const { return _config; }
+  // The seed the next Start uses.
+  void SetSeed(uint64_t seed) { _config.seed = seed; }
 
   // Steps one frame of `realDelta` seconds of real time.
   void StepFrame(float realDelta = kFrameSeconds);

@@ -1,11 +1,15 @@
 #include "app/headless/Headless.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/headless/BuiltinScript.h"
 #include "app/headless/GameHost.h"
+#include "app/headless/Dumps.h"
 #include "app/headless/ScenarioRunner.h"
+#include "app/record/Recorder.h"
+#include "engine/render/Screen.h"
 #include "engine/platform/files/Files.h"
 #include "engine/serialization/json/Writer.h"
 #include "game/data/SaveDataRecord.h"
@@ -42,7 +46,19 @@ int RunHeadless(const Options& options, std::FILE* out) {
     script.assign(bytes.begin(), bytes.end());
   }
 
-  GameHost host({options.dataDir, options.seed, options.debug});
+  // A script that begins with `seed N` and `screen W H` (a recording) starts the game with
+  // that seed on that screen.
+  uint64_t seed = options.seed;
+  std::vector<ScenarioCommand> commands;
+  std::string parseError;
+  if (ParseScenario(script, commands, parseError)) {
+    for (const ScenarioCommand& c : commands) {
+      if (c.kind == ScenarioCommand::Kind::Seed) seed = c.seed;
+      else if (c.kind == ScenarioCommand::Kind::Screen) engine::Screen::SetSize(c.width, c.height);
+      else break;
+    }
+  }
+  GameHost host({options.dataDir, seed, options.debug});
   ScenarioRunner runner(host, [out](const std::string& line) { WriteLine(out, line); });
   std::string error;
   if (!runner.Load(script, error)) {
@@ -50,12 +66,26 @@ int RunHeadless(const Options& options, std::FILE* out) {
     std::fflush(out);
     return kExitFailure;
   }
+  std::unique_ptr<Recorder> recorder;
+  if (!options.recordPath.empty()) {
+    recorder = std::make_unique<Recorder>(seed);
+    recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
+    runner.onInput = [&recorder](const std::string& line, bool takesFrame) { recorder->OnInput(line, takesFrame); };
+    runner.onFrame = [&recorder] { recorder->OnFrame(); };
+  }
   if (!host.Start(error)) {
     runner.EmitError(error);
     std::fflush(out);
     return kExitFailure;
   }
   ScenarioRunner::Status status = runner.RunToEnd(options.frames);
+  if (recorder) {
+    std::string saveError;
+    if (!recorder->Save(options.recordPath, host.running() ? DumpState(host.world()) : "", saveError)) {
+      runner.EmitError("cannot write the recording: " + saveError);
+      status = ScenarioRunner::Status::Failed;
+    }
+  }
   host.Stop();
   std::fflush(out);
   return status == ScenarioRunner::Status::Failed ? kExitFailure : kExitOk;

@@ -36,7 +36,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     out = o;
     return true;
   }
-  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false;
+  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false,
+       seenRecord = false;
   for (; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -119,6 +120,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       o.frames = static_cast<int64_t>(n);
+    } else if (arg == "--record") {
+      if (!once(seenRecord) || !takeValue("a file")) return false;
+      if (value.empty()) {
+        error = "--record needs a file";
+        return false;
+      }
+      o.recordPath = value;
     } else if (arg.rfind("-", 0) == 0) {
       error = "unknown option '" + arg + "' (see --help)";
       return false;
@@ -145,8 +153,11 @@ std::string HelpText() {
   std::string text = R"(mergefight - a merge-and-fight game
 
 Usage:
-  mergefight [--data-dir DIR] [--seed N] [--script FILE] [--frames N] [--debug]
+  mergefight [--data-dir DIR] [--seed N] [--script FILE] [--frames N] [--debug] [--record FILE]
   mergefight --headless --data-dir DIR [--seed N] [--script FILE] [--frames N] [--debug]
+             [--record FILE]
+  mergefight sim [--runs N] [--levels L] [--policy NAME] [--jobs J] [--out DIR] ...
+                                (the game plays itself; see mergefight sim --help)
   mergefight save dump FILE
   mergefight --help | --version
 
@@ -166,6 +177,13 @@ Options:
   --script FILE     The scenario to run (commands below). Without it, --headless runs the
                     built-in demo scenario shown below.
   --frames N        Stop after N frames, finished or not (exit 0).
+  --record FILE     Write the session as a scenario script when it ends (and, in the
+                    window, when F9 is pressed): the seed, the screen size, every touch,
+                    press and typed text at its frame, focus changes, the ad manager's
+                    answers and a final dump state, with the state reached kept as a
+                    comment. `--headless --data-dir NEW_DIR --script FILE` replays it to
+                    the same final state. While recording, the window steps exactly 1/60 s
+                    per frame and an advertisement lasts one frame, as headless.
   --debug           Show the testing controls (debug money field, add-unit buttons,
                     balance connection indicator).
   --help, -h        This text.
@@ -222,6 +240,8 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
                                  "enemySlots":[...]}: where each board slot and each
                                 unit on it appear on screen (pixels from the
                                 bottom-left), for raw touch commands
+  seed N                        start the game with seed N (only before the first frame)
+  screen W H                    the screen is W x H pixels from now on
   restart                       end the app and start again from the first scene with
                                 the same data directory and seed
   screenshot FILE               write the current frame as PNG (needs the renderer;

@@ -18,6 +18,7 @@ struct Options {
   std::string scriptPath;     // --script FILE: the scenario to run ("" = the built-in one)
   bool debug = false;         // --debug: show the testing controls
   int64_t frames = -1;        // --frames N: stop after N frames (-1 = no limit)
+  std::string recordPath;     // --record FILE: write the session as a scenario script
 
   std::string saveFile;       // `save dump FILE`
 };

@@ -7,6 +7,7 @@
 #include "app/ads/StandInAdManager.h"
 #include "app/headless/BuiltinScript.h"
 #include "app/headless/Dumps.h"
+#include "app/record/Recorder.h"
 #include "app/headless/Screenshot.h"
 #include "app/headless/StandInAds.h"
 #include "content/gameplay/Gameplay.h"
@@ -227,6 +228,26 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
   } else if (word == "restart") {
     if (!noArgs()) return false;
     c.kind = Kind::Restart;
+  } else if (word == "seed") {
+    auto a = args();
+    uint64_t v = 0;
+    auto r = a.size() == 1 ? std::from_chars(a[0].data(), a[0].data() + a[0].size(), v) : std::from_chars_result{};
+    if (a.size() != 1 || a[0].empty() || a[0][0] == '-' || r.ec != std::errc() || r.ptr != a[0].data() + a[0].size()) {
+      error = "usage: seed N (a whole number, before the first frame)";
+      return false;
+    }
+    c.seed = v;
+    c.kind = Kind::Seed;
+  } else if (word == "screen") {
+    auto a = args();
+    int64_t w = 0, h = 0;
+    if (a.size() != 2 || !ParseInt(a[0], w) || !ParseInt(a[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384) {
+      error = "usage: screen W H (pixels, 1 to 16384)";
+      return false;
+    }
+    c.width = static_cast<int>(w);
+    c.height = static_cast<int>(h);
+    c.kind = Kind::Screen;
   } else if (word == "screenshot") {
     if (rest.empty()) {
       error = "usage: screenshot FILE";
@@ -312,6 +333,7 @@ void ScenarioRunner::StepFrame() {
   _host.StepFrame(GameHost::kFrameSeconds);
   if (_host.running()) StandInAdManager::BetweenFrames(_host.world(), GameHost::kFrameSeconds);
   ++_framesStepped;
+  if (onFrame) onFrame();
 }
 
 ScenarioRunner::Status ScenarioRunner::Tick() {
@@ -459,6 +481,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       // decides again what it reaches, as it does for a real touch.
       _pressMiss.clear();
       std::string name = target->gameObject()->name;
+      if (onInput) onInput("press " + name, true);
       engine::Weak<engine::Component> weak(target, target->lifeToken());
       _host.RunInNextFrame([this, weak, point, name] {
         engine::World& w = _host.world();
@@ -474,6 +497,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       auto* field = dynamic_cast<engine::InputField*>(engine::UI::FindControl(world, c.names[0]));
       if (!field || !field->IsInteractable())
         return Fail(c, "type: no active, interactable input field named " + c.names[0]);
+      if (onInput) onInput("type " + c.names[0] + " " + c.value, true);
       engine::Weak<engine::InputField> weak(field, field->lifeToken());
       std::string text = c.value;
       _host.RunInNextFrame([weak, text] {
@@ -490,6 +514,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       t.position = c.point;
       t.deltaPosition = c.phase == engine::TouchPhase::Began ? engine::Vec2{0, 0} : c.point - _lastTouch;
       _lastTouch = c.point;
+      if (onInput) onInput(Recorder::TouchLine(t), true);
       engine::Input::SetTouches({t});
       return Step::NeedFrame;
     }
@@ -519,15 +544,18 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       if (_touchStep >= _touchPlan.size()) return Step::Done;
       const engine::Touch& t = _touchPlan[_touchStep++];
       _lastTouch = t.position;
+      if (onInput) onInput(Recorder::TouchLine(t), true);
       engine::Input::SetTouches({t});
       return Step::NeedFrame;
     }
 
     case Kind::Focus:
+      if (onInput) onInput(c.text, false);
       world.SetApplicationFocus(c.key == "gained");
       return Step::Done;
 
     case Kind::Ads:
+      if (onInput) onInput(c.text, false);
       RegisterStandInAdManager();
       if (StandInAds::Answer answer; StandInAds::FromName(c.key, answer)) StandInAds::SetAnswer(answer);
       return Step::Done;
@@ -544,11 +572,28 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       return Step::Done;
 
     case Kind::Restart: {
+      if (onInput) onInput("restart", false);
       std::string error;
       if (!_host.Restart(error)) return Fail(c, "restart: " + error);
       _lastTouch = {};
       return Step::Done;
     }
+
+    case Kind::Seed: {
+      // The seed a script was recorded with: the game starts again with it, before any
+      // frame (the headless runner starts with it directly).
+      if (_host.config().seed == c.seed) return Step::Done;
+      if (_framesStepped > 0) return Fail(c, "seed must come before the first frame");
+      std::string error;
+      _host.SetSeed(c.seed);
+      if (!_host.Restart(error)) return Fail(c, "seed: " + error);
+      return Step::Done;
+    }
+
+    case Kind::Screen:
+      if (onInput) onInput(c.text, false);
+      engine::Screen::SetSize(c.width, c.height);
+      return Step::Done;
 
     case Kind::Screenshot: {
       ScreenshotFunction& hook = ScreenshotHook();

@@ -17,7 +17,7 @@
 namespace app {
 
 struct ScenarioCommand {
-  enum class Kind { Frames, Wait, Until, Press, Touch, Drag, Type, Focus, Ads, Dump, Restart, Screenshot };
+  enum class Kind { Frames, Wait, Until, Press, Touch, Drag, Type, Focus, Ads, Dump, Restart, Screenshot, Seed, Screen };
   Kind kind = Kind::Frames;
   int line = 0;            // 1-based line in the script
   std::string text;        // the line as written (trimmed)
@@ -29,6 +29,8 @@ struct ScenarioCommand {
   engine::TouchPhase phase = engine::TouchPhase::Began;
   engine::Vec2 point;      // touch
   int slotFrom = 0, slotTo = 0;  // drag
+  uint64_t seed = 0;             // seed
+  int width = 0, height = 0;     // screen
 };
 
 // Parses a whole script. False with "line N: ..." for the first bad line.
@@ -66,6 +68,12 @@ class ScenarioRunner {
 
   // Prints {"error": message}.
   void EmitError(const std::string& message);
+
+  // Told of every input given to the game, before the frame it applies to, as a scenario
+  // line (a press names the control chosen; a drag comes as its touches), and whether
+  // that line steps the frame; then of every stepped frame. For recording a session.
+  std::function<void(const std::string& line, bool takesFrame)> onInput;
+  std::function<void()> onFrame;
 
  private:
   enum class Step { NeedFrame, Done, Fail };

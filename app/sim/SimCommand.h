@@ -1,0 +1,34 @@
+#pragma once
+// `mergefight sim`: autoplay runs in child processes, the balance report at the end.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace app::sim {
+
+struct SimOptions {
+  int runs = 3;
+  int levels = 60;
+  uint64_t seed = 1;
+  std::string policy;        // "" = the policies in turn
+  int jobs = 1;
+  std::string outDir = "sim-report";
+  int stuckAfter = 10;
+  bool strict = false;       // a stuck run fails the command too
+  bool progress = true;      // the one-line progress bar (on a terminal)
+  // A child process playing one run (internal).
+  bool worker = false;
+  int index = 0;
+  std::string dataDir;
+};
+
+// Parses the words after `sim`. False with a one-line message.
+bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
+std::string SimHelpText();
+
+// Runs the command; `self` is the program to start for each run. Exit code.
+int RunSim(const SimOptions& options, const std::string& self);
+// `mergefight sim ...` from main(): argv[1] is "sim".
+int RunSimCommand(int argc, char** argv);
+
+}  // namespace app::sim

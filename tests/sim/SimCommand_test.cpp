@@ -1,0 +1,102 @@
+// `mergefight sim` as a player of the command line meets it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/sim/SimCommand.h"
+#include "tests/scenario/AppRunner.h"
+
+namespace {
+
+using scenariotest::ReadText;
+using scenariotest::RunApp;
+using scenariotest::TempDir;
+
+TEST(SimCommand, BadCommandLinesAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--runs", "0"}, "--runs needs a whole number from 1"},
+      {{"--levels", "x"}, "--levels needs a whole number"},
+      {{"--jobs"}, "--jobs needs a number"},
+      {{"--policy", "lazy"}, "unknown policy 'lazy'"},
+      {{"--seed", "-1"}, "--seed needs a whole number"},
+      {{"--out", ""}, "--out needs a directory"},
+      {{"--frobnicate"}, "unknown argument '--frobnicate'"},
+      {{"--strict=1"}, "unknown argument '--strict'"},
+  };
+  for (const Case& c : cases) {
+    app::sim::SimOptions o;
+    std::string error;
+    EXPECT_FALSE(app::sim::ParseSimOptions(c.args, o, error)) << c.args[0];
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  app::sim::SimOptions o;
+  std::string error;
+  ASSERT_TRUE(app::sim::ParseSimOptions({"--runs=8", "--levels", "60", "--jobs", "8", "--policy", "hoarder"}, o, error));
+  EXPECT_EQ(o.runs, 8);
+  EXPECT_EQ(o.levels, 60);
+  EXPECT_EQ(o.jobs, 8);
+  EXPECT_EQ(o.policy, "hoarder");
+  TempDir dir;
+  auto r = RunApp({"sim", "--runs", "nine"}, dir.path());
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.err.find("--runs needs"), std::string::npos) << r.err;
+}
+
+TEST(SimCommand, RunsInChildProcessesAndWritesTheReport) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  auto r = RunApp({"sim", "--runs", "3", "--levels", "2", "--jobs", "3", "--seed", "4", "--out", out}, dir.path());
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  // One row per run in the printed table, the policies in turn, seeds from 4.
+  EXPECT_NE(r.out.find("greedy        4 completed      2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("frugal        5 completed      2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("hoarder       6 completed      2"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("per core:"), std::string::npos);
+  for (const char* name : {"run-000.csv", "run-001.csv", "run-002.csv", "runs.csv", "summary.csv", "report.html"})
+    EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
+  std::string summary = ReadText(out + "/summary.csv");
+  EXPECT_EQ(summary.substr(0, summary.find('\n')),
+            "level,win_rate,attempts,fight_length_s,coins_earned,coins_on_hand,army_strength,enemy_budget,player_level,"
+            "skills_owned,ads_watched,runs");
+  EXPECT_NE(summary.find("\n0,1,1,"), std::string::npos) << summary;  // level 0: won at once by every run
+  // The runs' data directories are gone; nothing else is left behind.
+  EXPECT_FALSE(std::filesystem::exists(out + "/.data"));
+}
+
+TEST(SimCommand, StuckRunsFailOnlyWhenStrict) {
+  TempDir dir;
+  // With --stuck-after 1 the first lost fight ends the run; a player who never watches an
+  // advertisement loses one long before level 40.
+  auto loose = RunApp({"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--out",
+                       dir.File("a")},
+                      dir.path());
+  EXPECT_EQ(loose.exitCode, 0) << loose.out << loose.err;
+  EXPECT_NE(loose.out.find(" stuck "), std::string::npos) << loose.out;
+  EXPECT_NE(loose.out.find("lost 1 times in a row"), std::string::npos) << loose.out;
+  auto strict = RunApp({"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--strict",
+                        "--out", dir.File("b")},
+                       dir.path());
+  EXPECT_EQ(strict.exitCode, 1) << strict.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimCommand, ARunWhoseProcessFailsBreaksTheCommand) {
+  TempDir dir;
+  const std::string out = dir.File("report");
+  // The run's file cannot be written: its process fails after playing.
+  std::filesystem::create_directories(out + "/run-000.csv/blocked");
+  auto r = RunApp({"sim", "--runs", "1", "--levels", "1", "--out", out}, dir.path());
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_NE(r.out.find("broken"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("exited with status 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;  // the run's own error, passed on
+  EXPECT_TRUE(std::filesystem::exists(out + "/report.html"));         // the report is still written
+}
+
+}  // namespace

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/record/Recorder.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ void ExpectReplayMatches(const std::string& recording, const TempDir& dir) {
   std::string text = ReadText(recording);
   std::string kept = Recorder::FinalStateOf(text);
   ASSERT_FALSE(kept.empty()) << text;
-  auto replay = RunApp({"--headless", "--data-dir", dir.File("replay-data"), "--script", recording}, dir.path());
+  auto replay = RunApp({"--headless", "--data-dir", dir.File("replay-data"), "--script", recording}, dir.Path());
   ASSERT_EQ(replay.exitCode, 0) << replay.out;
   auto dumps = replay.Dumps("state");
   ASSERT_EQ(dumps.size(), 1u);
@@ -72,10 +72,10 @@ TEST(Record, AHeadlessSessionReplaysToTheSameState) {
   TempDir dir;
   WriteText(dir.File("play.txt"),
             "ads ready\nuntil state=Lobby 30\nframes 12\npress BuyFighterButton\nframes 5\ndrag 2 0\nframes 30\n"
-            "press StartFightButton\nuntil state=Result 60\nfocus lost\nframes 3\nfocus gained\nframes 400\n");
+            "press CardInfoButton\npress StartFightButton\nuntil state=Result 60\nfocus lost\nframes 3\nfocus gained\nframes 400\n");
   auto rec = RunApp({"--headless", "--data-dir", dir.File("data"), "--seed", "9", "--script", dir.File("play.txt"),
                      "--record", dir.File("rec.txt")},
-                    dir.path());
+                    dir.Path());
   ASSERT_EQ(rec.exitCode, 0) << rec.out;
   std::string text = ReadText(dir.File("rec.txt"));
   EXPECT_NE(text.find("\nseed 9\n"), std::string::npos);
@@ -102,7 +102,7 @@ TEST(Record, SeedAndScreenCommandsAreChecked) {
   for (const Case& c : cases) {
     WriteText(dir.File("s.txt"), c.script);
     std::filesystem::remove_all(dir.File("d"));
-    auto r = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt")}, dir.path());
+    auto r = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt")}, dir.Path());
     EXPECT_EQ(r.exitCode, 1) << c.script;
     ASSERT_FALSE(r.Errors().empty()) << c.script;
     EXPECT_NE(r.Errors()[0].find(c.error), std::string::npos) << r.Errors()[0];
@@ -110,9 +110,9 @@ TEST(Record, SeedAndScreenCommandsAreChecked) {
   // A seed given first replaces --seed.
   WriteText(dir.File("s.txt"), "seed 77\nuntil state=Lobby 30\ndump state\n");
   std::filesystem::remove_all(dir.File("d"));
-  auto a = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt")}, dir.path());
+  auto a = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt")}, dir.Path());
   std::filesystem::remove_all(dir.File("d"));
-  auto b = RunApp({"--headless", "--data-dir", dir.File("d"), "--seed", "5", "--script", dir.File("s.txt")}, dir.path());
+  auto b = RunApp({"--headless", "--data-dir", dir.File("d"), "--seed", "5", "--script", dir.File("s.txt")}, dir.Path());
   ASSERT_EQ(a.exitCode, 0) << a.out;
   EXPECT_EQ(a.out, b.out);
 }
@@ -125,6 +125,9 @@ TEST(Record, AWindowSessionReplaysToTheSameState) {
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
   const std::string rec = dir.File("window.txt");
+  // The window opens at 540x960, where the clicks below land.
+  std::filesystem::create_directories(dir.File("data"));
+  WriteText(dir.File("data") + "/window.txt", "x 0\ny 0\nwidth 540\nheight 960\nmaximised 0\n");
   WriteText(dir.File("drive.sh"),
             "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \"$1\" --data-dir \"$2\" --seed 3 --record \"$3\" --frames 480 &\n"
             "pid=$!\n"
@@ -151,13 +154,13 @@ namespace {
 
 TEST(Record, ARecordingThatCannotBeWrittenFailsTheRun) {
   TempDir dir;
-  auto missing = RunApp({"--headless", "--data-dir", dir.File("d"), "--record"}, dir.path());
+  auto missing = RunApp({"--headless", "--data-dir", dir.File("d"), "--record"}, dir.Path());
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("--record needs a file"), std::string::npos) << missing.err;
   WriteText(dir.File("s.txt"), "frames 3\n");
   auto r = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt"), "--record",
                    dir.File("no/such/folder/rec.txt")},
-                  dir.path());
+                  dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_FALSE(r.Errors().empty()) << r.out;
   EXPECT_NE(r.Errors().back().find("cannot write the recording"), std::string::npos) << r.Errors().back();

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/sim/SimCommand.h"
-#include "tests/scenario/AppRunner.h"
+#include "tests/support/AppRunner.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(SimCommand, BadCommandLinesAreRefusedWithAReason) {
   EXPECT_EQ(o.jobs, 8);
   EXPECT_EQ(o.policy, "hoarder");
   TempDir dir;
-  auto r = RunApp({"sim", "--runs", "nine"}, dir.path());
+  auto r = RunApp({"sim", "--runs", "nine"}, dir.Path());
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.err.find("--runs needs"), std::string::npos) << r.err;
 }
@@ -48,7 +48,7 @@ TEST(SimCommand, BadCommandLinesAreRefusedWithAReason) {
 TEST(SimCommand, RunsInChildProcessesAndWritesTheReport) {
   TempDir dir;
   const std::string out = dir.File("report");
-  auto r = RunApp({"sim", "--runs", "3", "--levels", "2", "--jobs", "3", "--seed", "4", "--out", out}, dir.path());
+  auto r = RunApp({"sim", "--runs", "3", "--levels", "2", "--jobs", "3", "--seed", "4", "--out", out}, dir.Path());
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // One row per run in the printed table, the policies in turn, seeds from 4.
   EXPECT_NE(r.out.find("greedy        4 completed      2"), std::string::npos) << r.out;
@@ -72,13 +72,13 @@ TEST(SimCommand, StuckRunsFailOnlyWhenStrict) {
   // advertisement loses one long before level 40.
   auto loose = RunApp({"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--out",
                        dir.File("a")},
-                      dir.path());
+                      dir.Path());
   EXPECT_EQ(loose.exitCode, 0) << loose.out << loose.err;
   EXPECT_NE(loose.out.find(" stuck "), std::string::npos) << loose.out;
   EXPECT_NE(loose.out.find("lost 1 times in a row"), std::string::npos) << loose.out;
   auto strict = RunApp({"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--strict",
                         "--out", dir.File("b")},
-                       dir.path());
+                       dir.Path());
   EXPECT_EQ(strict.exitCode, 1) << strict.out;
 }
 
@@ -91,7 +91,7 @@ TEST(SimCommand, ARunWhoseProcessFailsBreaksTheCommand) {
   const std::string out = dir.File("report");
   // The run's file cannot be written: its process fails after playing.
   std::filesystem::create_directories(out + "/run-000.csv/blocked");
-  auto r = RunApp({"sim", "--runs", "1", "--levels", "1", "--out", out}, dir.path());
+  auto r = RunApp({"sim", "--runs", "1", "--levels", "1", "--out", out}, dir.Path());
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_NE(r.out.find("broken"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("exited with status 1"), std::string::npos) << r.out;

@@ -21,6 +21,7 @@ struct State {
   bool running = false;
   bool stop = false;
   bool threaded = true;
+  bool held = false;
 
   // The newest record not yet taken by the writer.
   bool havePending = false;
@@ -68,7 +69,7 @@ void WriterLoop() {
   State& s = S();
   std::unique_lock lock(s.mutex);
   for (;;) {
-    s.wake.wait(lock, [&] { return s.stop || s.havePending; });
+    s.wake.wait(lock, [&] { return s.stop || (s.havePending && !s.held); });
     if (!s.havePending) break;  // stop, and nothing left
     std::string path = std::move(s.pendingPath);
     std::vector<uint8_t> bytes = std::move(s.pendingBytes);
@@ -81,7 +82,7 @@ void WriterLoop() {
     lock.lock();
     s.inFlightUpTo = 0;
     Record(s, upTo, o);
-    if (!s.havePending) s.idle.notify_all();
+    s.idle.notify_all();
   }
   s.idle.notify_all();
 }
@@ -115,8 +116,10 @@ void SaveWriter::Submit(const std::string& path, std::vector<uint8_t> bytes) {
 void SaveWriter::Flush() {
   State& s = S();
   std::unique_lock lock(s.mutex);
-  if (!s.running) {
-    // No thread (never started, or a forked child): write what waits here.
+  if (!s.running || s.held) {
+    // No thread (never started, a forked child, or held back): write what waits here,
+    // after anything the thread is still writing (an older record must not land last).
+    if (s.running) s.idle.wait(lock, [&] { return s.inFlightUpTo == 0; });
     if (s.havePending) {
       std::string path = std::move(s.pendingPath);
       std::vector<uint8_t> bytes = std::move(s.pendingBytes);
@@ -128,7 +131,7 @@ void SaveWriter::Flush() {
       lock.lock();
       Record(s, upTo, o);
     }
-    return;
+    if (!s.running) return;
   }
   s.idle.wait(lock, [&] { return !s.havePending && s.inFlightUpTo == 0; });
 }
@@ -150,6 +153,15 @@ void SaveWriter::SetThreaded(bool threaded) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.threaded = threaded;
+}
+
+void SaveWriter::HoldForTesting(bool held) {
+  State& s = S();
+  {
+    std::lock_guard lock(s.mutex);
+    s.held = held;
+  }
+  s.wake.notify_one();
 }
 
 void SaveWriter::Shutdown() {

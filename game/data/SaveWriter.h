@@ -37,6 +37,9 @@ class SaveWriter {
   static void SetThreaded(bool threaded);
   // Flushes, then ends the writer thread (it starts again at the next Submit).
   static void Shutdown();
+  // Test hook: while held, the writer thread takes nothing; only Flush writes (on the
+  // calling thread), as if the disk were very slow.
+  static void HoldForTesting(bool held);
 };
 
 }  // namespace game

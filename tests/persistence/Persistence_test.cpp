@@ -6,12 +6,18 @@
 // directory and a save file without read permission are real permissions, with the game run
 // as the unprivileged user "nobody" when the tests run as root (root ignores permissions);
 // a locked store is this test process holding the store's write lock; a second copy is this
-// process holding the data directory's lock, as a running copy does.
+// process holding the data directory's lock, as a running copy does. A disk that fills up
+// during play is a small memory file system (tmpfs) mounted in a private mount namespace of
+// the game's process, filled up to the room the preference store needs; that test is
+// skipped where mounting is not allowed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -291,6 +297,52 @@ TEST_F(Persistence, ASaveThatCannotBeReadNowIsKeptInPlace) {
   AppResult next = Run(kToLobby + "dump save\n");
   EXPECT_TRUE(next.Logged("Game data loaded!"));
   EXPECT_EQ(SavedMoney(next), 777);
+}
+
+// The disk fills up while the game runs: the store still works (it needs no new room), each
+// refused save is logged, the player is told, and the file of the last good save stays.
+TEST_F(Persistence, ADiskThatIsFullDuringPlayTellsThePlayerAndKeepsTheSave) {
+  WriteGame();
+  {
+    // Everything the store will be asked during the run is in it already: it needs no room.
+    engine::PrefsStore s;
+    s.Open(dataDir);
+    for (const char* key : {"sound", "vibration", "HaveCard_FighterLVL1", "HaveCard_ArcherLVL1",
+                            "HaveCard_FighterLVL6"})
+      s.SetInt(key, 1);
+    s.SetString("0_0_0", "FighterLVL1_0");
+    s.Close();
+  }
+  const std::string stage = scratch.File("stage");
+  fs::rename(dataDir, stage);
+  fs::create_directories(dataDir);
+  const std::string dir = dataDir;
+  auto smallDisk = [stage, dir] {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=512k") != 0)
+      _exit(77);
+    for (auto& e : fs::directory_iterator(stage)) fs::copy(e.path(), dir + "/" + e.path().filename().string());
+    // Fill it up to the room the store's shared-memory file takes when it opens.
+    struct statvfs v;
+    statvfs(dir.c_str(), &v);
+    const uint64_t free = static_cast<uint64_t>(v.f_bavail) * v.f_bsize;
+    const uint64_t keep = 32 * 1024;
+    int fd = open((dir + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    std::vector<char> block(4096, 'f');
+    for (uint64_t n = 0; n + keep < free; n += block.size())
+      if (write(fd, block.data(), block.size()) < 0) break;
+    close(fd);
+  };
+  AppResult r = Run(kToLobby + kFight + "until visible=SaveStatusInfo 2\ndump save\n", smallDisk);
+  if (r.exitCode == 77) GTEST_SKIP() << "cannot mount a memory file system here";
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_FALSE(AnyLogStartsWith(r, "PlayerPrefs: keeping preferences in memory"));
+  int refused = 0;
+  for (const std::string& l : r.Logs())
+    refused += l.rfind("Game data could not be saved: ", 0) == 0 && l.find("No space left on device") != std::string::npos;
+  EXPECT_GT(refused, 0);
+  EXPECT_FALSE(r.Logged("Game data saved!"));
+  EXPECT_EQ(SavedMoney(r), 777) << "the last good save is still there";
 }
 
 TEST_F(Persistence, ASecondCopyOnTheSameDataDirectoryIsRefused) {

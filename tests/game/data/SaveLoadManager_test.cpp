@@ -473,8 +473,10 @@ TEST_F(SaveLoad, ASaveJustBeforeQuittingIsOnDiskAtTheNextStart) {
   StartScene();
   PlayerPrefs::SetInt("first_tutorial", -1);
   SaveLoadManager::gatherState = [](game::SaveData& d) { d.moneyCount = 8080; };
+  log.Clear();
   SaveLoadManager::SaveData();
   world->SetApplicationFocus(false);  // what the app gets as it goes to the background
+  EXPECT_TRUE(log.Contains("Game data saved!")) << "written and reported before focus is gone";
   SaveLoadManager::gatherState = nullptr;
   Listener* l = StartScene();
   EXPECT_EQ(l->records.at(0).moneyCount, 8080);

@@ -83,6 +83,7 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
       "drag 2 0\n"
       "frames 20\n"
       "dump state\n"
+      "until visible=CardInfoButton 5\n"
       "press CardInfoButton\n"
       "press StartFightButton\n"
       "until state=Result 60\n"

@@ -16,13 +16,14 @@ namespace {
 using engine::json::Value;
 using scenariotest::AppResult;
 
-// From an empty data directory: buy a Fighter, merge it onto the starting Fighter, start
-// the fight, win it and leave the result screen.
+// From an empty data directory: buy a Fighter, merge it onto the starting Fighter, close
+// the new card's pop-up, start the fight, win it and leave the result screen.
 const char* const kFirstTimePath =
     "until state=Lobby 30\n"
     "press BuyFighterButton\n"
     "drag 2 0\n"
     "until log=_currentStep:2 5\n"
+    "until visible=CardInfoButton 5\n"
     "press CardInfoButton\n"
     "press StartFightButton\n"
     "until state=Result 120\n"
@@ -160,6 +161,7 @@ TEST_F(LobbyScenario, ClosingTheAppDuringTheFirstFightKeepsTheTutorialsBoard) {
       "press BuyFighterButton\n"
       "drag 2 0\n"
       "until log=_currentStep:2 5\n"
+      "until visible=CardInfoButton 5\n"
       "press CardInfoButton\n"
       "press StartFightButton\n"
       "frames 2\n"

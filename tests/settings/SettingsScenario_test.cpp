@@ -13,13 +13,14 @@ namespace {
 using engine::json::Value;
 using scenariotest::AppResult;
 
-// Through the first tutorial steps (a purchase and a merge), after which the settings
-// button can be pressed.
+// Through the first tutorial steps (a purchase and a merge, and the new card's pop-up
+// closed), after which the settings button can be pressed.
 const char* const kToSettings =
     "until state=Lobby 30\n"
     "press BuyFighterButton\n"
     "drag 2 0\n"
     "until log=_currentStep:2 5\n"
+    "until visible=CardInfoButton 5\n"
     "press CardInfoButton\n";
 
 bool Visible(const Value& state, const std::string& name) {

@@ -14,14 +14,52 @@
 #include "game/merge/TutorialController.h"
 #include "game/merge/TutorialMergeHand.h"
 #include "game/progression/UiPlacement.h"
-#include "tests/game/lobby/LobbyWorld.h"
+#include "engine/ui/UI.h"
+#include "game/core/GameController.h"
+#include "game/merge/MergeGrid.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
 using game::EntityType;
 
-class TutorialTest : public ::testing::Test {
+// The real game scene, seen through the names these tests use; Start() builds it (after a
+// test has set the preferences it starts from).
+class TutorialTest : public mftest::GameScene {
  protected:
+  struct Lobby {
+    TutorialTest* test = nullptr;
+    engine::World* world = nullptr;
+    game::TutorialController* tutorial = nullptr;
+    game::GameController* gc = nullptr;
+    game::MergeGrid* grid = nullptr;
+    engine::Camera* camera = nullptr;
+    engine::Button *startFight = nullptr, *collection = nullptr, *settings = nullptr, *buyArcher = nullptr,
+                   *buyFighter = nullptr;
+    void Frames(int n) { test->Frames(n); }
+    void Place(EntityType type, int level, int slot) { grid->AddEntity(type, level, false, slot, false); }
+  };
+
+  void Start() {
+    Boot();
+    lobby.test = this;
+    lobby.world = world.get();
+    lobby.tutorial = game::TutorialController::Instante();
+    lobby.gc = gc();
+    lobby.grid = grid();
+    lobby.camera = engine::Camera::main();
+    auto button = [&](const char* name) { return dynamic_cast<engine::Button*>(engine::UI::FindControl(*world, name)); };
+    lobby.startFight = button("StartFightButton");
+    lobby.collection = button("CollectionButton");
+    lobby.settings = button("SettingsButton");
+    lobby.buyArcher = button("BuyArcherButton");
+    lobby.buyFighter = button("BuyFighterButton");
+  }
+  game::BuyEntityButton* BuyButton(EntityType type) {
+    return world->FindIncludingInactive(type == EntityType::Archer ? "BuyArcherButton" : "BuyFighterButton")
+        ->GetComponent<game::BuyEntityButton>();
+  }
+
   // Interactable flags of start-fight, collection, settings, archer and fighter buttons.
   std::string Locks() const {
     std::string s;
@@ -31,12 +69,12 @@ class TutorialTest : public ::testing::Test {
   }
   bool Shown(engine::GameObject* go) const { return go->activeSelf(); }
 
-  lobbytest::LobbyWorld lobby;
+  Lobby lobby;
 };
 
 TEST_F(TutorialTest, StepsLockShowAndEndWithTheKey) {
+  Start();  // starts: step 0
   game::TutorialController* t = lobby.tutorial;
-  lobby.Frames(1);  // starts: step 0
   EXPECT_EQ(t->GetCurrentStep(), 0);
   EXPECT_EQ(Locks(), "10011");
   EXPECT_TRUE(Shown(t->_buyDragonHand));
@@ -67,7 +105,7 @@ TEST_F(TutorialTest, StepsLockShowAndEndWithTheKey) {
 
 TEST_F(TutorialTest, AFinishedTutorialLeavesTheLobbyAsTheSceneMadeIt) {
   engine::PlayerPrefs::SetInt("first_tutorial", -1);
-  lobby.Frames(1);
+  Start();
   EXPECT_EQ(lobby.tutorial->GetCurrentStep(), -1);
   EXPECT_EQ(Locks(), "11111");
   EXPECT_FALSE(lobby.tutorial->_buyDragonHand->activeSelf());
@@ -75,9 +113,8 @@ TEST_F(TutorialTest, AFinishedTutorialLeavesTheLobbyAsTheSceneMadeIt) {
 }
 
 TEST_F(TutorialTest, APurchaseFromEitherButtonAdvancesStepZeroOnly) {
-  engine::World& w = *lobby.world;
-  auto* archer = w.CreateGameObject("Archer")->AddComponent<game::BuyEntityButton>();
-  archer->_type = EntityType::Archer;
+  Start();
+  game::BuyEntityButton* archer = BuyButton(EntityType::Archer);
   lobby.Place(EntityType::Fighter, 1, 0);
   lobby.gc->moneyCount = 1000;
   lobby.Frames(1);
@@ -88,6 +125,7 @@ TEST_F(TutorialTest, APurchaseFromEitherButtonAdvancesStepZeroOnly) {
 }
 
 TEST_F(TutorialTest, OnlyAMergeAtStepOneAdvancesIt) {
+  Start();
   lobby.Place(EntityType::Fighter, 1, 0);
   lobby.Place(EntityType::Fighter, 1, 1);
   lobby.Place(EntityType::Fighter, 1, 2);
@@ -104,11 +142,11 @@ TEST_F(TutorialTest, OnlyAMergeAtStepOneAdvancesIt) {
   EXPECT_EQ(lobby.tutorial->GetCurrentStep(), 2);
 }
 
-TEST(TutorialFightTest, OnlyAFightStartedAtStepTwoEndsTheTutorial) {
+TEST_F(TutorialTest, OnlyAFightStartedAtStepTwoEndsTheTutorial) {
   for (int step : {0, 1, 2}) {
     SCOPED_TRACE(step);
-    lobbytest::LobbyWorld lobby;
-    lobby.Frames(1);
+    world.reset();
+    Start();
     for (int i = 0; i < step; ++i) lobby.tutorial->NextStep();
     lobby.gc->StartFight();  // the start-fight button is usable from step 0
     EXPECT_EQ(lobby.gc->gameState, game::GameState::Fight);
@@ -119,10 +157,11 @@ TEST(TutorialFightTest, OnlyAFightStartedAtStepTwoEndsTheTutorial) {
 
 TEST_F(TutorialTest, AfterTheEndPurchasesAndMergesLeaveItAlone) {
   engine::PlayerPrefs::SetInt("first_tutorial", -1);
+  Start();
   lobby.Place(EntityType::Fighter, 1, 0);
   lobby.Place(EntityType::Fighter, 1, 1);
   lobby.gc->moneyCount = 1000;
-  auto* buy = lobby.world->CreateGameObject("Buy")->AddComponent<game::BuyEntityButton>();
+  game::BuyEntityButton* buy = BuyButton(EntityType::Fighter);
   lobby.Frames(1);
   engine::LogCapture log;
   buy->OnBuy();
@@ -135,6 +174,10 @@ TEST_F(TutorialTest, AfterTheEndPurchasesAndMergesLeaveItAlone) {
 
 class MergeHandTest : public TutorialTest {
  protected:
+  void SetUp() override {
+    TutorialTest::SetUp();
+    Start();
+  }
   engine::Vec3 Screen(game::Entity* e) const { return lobby.camera->WorldToScreenPoint(e->transform().position()); }
   game::TutorialMergeHand* hand() const { return lobby.tutorial->mergeHand; }
 };
@@ -168,7 +211,7 @@ TEST_F(MergeHandTest, TheHandSlidesAtItsSpeedAndJumpsBackOnArrival) {
   hand()->SetSecondTarget(second);
   engine::Vec3 from = Screen(first), to = Screen(second);
   float gap = engine::Distance(from, to);
-  ASSERT_GT(gap, hand()->speed * lobbytest::kFrame * 3);
+  ASSERT_GT(gap, hand()->speed * kFrame * 3);
 
   lobby.Frames(1);
   float step = hand()->speed * engine::Time::deltaTime();

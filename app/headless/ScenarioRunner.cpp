@@ -582,8 +582,8 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
     case Kind::Seed: {
       // The seed a script was recorded with: the game starts again with it, before any
       // frame (the headless runner starts with it directly).
-      if (_host.config().seed == c.seed) return Step::Done;
       if (_framesStepped > 0) return Fail(c, "seed must come before the first frame");
+      if (_host.config().seed == c.seed) return Step::Done;
       std::string error;
       _host.SetSeed(c.seed);
       if (!_host.Restart(error)) return Fail(c, "seed: " + error);

@@ -288,6 +288,10 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
       return false;
     }
   }
+  if (!o.worker && !o.dataDir.empty()) {
+    error = "sim: --data-dir is for the runs' own processes (each run gets a new one)";
+    return false;
+  }
   if (o.worker && (o.policy.empty() || o.dataDir.empty())) {
     error = "sim --worker needs --policy and --data-dir";
     return false;

@@ -138,6 +138,10 @@ TEST(Record, AWindowSessionReplaysToTheSameState) {
             "xdotool mousemove --window $wid 270 630 mousedown 1\n"
             "for x in 250 220 190 160 130 100 94; do xdotool mousemove --window $wid $x 630; sleep 0.03; done\n"
             "xdotool mouseup 1\n"
+            "sleep 0.5\n"
+            "xdotool key --window $wid F9\n"
+            "sleep 0.5\n"
+            "cp \"$3\" \"$3.f9\"\n"
             "wait $pid\n");
   std::string cmd = "xvfb-run -a -s '-screen 0 1024x1280x24' bash " + dir.File("drive.sh") + " " + MF_APP_BINARY + " " +
                     dir.File("data") + " " + rec + " >" + dir.File("window.log") + " 2>&1";
@@ -146,6 +150,12 @@ TEST(Record, AWindowSessionReplaysToTheSameState) {
   EXPECT_NE(text.find("\nscreen 540 960\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\ntouch began "), std::string::npos) << text;
   ExpectReplayMatches(rec, dir);
+  // F9 saved the session so far, with the state of that moment.
+  std::string early = ReadText(rec + ".f9");
+  ASSERT_FALSE(early.empty());
+  EXPECT_NE(early, text);
+  std::filesystem::remove_all(dir.File("replay-data"));
+  ExpectReplayMatches(rec + ".f9", dir);
 }
 
 }  // namespace

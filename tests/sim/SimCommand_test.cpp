@@ -25,6 +25,7 @@ TEST(SimCommand, BadCommandLinesAreRefusedWithAReason) {
       {{"--out", ""}, "--out needs a directory"},
       {{"--frobnicate"}, "unknown argument '--frobnicate'"},
       {{"--strict=1"}, "unknown argument '--strict'"},
+      {{"--data-dir", "/tmp/x"}, "each run gets a new one"},
   };
   for (const Case& c : cases) {
     app::sim::SimOptions o;

@@ -7,7 +7,8 @@
 // file that holds data: a replaced file is replaced atomically, a damaged one is moved
 // aside.
 //
-// POSIX only (Linux, Android, macOS). Main thread only.
+// POSIX only (Linux, Android, macOS). The data directory is the current world's
+// (engine/core/Services.h); one thread per world.
 #include <cstddef>
 #include <cstdint>
 #include <span>

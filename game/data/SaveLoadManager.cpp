@@ -21,8 +21,9 @@ constexpr std::string_view kFirstTutorialKey = "first_tutorial";
 
 // A file that could not be read and could not be moved aside either stays where it is;
 // saving is then off for the session so the player's only copy is not overwritten.
-bool g_saveBlocked = false;
-bool g_blockedLogged = false;
+// Per game thread (games on several threads each have their own).
+thread_local bool g_saveBlocked = false;
+thread_local bool g_blockedLogged = false;
 
 // Listeners and later saves see present arrays without holes: a missing array reads as
 // empty and null items are dropped (the format allows both; the game never writes them).

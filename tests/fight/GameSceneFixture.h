@@ -41,14 +41,11 @@ class GameScene : public ::testing::Test {
     std::filesystem::create_directories(_dir);
     engine::Files::SetPersistentDataPath(_dir.string());
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
-    engine::Haptics::Recorder().pulses.clear();
-    engine::Input::ClearTouches();
     engine::Random::InitState(Seed());
   }
 
   void TearDown() override {
     world.reset();
-    engine::Input::ClearTouches();
     engine::PlayerPrefs::Close();
     std::filesystem::remove_all(_dir);
   }

@@ -26,7 +26,6 @@ class EntityTest : public ::testing::Test {
     std::filesystem::create_directories(_dir);
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.string()));
     engine::PlayerPrefs::SetInt("vibration", 1);
-    engine::Haptics::Recorder().pulses.clear();
     controller->defaultState = "Idle";
     controller->states = {engine::AnimState{"Idle", 1, true, 1, {}}, engine::AnimState{"Die", 1, false, 1, {}}};
   }

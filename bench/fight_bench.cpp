@@ -4,7 +4,9 @@
 //   BM_FightFrame1v1: the same with one unit on each side.
 //   BM_FightLoopPass: one pass of the fight loop (counting and target picking).
 //   BM_LevelCycle: whole level cycles played headless (lobby, fight, result, next room),
-//                  reporting simulated seconds per wall second as `sim_s_per_wall_s`.
+//                  reporting simulated seconds per wall second as `sim_s_per_wall_s`; the
+//                  data directory on the disk (/disk, every save synced) or in memory
+//                  (/memory: /dev/shm, the simulation alone).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -125,8 +127,11 @@ BENCHMARK(BM_FightLoopPass)->Unit(benchmark::kMicrosecond);
 // play it to the result, take the next room and step until the lobby is back.
 class LevelCycles {
  public:
-  LevelCycles() {
-    _dir = std::filesystem::temp_directory_path() / ("mf_cycle_bench_" + std::to_string(::getpid()));
+  explicit LevelCycles(bool inMemory) {
+    std::filesystem::path root = inMemory && std::filesystem::is_directory("/dev/shm")
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    _dir = root / ("mf_cycle_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir);
     engine::PlayerPrefs::Open(_dir.string());
@@ -215,7 +220,7 @@ class LevelCycles {
 };
 
 void BM_LevelCycle(benchmark::State& state) {
-  LevelCycles cycles;
+  LevelCycles cycles(state.range(0) != 0);
   if (!cycles.ready) {
     state.SkipWithError("the lobby never came");
     return;
@@ -232,6 +237,6 @@ void BM_LevelCycle(benchmark::State& state) {
   state.counters["frames_per_cycle"] =
       static_cast<double>(cycles.frames() - first) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
-BENCHMARK(BM_LevelCycle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_LevelCycle)->ArgName("memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace

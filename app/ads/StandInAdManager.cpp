@@ -22,7 +22,7 @@ struct State {
 };
 
 State& S() {
-  static State s;
+  static thread_local State s;  // each game's thread has its own
   return s;
 }
 

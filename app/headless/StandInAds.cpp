@@ -3,7 +3,7 @@
 namespace app {
 
 namespace {
-StandInAds::Answer g_answer = StandInAds::Answer::Ready;
+thread_local StandInAds::Answer g_answer = StandInAds::Answer::Ready;  // per game thread
 }
 
 StandInAds::Answer StandInAds::answer() { return g_answer; }

@@ -1,5 +1,6 @@
 #include "content/audio/AudioBuilder.h"
 
+#include <mutex>
 #include <map>
 #include <string>
 
@@ -100,6 +101,8 @@ game::AudioManager* BuildAudioManager(engine::World& w) {
 
 std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name) {
   static std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> clips;
+  static std::mutex lock;  // games on several threads share the clips
+  std::lock_guard<std::mutex> hold(lock);
   if (auto it = clips.find(name); it != clips.end()) return it->second;
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = std::string(name);

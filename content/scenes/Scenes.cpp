@@ -8,7 +8,7 @@
 namespace content {
 
 namespace {
-bool g_debugTools = false;
+thread_local bool g_debugTools = false;  // per game thread
 }
 
 void SetDebugTools(bool enabled) { g_debugTools = enabled; }

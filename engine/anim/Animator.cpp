@@ -154,10 +154,10 @@ bool Animator::TakeTransition(bool atEndPass) {
     for (const AnimTransition& t : c.transitions) {
       if (t.atEnd != atEndPass) continue;
       if (pass == 0 ? !t.from.empty() : t.from != cur) continue;
+      if (!ConditionsHold(t)) continue;  // (no side effects: cheaper than the state lookup)
       int target = c.FindState(t.to);
       if (target < 0) continue;
       if (pass == 0 && target == _state && !t.canTransitionToSelf) continue;
-      if (!ConditionsHold(t)) continue;
       Fire(t, target);
       return true;
     }

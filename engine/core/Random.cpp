@@ -1,9 +1,10 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Services.h"
+
 namespace engine {
 
 namespace {
-uint32_t g_s[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x6A09E667u};
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
@@ -16,6 +17,7 @@ uint64_t SplitMix(uint64_t& x) {
 }  // namespace
 
 void Random::InitState(uint64_t seed) {
+  uint32_t* g_s = Services::Current().random;
   uint64_t x = seed;
   uint64_t a = SplitMix(x), b = SplitMix(x);
   g_s[0] = static_cast<uint32_t>(a);
@@ -26,6 +28,7 @@ void Random::InitState(uint64_t seed) {
 }
 
 uint32_t Random::NextU32() {
+  uint32_t* g_s = Services::Current().random;
   uint32_t result = Rotl(g_s[1] * 5, 7) * 9;
   uint32_t t = g_s[1] << 9;
   g_s[2] ^= g_s[0];

@@ -1,5 +1,6 @@
 #pragma once
-// The engine's one random generator (xoshiro128**), seedable for deterministic runs.
+// The engine's random generator (xoshiro128**), seedable for deterministic runs; one
+// state per world (see Services.h).
 #include <cstdint>
 
 namespace engine {

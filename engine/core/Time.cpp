@@ -8,7 +8,7 @@ namespace engine {
 
 namespace {
 TimeState& T() {
-  static TimeState none;
+  static thread_local TimeState none;
   World* w = World::Current();
   return w ? w->time() : none;
 }

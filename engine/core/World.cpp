@@ -8,7 +8,8 @@
 namespace engine {
 
 namespace {
-World* g_current = nullptr;
+thread_local World* g_current = nullptr;
+thread_local std::vector<World*> t_live;  // this thread's worlds, in creation order
 
 void CollectSubtree(GameObject* go, std::vector<GameObject*>& out) {
   out.push_back(go);
@@ -25,12 +26,13 @@ class CurrentScope {
 };
 }  // namespace
 
-World::World() {
-  _previousCurrent = g_current;
+World::World() : _services(Services::TakePending()) {
+  t_live.push_back(this);
   g_current = this;
 }
 
 World::~World() {
+  World* previous = g_current;
   g_current = this;
   std::vector<GameObject*> roots;
   for (auto& o : _objects)
@@ -43,10 +45,17 @@ World::~World() {
   _hold = 0;
   CompactObjects();
   _systems.clear();
-  g_current = nullptr;
+  auto self = std::find(t_live.begin(), t_live.end(), this);
+  World* newer = self != t_live.end() && self + 1 != t_live.end() ? t_live.back() : nullptr;
+  if (self != t_live.end()) t_live.erase(self);
+  g_current = previous != this ? previous : (t_live.empty() ? nullptr : t_live.back());
+  Services::LeaveForNext(std::move(_services), newer ? newer->_services.get() : nullptr);
 }
 
 World* World::Current() { return g_current; }
+
+World::Scope::Scope(World& world) : _previous(g_current) { g_current = &world; }
+World::Scope::~Scope() { g_current = _previous; }
 
 World& World::Require() {
   if (!g_current) {

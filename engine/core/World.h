@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 
@@ -65,9 +66,27 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world being stepped, or the most recently created one.
+  // On the calling thread: the world being stepped, else the most recently created one
+  // still alive, else none. Each thread has its own.
   static World* Current();
   static World& Require();
+
+  // This world's services (see Services.h): at creation it takes over what the thread set
+  // up while no world was current.
+  Services& services() { return *_services; }
+
+  // Makes a world the thread's current one while it lives (the static facades then reach
+  // its services), and puts the previous one back after.
+  class Scope {
+   public:
+    explicit Scope(World& world);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    World* _previous;
+  };
 
   // --- objects -------------------------------------------------------------------------
   GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr, bool active = true);
@@ -197,6 +216,7 @@ class World {
   void CompactObjects();
   void StopState(RoutineState* st);
 
+  std::unique_ptr<Services> _services;  // first: it outlives every object
   TimeState _time;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order; null when destroyed
@@ -218,7 +238,6 @@ class World {
   int _hold = 0;
   bool _inFrame = false;
   bool _anyDestroyed = false;
-  World* _previousCurrent = nullptr;
 };
 
 }  // namespace engine

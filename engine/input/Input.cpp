@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -11,10 +12,7 @@ struct State {
   std::vector<Touch> touches;
   int64_t stamp = 0;  // frame count when they were fed
 };
-State& S() {
-  static State s;
-  return s;
-}
+State& S() { return Services::Current().Get<State>(); }
 
 // Touches fed before the frame being read (or during it) are seen as fed; older ones age.
 const std::vector<Touch>& Current() {

@@ -1,5 +1,6 @@
 #include "engine/physics/Physics.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 
@@ -9,7 +10,7 @@ namespace engine {
 
 namespace {
 
-uint64_t g_nextColliderSerial = 1;
+std::atomic<uint64_t> g_nextColliderSerial = 1;
 
 struct SphereShape {
   Vec3 c;

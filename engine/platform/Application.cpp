@@ -6,9 +6,9 @@
 
 namespace engine {
 
-int Application::targetFrameRate = -1;
-bool Application::quitRequested = false;
-bool Application::isDebugBuild = false;
+thread_local int Application::targetFrameRate = -1;
+thread_local bool Application::quitRequested = false;
+thread_local bool Application::isDebugBuild = false;
 
 const std::string& Application::identifier() {
   static const std::string id = "com.mergefight.game";

@@ -10,12 +10,13 @@ class Application {
   static const std::string& identifier();
   // The version string shown to players.
   static const std::string& version();
+  // These three are per thread (each game's thread has its own).
   // Frames per second the front end should aim for; -1 lets it choose.
-  static int targetFrameRate;
+  static thread_local int targetFrameRate;
   // Set by Quit(); front ends end their loop when they see it.
-  static bool quitRequested;
+  static thread_local bool quitRequested;
   // True when the app was started with its debug tools on (--debug).
-  static bool isDebugBuild;
+  static thread_local bool isDebugBuild;
   static void Quit() { quitRequested = true; }
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace engine {
@@ -9,6 +11,7 @@ namespace engine {
 namespace {
 struct SinkEntry {
   int id;
+  std::thread::id thread;  // the thread that added it
   Log::Sink sink;
 };
 std::vector<SinkEntry>& Sinks() {
@@ -16,18 +19,30 @@ std::vector<SinkEntry>& Sinks() {
   return sinks;
 }
 int g_nextId = 1;
+// Sinks are called one line at a time, whichever thread writes; a sink may log.
+std::recursive_mutex& Lock() {
+  static std::recursive_mutex m;
+  return m;
+}
 }  // namespace
 
+// Several games may run on several threads: a line goes to the sinks added on the thread
+// that writes it, so each game's capture gets its own lines; a thread that added no sink (a
+// helper thread) reaches every sink.
 void Log::Write(std::string_view line) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
   auto& sinks = Sinks();
-  if (sinks.empty()) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    return;
-  }
+  const std::thread::id self = std::this_thread::get_id();
+  bool own = std::any_of(sinks.begin(), sinks.end(), [&](const SinkEntry& e) { return e.thread == self; });
   // A sink may add or remove sinks; iterate over a snapshot of the ids.
   std::vector<int> ids;
   ids.reserve(sinks.size());
-  for (auto& s : sinks) ids.push_back(s.id);
+  for (auto& s : sinks)
+    if (!own || s.thread == self) ids.push_back(s.id);
+  if (ids.empty()) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    return;
+  }
   for (int id : ids) {
     auto it = std::find_if(sinks.begin(), sinks.end(), [id](const SinkEntry& e) { return e.id == id; });
     if (it != sinks.end()) {
@@ -38,12 +53,14 @@ void Log::Write(std::string_view line) {
 }
 
 int Log::AddSink(Sink sink) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
   int id = g_nextId++;
-  Sinks().push_back({id, std::move(sink)});
+  Sinks().push_back({id, std::this_thread::get_id(), std::move(sink)});
   return id;
 }
 
 void Log::RemoveSink(int id) {
+  std::lock_guard<std::recursive_mutex> hold(Lock());
   auto& sinks = Sinks();
   sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkEntry& e) { return e.id == id; }),
               sinks.end());

@@ -1,6 +1,8 @@
 #pragma once
 // The platform log: one process-wide sink list. Every line written goes to every sink in
-// the order they were added; with no sink, lines go to standard error.
+// the order they were added; with no sink, lines go to standard error. With games on
+// several threads, a line goes only to the sinks added on the thread that writes it (a
+// thread that added none reaches them all). Safe to use from any thread.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +12,7 @@
 namespace engine {
 
 namespace {
-uint64_t g_nextCameraSerial = 1;
+std::atomic<uint64_t> g_nextCameraSerial = 1;
 
 // A view-space depth that is never exactly zero, keeping the perspective divide finite.
 float SafeDepth(float z) {

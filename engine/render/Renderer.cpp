@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <atomic>
 #include <algorithm>
 
 #include "engine/render/Camera.h"
@@ -7,7 +8,7 @@
 namespace engine {
 
 namespace {
-uint64_t g_nextRendererSerial = 1;
+std::atomic<uint64_t> g_nextRendererSerial = 1;
 
 template <class T>
 void InsertBySerial(std::vector<T*>& v, T* x) {

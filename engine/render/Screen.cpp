@@ -1,18 +1,24 @@
 #include "engine/render/Screen.h"
 
+#include "engine/core/Services.h"
+
 namespace engine {
 
 namespace {
-int g_width = 1080;
-int g_height = 1920;
+struct ScreenSize {
+  static constexpr bool kCarriesOver = true;  // the window's, not the game's
+  int width = 1080;
+  int height = 1920;
+};
+ScreenSize& S() { return Services::Current().Get<ScreenSize>(); }
 }  // namespace
 
-int Screen::width() { return g_width; }
-int Screen::height() { return g_height; }
+int Screen::width() { return S().width; }
+int Screen::height() { return S().height; }
 
 void Screen::SetSize(int w, int h) {
-  g_width = w < 1 ? 1 : w;
-  g_height = h < 1 ? 1 : h;
+  S().width = w < 1 ? 1 : w;
+  S().height = h < 1 ? 1 : h;
 }
 
 }  // namespace engine

@@ -15,10 +15,11 @@ namespace game {
 
 class ADControlMerge : public engine::Component {
  public:
-  // The platform-side ad manager; empty until created.
-  inline static engine::bridge::JavaObject javaClass2;
+  // The platform-side ad manager; empty until created. (Per thread, as a game runs on one:
+  // games on several threads each have their own.)
+  inline static thread_local engine::bridge::JavaObject javaClass2;
   // The current activity, handed to the manager's "Init".
-  inline static engine::bridge::JavaObject context;
+  inline static thread_local engine::bridge::JavaObject context;
 
   // The first component created; its object survives scene loads.
   static ADControlMerge* Instance() { return _instance.Get(); }
@@ -59,7 +60,7 @@ class ADControlMerge : public engine::Component {
   static bool IsRewardedInterstitialReady();
 
  private:
-  inline static engine::Weak<ADControlMerge> _instance;
+  inline static thread_local engine::Weak<ADControlMerge> _instance;
 };
 
 }  // namespace game

@@ -23,11 +23,12 @@ constexpr std::string_view kFirstTutorialKey = "first_tutorial";
 
 // Saving is off for the session (the file could not be read now, could not be moved
 // aside, or the preference store is not on disk): the reason, logged once per session.
-std::string g_savingOffReason;
-bool g_offLogged = false;
+// Per game thread (games on several threads each have their own).
+thread_local std::string g_savingOffReason;
+thread_local bool g_offLogged = false;
 // The last write failed; the player has been told.
-bool g_failing = false;
-std::vector<std::string> g_notices;
+thread_local bool g_failing = false;
+thread_local std::vector<std::string> g_notices;
 
 // The part of an error worth showing a player: what the system said, without paths.
 std::string ShortReason(const std::string& error) {

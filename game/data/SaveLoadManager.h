@@ -40,7 +40,7 @@ class SaveLoadManager : public engine::Component {
   // Installed by the gameplay code; it must reach the services through their Instante (or
   // other live lookups), since SaveData may run in any later scene. The record it gets is
   // the loaded one (or a fresh-shaped one), so fields it leaves alone keep those values.
-  inline static std::function<void(game::SaveData&)> gatherState;
+  inline static thread_local std::function<void(game::SaveData&)> gatherState;
 
   game::SaveData saveData;  // the record loaded at start; not updated afterwards
   int32_t _startMoneyCount = kDefaultStartMoney;
@@ -79,7 +79,7 @@ class SaveLoadManager : public engine::Component {
   static std::string BackupPath();
 
  private:
-  inline static engine::Weak<SaveLoadManager> _live;  // the loader of the running scene
+  inline static thread_local engine::Weak<SaveLoadManager> _live;  // the loader of the running scene
 };
 
 }  // namespace game

@@ -39,14 +39,11 @@ class GameScene : public ::testing::Test {
   void SetUp() override {
     engine::Files::SetPersistentDataPath(_dir.Path());
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
-    engine::Haptics::Recorder().pulses.clear();
-    engine::Input::ClearTouches();
     engine::Random::InitState(Seed());
   }
 
   void TearDown() override {
     world.reset();
-    engine::Input::ClearTouches();
     engine::PlayerPrefs::Close();
   }
 

@@ -15,16 +15,20 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/core/Services.h"
 #include "engine/platform/Log.h"
 
 namespace engine {
 
 namespace {
 
-std::string& DataPathStorage() {
-  static std::string path = ".";
-  return path;
-}
+// The current world's data directory (see engine/core/Services.h); it passes on to the
+// next world.
+struct DataPath {
+  static constexpr bool kCarriesOver = true;
+  std::string path = ".";
+};
+std::string& DataPathStorage() { return Services::Current().Get<DataPath>().path; }
 
 std::string ErrnoText(int e) { return std::strerror(e); }
 

@@ -7,8 +7,9 @@
 // file that holds data: a replaced file is replaced atomically, a damaged one is moved
 // aside.
 //
-// POSIX only (Linux, Android, macOS). Main thread only, except WriteAtomic, which the save
-// writer runs on its own thread.
+// POSIX only (Linux, Android, macOS). The data directory is the current world's
+// (engine/core/Services.h); one thread per world, except WriteAtomic, which the save writer
+// runs on its own thread.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,11 +1,18 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 
+#include "engine/core/Services.h"
+
 namespace engine {
 
-PrefsStore& PlayerPrefs::Store() {
-  static PrefsStore store;
-  return store;
-}
+namespace {
+// The current world's store (see engine/core/Services.h); it passes on to the next world.
+struct WorldStore {
+  static constexpr bool kCarriesOver = true;
+  PrefsStore store;
+};
+}  // namespace
+
+PrefsStore& PlayerPrefs::Store() { return Services::Current().Get<WorldStore>().store; }
 
 bool PlayerPrefs::Open(const std::string& dataDir, PrefsStore::Sync sync) { return Store().Open(dataDir, sync); }
 bool PlayerPrefs::OpenOrFallBack(const std::string& dataDir, PrefsStore::Sync sync) {

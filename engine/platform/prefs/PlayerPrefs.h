@@ -1,12 +1,13 @@
 #pragma once
-// The game's preference store: a static facade over one process-wide PrefsStore.
+// The game's preference store: a static facade over the current world's PrefsStore
+// (engine/core/Services.h).
 //
 // The front end opens it on the data directory at start (PlayerPrefs::Open) and closes it
 // at exit. With no store open every call is harmless: reads give the default, HasKey is
 // false, and writes are dropped (the first dropped write after a close is logged). Every
 // set is durable against a process crash when it returns (see PrefsStore.h).
 //
-// Main thread only.
+// One thread per world.
 #include <cstdint>
 #include <string>
 #include <string_view>

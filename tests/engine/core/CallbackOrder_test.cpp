@@ -89,8 +89,8 @@ class CallbackOrder : public ::testing::Test {
     return script.log;
   }
 
+  Script script;  // outlives the world: the actors note their OnDestroy in it
   World world;
-  Script script;
   std::map<std::string, GameObject*> objects;
   std::map<std::string, Actor*> actors;
 };
@@ -157,15 +157,30 @@ TEST_F(CallbackOrder, ChangesMadeInsideStartUpdateAndLateUpdate) {
 
   EXPECT_EQ(Frame(4), (Log{"early.F4", "b.F4", "c.F4", "d.F4", "e.F4", "n2.F4", "early.U4", "b.U4", "c.U4",
                            "d.U4", "e.U4", "n2.U4", "early.L4", "b.L4", "c.L4", "d.L4", "e.L4", "n2.L4"}));
+
+  // Frame 5: taking out components that already ran does not make the pass skip the next.
+  script.actions["c.U5"] = [&] {
+    actors["b"]->SetEnabled(false);
+    world.DestroyImmediate(objects["early"]);
+  };
+  script.actions["c.L5"] = [&] { world.DestroyImmediate(objects["d"]); };
+  EXPECT_EQ(Frame(5), (Log{"early.F5", "b.F5", "c.F5", "d.F5", "e.F5", "n2.F5", "early.U5", "b.U5", "c.U5",
+                           "b.OnDisable", "early.OnDisable", "early.OnDestroy", "d.U5", "e.U5", "n2.U5", "c.L5",
+                           "d.OnDisable", "d.OnDestroy", "e.L5", "n2.L5"}));
 }
 
 TEST_F(CallbackOrder, ComponentsRunOnlyTheCallbacksTheyHave) {
   std::vector<std::string> late;
+  Make("a");
   GameObject* go = world.CreateGameObject("x");
   go->AddComponent<Quiet>();
   go->AddComponent<LateOnly>(&late);
-  Make("a");
-  for (int i = 0; i < 3; ++i) world.Step(kFrame);
+  Make("b");
+  script.log.clear();
+  world.Step(kFrame);
+  // The components without an Update drop out of the pass without hiding the next one.
+  EXPECT_EQ(script.log, (Log{"a.Start1", "b.Start1", "a.U1", "b.U1", "a.L1", "b.L1"}));
+  for (int i = 0; i < 2; ++i) world.Step(kFrame);
   EXPECT_EQ(late, (Log{"late.L1", "late.L2", "late.L3"}));
   go->SetActive(false);
   world.Step(kFrame);

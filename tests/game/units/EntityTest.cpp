@@ -25,7 +25,6 @@ class EntityTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
     engine::PlayerPrefs::SetInt("vibration", 1);
-    engine::Haptics::Recorder().pulses.clear();
     controller->defaultState = "Idle";
     controller->states = {engine::AnimState{"Idle", 1, true, 1, {}}, engine::AnimState{"Die", 1, false, 1, {}}};
   }

@@ -45,7 +45,7 @@ float LadderSize(float px) {
 }
 
 // The unit height (world units) the unit art of a view is sized for.
-constexpr float kViewUnitHeight = 1.7f;
+constexpr float kViewUnitHeight = 1.55f;
 
 // World units of floor drawn on the camera's side of a room.
 constexpr float kFloorApron = 8.0f;

@@ -365,10 +365,11 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
         st.align = Align::Center;
         st.valign = VAlign::Bottom;
         st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
-        st.color.a = static_cast<uint8_t>(255.0f * (1.0f - t * t));
-        st.outline = std::max(1.0f, st.size * 0.12f);
-        st.outlineColor = WithAlpha(kInk, st.color.a);
+        st.outline = std::max(1.0f, std::round(st.size * 0.12f));
+        // Faded as a whole, so the number's text is made once however it fades.
+        canvas.PushAlpha(1.0f - t * t);
         canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k), st);
+        canvas.PopAlpha();
       }
       ++_stats.units;
       ++_stats.renderers;

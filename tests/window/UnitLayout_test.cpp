@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "WindowTestSupport.h"
+#include "content/assets/AssetIndex.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/visuals/Visuals.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/GameController.h"
 #include "game/merge/MergeGrid.h"
@@ -162,6 +164,25 @@ TEST(UnitLayout, AHitFlashesTheUnitAndRaisesItsDamage) {
   // The number goes once it has risen (later hits may bring new ones).
   ASSERT_TRUE(run.Run("frames 60\n"));
   for (const auto& p : visual->popups) EXPECT_LT(p.age, content::UnitVisual::kPopupSeconds);
+}
+
+// Every picture the scenes name is in the baked index: a misspelt name shows here, not as a
+// blank rectangle in the game. ("knob", "dot" and "sparkles" the renderer draws as shapes.)
+TEST(SceneSprites, EveryPictureTheScenesNameIsBaked) {
+  GameRun run;
+  ASSERT_TRUE(run.Run(kToLobby));
+  int named = 0;
+  for (const engine::Image* img : run.world().FindObjectsOfType<engine::Image>(true)) {
+    if (img->sprite.empty() || img->sprite == "knob" || img->sprite == "dot" || img->sprite == "sparkles") continue;
+    ++named;
+    EXPECT_NE(content::assets::FindSprite(img->sprite), nullptr) << img->gameObject()->name << ": " << img->sprite;
+  }
+  for (const engine::Renderer* r : run.world().FindObjectsOfType<engine::Renderer>(true)) {
+    if (!r->sharedMaterial || r->sharedMaterial->mainTexture.empty()) continue;
+    ++named;
+    EXPECT_NE(content::assets::FindSprite(r->sharedMaterial->mainTexture), nullptr) << r->gameObject()->name;
+  }
+  EXPECT_GT(named, 50);
 }
 
 }  // namespace

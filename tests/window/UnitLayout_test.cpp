@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "WindowTestSupport.h"
+#include "app/render/Assets.h"
 #include "content/assets/AssetIndex.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/visuals/Visuals.h"
@@ -183,6 +184,26 @@ TEST(SceneSprites, EveryPictureTheScenesNameIsBaked) {
     EXPECT_NE(content::assets::FindSprite(r->sharedMaterial->mainTexture), nullptr) << r->gameObject()->name;
   }
   EXPECT_GT(named, 50);
+}
+
+// Each card of the collection shows its own level's look: ten different pictures per kind.
+TEST(SceneSprites, EachCardShowsItsLevelsLook) {
+  GameRun run;
+  ASSERT_TRUE(run.Run(kToLobby));
+  for (const char* kind : {"Fighter", "Archer"}) {
+    std::vector<std::vector<uint32_t>> looks;
+    for (int level = 1; level <= 10; ++level) {
+      std::string name = std::string("Card_") + kind + "LVL" + std::to_string(level);
+      engine::GameObject* card = run.world().FindIncludingInactive(name);
+      ASSERT_NE(card, nullptr) << name;
+      const auto* img = card->GetComponent<engine::Image>();
+      ASSERT_NE(img, nullptr);
+      const content::art::Image* pixels = app::Assets::Get().Sprite(img->sprite);
+      ASSERT_NE(pixels, nullptr) << name << ": " << img->sprite;
+      for (const auto& seen : looks) EXPECT_NE(seen, pixels->rgba) << name << " looks like a lower level's card";
+      looks.push_back(pixels->rgba);
+    }
+  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void UnitVisual::Follow(float dt) {
     if (fighting && _wasFighting && _lastHealth >= 0 && entity->currentHealth < _lastHealth) {
       flash = 1;
       popups.push_back({_lastHealth - entity->currentHealth, 0});
-      if (popups.size() > 4) popups.erase(popups.begin());
+      if (popups.size() > 3) popups.erase(popups.begin());
     }
     _wasFighting = fighting;
     _lastHealth = entity->currentHealth;

@@ -12,7 +12,7 @@ play=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
 )
 test=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev sqlite3
   clang-14 libclang-rt-14-dev
   mono-mcs
   default-jdk-headless

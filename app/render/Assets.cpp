@@ -79,9 +79,13 @@ const std::string& Assets::Directory() {
 }
 
 const ca::Image* Assets::LoadPage(const std::string& file) {
-  for (const PageEntry& p : _pages)
-    if (p.file == file) return p.image.get();
-  PageEntry page{file, nullptr};
+  ++_clock;
+  for (PageEntry& p : _pages)
+    if (p.file == file) {
+      p.used = _clock;
+      return p.image.get();
+    }
+  PageEntry page{file, nullptr, file.rfind("unit_", 0) == 0, _clock};
   std::string path = (std::filesystem::path(Directory()) / file).string();
   if (SDL_Surface* s = IMG_Load(path.c_str())) {
     page.image = std::make_unique<ca::Image>(FromSurface(s));
@@ -89,6 +93,18 @@ const ca::Image* Assets::LoadPage(const std::string& file) {
     if (page.image->Empty()) page.image.reset();
   }
   if (!page.image) engine::Log::Write("Assets: cannot read " + path);
+  // Over budget, the unit pages used longest ago go first (a failed read stays remembered).
+  size_t bytes = page.unit && page.image ? page.image->rgba.size() * 4 : 0;
+  for (const PageEntry& p : _pages)
+    if (p.unit && p.image) bytes += p.image->rgba.size() * 4;
+  while (bytes > kUnitPageBudget) {
+    auto oldest = _pages.end();
+    for (auto it = _pages.begin(); it != _pages.end(); ++it)
+      if (it->unit && it->image && (oldest == _pages.end() || it->used < oldest->used)) oldest = it;
+    if (oldest == _pages.end()) break;
+    bytes -= oldest->image->rgba.size() * 4;
+    _pages.erase(oldest);
+  }
   _pages.push_back(std::move(page));
   return _pages.back().image.get();
 }

@@ -7,6 +7,7 @@
 // The directory is, in order: the one set with SetDirectory (the --assets-dir option), the
 // installed one when it holds the index, else the build tree's.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,7 +54,13 @@ class Assets {
   struct PageEntry {
     std::string file;
     std::unique_ptr<content::art::Image> image;  // null: could not be read
+    bool unit = false;                           // a unit page: dropped when over budget
+    uint64_t used = 0;                           // when last asked for
   };
+  // Decoded unit pages kept at most (the frames cut from them live on in the renderer's
+  // caches; a page dropped is read again when a frame of it is needed anew).
+  static constexpr size_t kUnitPageBudget = size_t{24} << 20;
+  uint64_t _clock = 0;
   std::vector<PageEntry> _pages;
   // A sprite's baked image and its halvings (each half the size of the one before), so a
   // small copy is resampled from a source near its own size.

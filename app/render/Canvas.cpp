@@ -552,6 +552,33 @@ Canvas::Tex* Canvas::Text(std::string_view text, FontFace face, int size, int ou
   return &_texts.Insert(key, t, static_cast<size_t>(t.w) * t.h * 4 + key.size() + 64);
 }
 
+Canvas::Tex* Canvas::OutlinedText(std::string_view text, FontFace face, int size, int outline, Rgba color, Rgba outlineColor) {
+  std::string key = "o:" + std::to_string(static_cast<int>(face)) + ":" + std::to_string(size) + ":" + std::to_string(outline) + ":" +
+                    Col(color) + ":" + Col(outlineColor) + ":";
+  key.append(text);
+  if (Tex* t = _texts.Find(key)) return t;
+  Tex t;
+  TTF_Font* rim = Font(face, size, outline);
+  TTF_Font* fill = Font(face, size, 0);
+  if (rim && fill && !text.empty()) {
+    std::string s(text);
+    SDL_Surface* back = TTF_RenderUTF8_Blended(rim, s.c_str(), ToSdl(outlineColor));
+    SDL_Surface* front = TTF_RenderUTF8_Blended(fill, s.c_str(), ToSdl(color));
+    if (back && front) {
+      SDL_SetSurfaceBlendMode(front, SDL_BLENDMODE_BLEND);
+      SDL_Rect at{outline, outline, front->w, front->h};
+      SDL_BlitSurface(front, nullptr, back, &at);
+      t.tex = SDL_CreateTextureFromSurface(_renderer, back);
+      t.w = back->w;
+      t.h = back->h;
+      if (t.tex) SDL_SetTextureBlendMode(t.tex, SDL_BLENDMODE_BLEND);
+    }
+    if (back) SDL_FreeSurface(back);
+    if (front) SDL_FreeSurface(front);
+  }
+  return &_texts.Insert(key, t, static_cast<size_t>(t.w) * t.h * 4 + key.size() + 64);
+}
+
 float Canvas::CapHeight(FontFace face, int size) {
   int k = size * 2 + static_cast<int>(face);
   for (auto& [key, h] : _capHeights) {
@@ -597,6 +624,11 @@ RectF Canvas::DrawText(std::string_view text, float x, float y, const TextStyle&
   if (st.shadowColor.a > 0) {
     Tex shadow = *Text(text, st.face, px, ol, st.shadowColor);
     Copy(shadow, ix - ol + st.shadowOffset.x, iy - ol + st.shadowOffset.y, alphaOnly(st.shadowColor));
+  }
+  if (ol > 0 && st.outlineColor.a == 255 && st.color.a == 255) {
+    // Opaque text in an opaque outline: one picture of both, one copy.
+    Copy(*OutlinedText(text, st.face, px, ol, st.color, st.outlineColor), ix - ol, iy - ol, content::art::palette::kWhite);
+    return {ix - ol, iy - ol, w + 2.0f * ol, h + 2.0f * ol};
   }
   if (ol > 0 && st.outlineColor.a > 0) {
     Tex outline = *Text(text, st.face, px, ol, st.outlineColor);

@@ -172,6 +172,8 @@ class Canvas {
 
   TTF_Font* Font(FontFace face, int size, int outline);
   Tex* Text(std::string_view text, FontFace face, int size, int outline, Rgba color);
+  // The text over its outline in one texture.
+  Tex* OutlinedText(std::string_view text, FontFace face, int size, int outline, Rgba color, Rgba outlineColor);
   float CapHeight(FontFace face, int size);
   void SetDrawColor(Rgba c);
   uint8_t Alpha(uint8_t a) const;

@@ -45,7 +45,7 @@ float LadderSize(float px) {
 }
 
 // The unit height (world units) the unit art of a view is sized for.
-constexpr float kViewUnitHeight = 1.7f;
+constexpr float kViewUnitHeight = 1.55f;
 
 // World units of floor drawn on the camera's side of a room.
 constexpr float kFloorApron = 8.0f;
@@ -357,18 +357,20 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       float k = frame / ca::kUnitFrameH;
       RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
       _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
-      // Damage numbers rise from the unit's head and fade.
+      // Damage numbers rise from the unit's head, opaque (the fast copy) until they fade
+      // out over the last part of their rise; sizes in 4-pixel steps share their text.
       for (const content::UnitVisual::Popup& p : visual->popups) {
         float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
         TextStyle st;
-        st.size = std::max(12.0f, std::round(34.0f * k));
+        st.size = std::max(12.0f, 4.0f * std::round(34.0f * k / 4.0f));
         st.align = Align::Center;
         st.valign = VAlign::Bottom;
         st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
-        st.color.a = static_cast<uint8_t>(255.0f * (1.0f - t * t));
-        st.outline = std::max(1.0f, st.size * 0.12f);
-        st.outlineColor = WithAlpha(kInk, st.color.a);
+        st.outline = std::max(1.0f, std::round(st.size * 0.12f));
+        float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
+        if (fade < 1.0f) canvas.PushAlpha(fade);
         canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k), st);
+        if (fade < 1.0f) canvas.PopAlpha();
       }
       ++_stats.units;
       ++_stats.renderers;

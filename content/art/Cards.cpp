@@ -12,13 +12,13 @@ using kit::Rad;
 namespace {
 
 // Paints a unit into the card's design space: feet at (cx, feetY), about `height` tall.
-void CardUnit(Painter& p, UnitKind kind, float cx, float feetY, float height) {
+void CardUnit(Painter& p, UnitKind kind, int level, float cx, float feetY, float height) {
   float kx = p.ScaleX(), ky = p.Scale();
   Vec2 off = p.Offset();
   float s = height / kUnitHeight;
   float ox = cx - kUnitFeet.x * s, oy = feetY - kUnitFeet.y * s;
   p.SetTransform(kx * s, ky * s, {off.x + kx * ox, off.y + ky * oy});
-  PaintUnit(p, UnitLook{kind, UnitSide::Player, 4, UnitPose::Idle, 0.25f});
+  PaintUnit(p, UnitLook{kind, UnitSide::Player, level, UnitPose::Idle, 0.25f});
   p.SetTransform(kx, ky, off);
 }
 
@@ -29,7 +29,7 @@ void Sunburst(Painter& p, Vec2 c, float r, int rays, Rgba col) {
   }
 }
 
-void CardFace(Painter& p, UnitKind kind, Rgba light, Rgba dark) {
+void CardFace(Painter& p, UnitKind kind, int level, Rgba light, Rgba dark) {
   kit::SoftShadow(p, RoundRect(4, 8, 184, 246, 22), {0, 0}, 5, 80);
   p.Fill(RoundRect(2, 2, 188, 252, 24), Solid(kInk));
   p.Fill(RoundRect(7, 7, 178, 242, 20), VGrad(7, 249, light, dark));
@@ -38,7 +38,7 @@ void CardFace(Painter& p, UnitKind kind, Rgba light, Rgba dark) {
   p.Fill(window, Radial({96, 90}, 130, Lighten(light, 0.55f), light));
   Sunburst(p, {96, 110}, 160, 14, WithAlpha(kWhite, 60));
   p.Fill(Ellipse({96, 176}, 56, 10), Solid(WithAlpha(kInk, 50)), BlendOp::Atop);
-  CardUnit(p, kind, 96, 174, 128);
+  CardUnit(p, kind, level, 96, 174, 128);
   p.Fill(Outline(window, 3), Solid(WithAlpha(kInk, 200)));
   // Ribbon for the renderer's name and level text.
   p.Fill(RoundRect(12, 198, 168, 46, 14), Solid(kInk));
@@ -47,8 +47,18 @@ void CardFace(Painter& p, UnitKind kind, Rgba light, Rgba dark) {
   for (Vec2 c : {Vec2{22, 22}, Vec2{170, 22}}) p.Fill(kit::Twinkle(c, 9), Solid(WithAlpha(kWhite, 230)));
 }
 
-void CardFighter(Painter& p) { CardFace(p, UnitKind::Fighter, Hex(0x6CB4FF), Hex(0x2C63D6)); }
-void CardArcher(Painter& p) { CardFace(p, UnitKind::Archer, Hex(0x7EE07A), Hex(0x2E9E48)); }
+void CardFighter(Painter& p) { CardFace(p, UnitKind::Fighter, 4, Hex(0x6CB4FF), Hex(0x2C63D6)); }
+void CardArcher(Painter& p) { CardFace(p, UnitKind::Archer, 4, Hex(0x7EE07A), Hex(0x2E9E48)); }
+
+// Each level's card shows the unit as it looks at that level.
+template <int kLevel>
+void CardFighterAt(Painter& p) {
+  CardFace(p, UnitKind::Fighter, kLevel, Hex(0x6CB4FF), Hex(0x2C63D6));
+}
+template <int kLevel>
+void CardArcherAt(Painter& p) {
+  CardFace(p, UnitKind::Archer, kLevel, Hex(0x7EE07A), Hex(0x2E9E48));
+}
 
 void CardBack(Painter& p) {
   p.Fill(RoundRect(2, 2, 188, 252, 24), Solid(kInk));
@@ -87,6 +97,26 @@ constexpr SpriteEntry kCards[] = {
     {"card_archer", 192, 256, {}, {96, 128}, CardArcher},
     {"card_back", 192, 256, {}, {96, 128}, CardBack},
     {"flying_card", 96, 128, {}, {48, 64}, FlyingCard},
+    {"card_fighter_1", 192, 256, {}, {96, 128}, CardFighterAt<1>},
+    {"card_fighter_2", 192, 256, {}, {96, 128}, CardFighterAt<2>},
+    {"card_fighter_3", 192, 256, {}, {96, 128}, CardFighterAt<3>},
+    {"card_fighter_4", 192, 256, {}, {96, 128}, CardFighterAt<4>},
+    {"card_fighter_5", 192, 256, {}, {96, 128}, CardFighterAt<5>},
+    {"card_fighter_6", 192, 256, {}, {96, 128}, CardFighterAt<6>},
+    {"card_fighter_7", 192, 256, {}, {96, 128}, CardFighterAt<7>},
+    {"card_fighter_8", 192, 256, {}, {96, 128}, CardFighterAt<8>},
+    {"card_fighter_9", 192, 256, {}, {96, 128}, CardFighterAt<9>},
+    {"card_fighter_10", 192, 256, {}, {96, 128}, CardFighterAt<10>},
+    {"card_archer_1", 192, 256, {}, {96, 128}, CardArcherAt<1>},
+    {"card_archer_2", 192, 256, {}, {96, 128}, CardArcherAt<2>},
+    {"card_archer_3", 192, 256, {}, {96, 128}, CardArcherAt<3>},
+    {"card_archer_4", 192, 256, {}, {96, 128}, CardArcherAt<4>},
+    {"card_archer_5", 192, 256, {}, {96, 128}, CardArcherAt<5>},
+    {"card_archer_6", 192, 256, {}, {96, 128}, CardArcherAt<6>},
+    {"card_archer_7", 192, 256, {}, {96, 128}, CardArcherAt<7>},
+    {"card_archer_8", 192, 256, {}, {96, 128}, CardArcherAt<8>},
+    {"card_archer_9", 192, 256, {}, {96, 128}, CardArcherAt<9>},
+    {"card_archer_10", 192, 256, {}, {96, 128}, CardArcherAt<10>},
 };
 
 }  // namespace

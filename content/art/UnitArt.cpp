@@ -370,13 +370,13 @@ class UnitPainter {
     Detail(torso, Up(Rect(70, 126, 40, 6)), Solid(kLeatherDark));
     Detail(torso, Up(RoundRect(86, 124, 9, 10, 2)), Solid(trim.mid));
     if (_tier >= 1) Detail(torso, Up(Rect(70, 134, 40, 6)), Solid(trim.mid));
-    RankChevrons({92, 101});
     // Head in a hood.
     Vec2 h{92, 72};
     float hr = 25;
     Shape hoodOuter = Union(Circle(h, hr + 7), Polygon({{h.x - 30, h.y - 6}, {h.x - 4, h.y - 30}, {h.x - 48, h.y - 30}}));
     Part& hood = Add(Up(hoodOuter), VGrad(h.y - 34, h.y + 30, _c.main, _c.dark));
     Detail(hood, Up(Ellipse({h.x - 14, h.y - 18}, 10, 6)), Solid(WithAlpha(kWhite, 60)));
+    RankChevrons({h.x - 14, h.y - 26});
     Vec2 fc{h.x + 8, h.y + 6};
     Part& face = Add(Up(Ellipse(fc, 21, 21)), Radial({fc.x + 4, fc.y}, 30, kSkin, kSkinShade), 2.0f, false);
     Detail(face, Up(Intersect(Circle({fc.x, fc.y - 20}, 20), Ellipse(fc, 21, 21))), Solid(_c.dark));

@@ -1,7 +1,6 @@
 #include "content/collection/Collection.h"
 
-#include "game/merge/TutorialController.h"
-
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "game/merge/TutorialController.h"
 #include "game/core/GameTypes.h"
 #include "game/core/ObjectPooling.h"
 #include "game/progression/BonusEntityPanel.h"
@@ -51,7 +51,10 @@ constexpr float kFlyBonusSpeed = 1.5f;
 constexpr float kFlyBonusShrink = 0.8f;
 constexpr int kFlyCopies = 2;
 
-const char* CardSprite(EntityType type) { return type == EntityType::Archer ? "card_archer" : "card_fighter"; }
+// The card of a level shows the unit as it looks at that level.
+std::string CardSprite(EntityType type, int level) {
+  return std::string(type == EntityType::Archer ? "card_archer_" : "card_fighter_") + std::to_string(std::clamp(level, 1, 10));
+}
 
 GameObject* Badge(engine::World& w, GameObject* parent, const std::string& name, engine::Text** label) {
   GameObject* knob = Node(w, name, parent, At({1, 1}, {-12, -12}, {56, 56}), false);
@@ -76,12 +79,12 @@ game::CollectionCard* BuildCard(engine::World& w, GameObject* list, EntityType t
   int i = level - 1;
   Vec2 at{(static_cast<float>(i % kColumns) - 2.0f) * kColumnStep, kFirstRowY - static_cast<float>(i / kColumns) * kRowStep};
   engine::Button* button = AddButton(w, list, "Card_" + game::UnitKey(type, level), At({0.5f, 0.5f}, at, kCardSize),
-                                     CardSprite(type), "");
+                                     CardSprite(type, level), "");
   GameObject* go = button->gameObject();
   auto* card = go->AddComponent<game::CollectionCard>();
   card->entityType = type;
   card->entityLevel = level;
-  card->infoSprite = CardSprite(type);
+  card->infoSprite = CardSprite(type, level);
   card->flyCardSprite = kFlyCardSprite;
   card->lockedPanel = Node(w, "LockedPanel", go, kStretch);
   AddImage(card->lockedPanel, kCardBack);
@@ -184,7 +187,7 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
 }
 
 game::BonusEntityRewardButton* LobbyButton(engine::World& w, GameObject* anchor, const char* name, EntityType type) {
-  engine::Button* button = AddButton(w, anchor, name, kStretch, CardSprite(type), "", false);
+  engine::Button* button = AddButton(w, anchor, name, kStretch, CardSprite(type, 1), "", false);
   GameObject* go = button->gameObject();
   go->GetComponent<engine::Image>()->preserveAspect = true;
   AddText(w, go, std::string(name) + "Label", "FREE", 34, At({0.5f, 0}, {0, -24}, {150, 44}))->bold = true;
@@ -203,8 +206,10 @@ void BuildParkedOffers(engine::World& w) {
   auto* reward = w.CreateGameObject("BonusEntityReward")->AddComponent<game::BonusEntityReward>();
   if (left) reward->fighterButton = LobbyButton(w, left, "BonusFighterButton", EntityType::Fighter);
   if (right) reward->archerButton = LobbyButton(w, right, "BonusArcherButton", EntityType::Archer);
-  reward->fighterSprites.assign(game::MAX_ENTITY_LEVEL, CardSprite(EntityType::Fighter));
-  reward->archerSprites.assign(game::MAX_ENTITY_LEVEL, CardSprite(EntityType::Archer));
+  for (int level = 1; level <= game::MAX_ENTITY_LEVEL; ++level) {
+    reward->fighterSprites.push_back(CardSprite(EntityType::Fighter, level));
+    reward->archerSprites.push_back(CardSprite(EntityType::Archer, level));
+  }
 }
 
 engine::Prefab FlyCardPrefab() {

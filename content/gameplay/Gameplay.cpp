@@ -54,8 +54,8 @@ engine::Camera* BuildCamera(engine::World& w) {
 }
 
 // A box over a slot where its unit's figure is drawn (world units, from the slot's centre).
-constexpr Vec3 kUnitBodyCenter{0, 0.7f, 0.1f};
-constexpr Vec3 kUnitBodySize{1.3f, 1.4f, 0.6f};
+constexpr Vec3 kUnitBodyCenter{0, 1.0f, 0};
+constexpr Vec3 kUnitBodySize{1.3f, 2.0f, 0.4f};
 
 Vec3 BoardSlotPosition(int i) {
   int row = i / layout::kBoardColumns, col = i % layout::kBoardColumns;

@@ -51,7 +51,7 @@ std::shared_ptr<const engine::AnimatorController> MakeController(EntityType type
 
 // World units from a unit's feet to the top of its standing figure as drawn: on the board a
 // unit stands inside its slot, clear of the row behind.
-constexpr float kUnitDrawnHeight = 1.7f;
+constexpr float kUnitDrawnHeight = 1.55f;
 
 const game::BalanceTable& BuiltInTable() {
   static const game::BalanceTable table = BuildBalanceTable();

@@ -47,7 +47,7 @@ void UnitVisual::Follow(float dt) {
     if (fighting && _wasFighting && _lastHealth >= 0 && entity->currentHealth < _lastHealth) {
       flash = 1;
       popups.push_back({_lastHealth - entity->currentHealth, 0});
-      if (popups.size() > 4) popups.erase(popups.begin());
+      if (popups.size() > 3) popups.erase(popups.begin());
     }
     _wasFighting = fighting;
     _lastHealth = entity->currentHealth;
@@ -68,10 +68,16 @@ void HealthBarPlacement::LateUpdate() {
   if (!visual) return;
   engine::Camera* cam = bar->cam ? bar->cam : engine::Camera::main();
   if (!cam) return;
+  // The figure is drawn upright on the screen, visual->height world units tall measured
+  // across the view at its feet: the bar goes that far over the feet, plus a gap.
+  engine::Vec3 feet = unit->transform().position();
+  engine::Vec3 at = cam->WorldToScreenPoint(feet);
+  engine::Vec3 side = cam->WorldToScreenPoint(feet + cam->transform().right());
+  if (!(at.z > 0) || !(side.z > 0)) return;
+  float ppu = std::hypot(side.x - at.x, side.y - at.y);
   float scale = std::fabs(visual->transform().lossyScale().y);
-  engine::Vec3 top = unit->transform().position() + engine::Vec3::Up() * (visual->height * scale + kGapAboveUnit);
-  engine::Vec3 p = cam->WorldToScreenPoint(top);
-  if (p.z > 0) game::MoveToScreenPoint(*bar->tr, {p.x, p.y});
+  float up = (visual->height * scale + kGapAboveUnit) * ppu;
+  if (std::isfinite(up)) game::MoveToScreenPoint(*bar->tr, {at.x, at.y + up});
 }
 
 void SlotBody::LateUpdate() {

@@ -3,6 +3,7 @@
 // the index's clip lengths are the clips' own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -62,6 +63,25 @@ TEST(Assets, EverySpriteAndUnitFrameComesFromTheBakedPages) {
     EXPECT_LE(oy + mid.h, as::kUnitFrameSize);
   }
   EXPECT_EQ(Assets::Get().Sprite("no_such_sprite"), nullptr);
+}
+
+TEST(Assets, DecodedUnitPagesStayWithinABudgetAndComeBackWhenNeeded) {
+  Assets::Get().Unload();
+  ca::UnitLook first{ca::UnitKind::Fighter, ca::UnitSide::Player, 1, ca::UnitPose::Walk, 0};
+  int ox = 0, oy = 0;
+  ca::Image before = Assets::Get().UnitFrame(first, 3, ox, oy);
+  size_t most = 0;
+  for (int kind = 0; kind < 2; ++kind)
+    for (int side = 0; side < 2; ++side)
+      for (int level = 1; level <= 10; ++level)
+        for (int pose = 0; pose < as::kUnitPoseCount; ++pose) {
+          ca::UnitLook l{static_cast<ca::UnitKind>(kind), static_cast<ca::UnitSide>(side), level, static_cast<ca::UnitPose>(pose), 0};
+          EXPECT_FALSE(Assets::Get().UnitFrame(l, 0, ox, oy).Empty());
+          most = std::max(most, Assets::Get().decodedBytes());
+        }
+  EXPECT_LE(most, size_t{26} << 20) << "every page decoded stays decoded";
+  // The first page went long ago; its frame reads the same again.
+  EXPECT_EQ(Assets::Get().UnitFrame(first, 3, ox, oy).rgba, before.rgba);
 }
 
 TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {

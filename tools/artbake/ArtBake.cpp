@@ -66,6 +66,9 @@ std::vector<uint8_t> EncodePng(const ca::Image& image) {
   img.width = static_cast<png_uint_32>(image.w);
   img.height = static_cast<png_uint_32>(image.h);
   img.format = PNG_FORMAT_RGBA;
+  // Light compression: the game decodes these at start, and reading speed counts more than
+  // a quarter of their size.
+  img.flags = PNG_IMAGE_FLAG_FAST;
   std::vector<uint8_t> bytes(static_cast<size_t>(image.w) * image.h * 4);
   for (size_t i = 0; i < image.rgba.size(); ++i) {
     uint32_t p = image.rgba[i];

@@ -1,5 +1,6 @@
 #pragma once
-// Touches as the game reads them. Screen points are pixels from the bottom-left corner.
+// Touches as the game reads them, the current world's (engine/core/Services.h). Screen
+// points are pixels from the bottom-left corner.
 //
 // The front end or a scenario feeds the touches of a frame with SetTouches before the frame
 // is stepped (TouchFeeder turns pointer events into them). What was fed is seen unchanged

@@ -1,5 +1,6 @@
 #pragma once
-// The size of the drawing surface in pixels, set by the front end (1080x1920 by default).
+// The size of the drawing surface in pixels, set by the front end (1080x1920 by default);
+// the current world's, passed on to the next world (engine/core/Services.h).
 // Screen points are in pixels from the bottom-left corner.
 
 namespace engine {

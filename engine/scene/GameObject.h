@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -45,14 +47,14 @@ class GameObject {
   template <class T>
   T* GetComponent() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = As<T>(c.get())) out.push_back(t);
     return out;
   }
   template <class T>
@@ -92,6 +94,15 @@ class GameObject {
  private:
   friend class World;
   friend class Transform;
+  // `c` as a T, or null. A final class has no subclasses: comparing the dynamic type is
+  // enough, and much cheaper than a cast that misses (the usual case in a parent walk).
+  template <class T>
+  static T* As(Component* c) {
+    if constexpr (std::is_final_v<T>)
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else
+      return dynamic_cast<T*>(c);
+  }
   void AttachComponent(std::unique_ptr<Component> c);
   void RefreshHierarchyActivation(bool parentActive);
 

@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};  // canvas units
   int sortingOrder = 0;                   // higher draws later, on top

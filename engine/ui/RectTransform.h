@@ -34,7 +34,7 @@ struct Rect {
   bool operator==(const Rect&) const = default;
 };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   Vec2 anchorMin{.5f, .5f};
   Vec2 anchorMax{.5f, .5f};

@@ -189,4 +189,30 @@ TEST_F(CallbackOrder, ComponentsRunOnlyTheCallbacksTheyHave) {
   EXPECT_EQ(late, (Log{"late.L1", "late.L2", "late.L3", "late.L5"}));
 }
 
+TEST_F(CallbackOrder, ObjectsDestroyedAtOnceInsideAPassAreFreedOnlyAfterTheFrame) {
+  // A component destroys an earlier object and itself at once, then copies a template: the
+  // pass still reaches every later component once, and nothing is freed under it.
+  Make("x");
+  Make("a");
+  Make("y");
+  Make("z");
+  Prefab copy{"copy", [this](World& w) {
+                GameObject* go = w.CreateGameObject("copy");
+                go->AddComponent<Actor>("copy", &script);
+                return go;
+              }};
+  world.Step(kFrame);
+  auto xWeak = objects["x"]->weak();
+  script.actions["a.U2"] = [&] {
+    world.DestroyImmediate(objects["x"]);
+    world.DestroyImmediate(objects["a"]);
+    world.Instantiate(copy);
+  };
+  EXPECT_EQ(Frame(2), (Log{"x.F2", "a.F2", "y.F2", "z.F2", "x.U2", "a.U2", "x.OnDisable", "x.OnDestroy", "a.OnDisable", "a.OnDestroy",
+                           "copy.Awake", "copy.OnEnable", "y.U2", "z.U2", "y.L2", "z.L2"}));
+  EXPECT_FALSE(xWeak);
+  EXPECT_EQ(Frame(3), (Log{"copy.Start3", "y.F3", "z.F3", "copy.F3", "y.U3", "z.U3", "copy.U3", "y.L3", "z.L3",
+                           "copy.L3"}));
+}
+
 }  // namespace

@@ -63,8 +63,14 @@ void UnitVisual::Follow(float dt) {
 
 void HealthBarPlacement::LateUpdate() {
   if (!bar || !bar->target() || !bar->tr) return;
+  // A bar is shown only while its unit is hurt; a hidden one needs no place.
+  if (bar->indicator && !bar->indicator->activeSelf()) return;
   game::Entity* unit = bar->target();
-  const UnitVisual* visual = unit->gameObject()->GetComponentInChildren<UnitVisual>();
+  if (unit != _unit) {
+    _unit = unit;
+    _visual = unit->gameObject()->GetComponentInChildren<UnitVisual>();
+  }
+  const UnitVisual* visual = _visual;
   if (!visual) return;
   engine::Camera* cam = bar->cam ? bar->cam : engine::Camera::main();
   if (!cam) return;

@@ -72,6 +72,11 @@ class HealthBarPlacement : public engine::Component {
   static constexpr float kGapAboveUnit = 0.25f;  // world units between the figure and the bar
   game::EntityHealthIndicator* bar = nullptr;
   void LateUpdate() override;
+
+ private:
+  // The unit last followed and its figure (units are pooled: they live as long as the scene).
+  game::Entity* _unit = nullptr;
+  const UnitVisual* _visual = nullptr;
 };
 
 // On a board slot: a box where the figure of the slot's unit is drawn, on while the slot

@@ -81,18 +81,30 @@ Vec2 ReferenceOf(const GameObject* go) {
   return c ? c->referenceResolution : kDefaultReferenceResolution;
 }
 
-UIFrame FrameOf(const GameObject* go, UIFrame* parentFrame) {
-  // The chain from the object up to its canvas object (or to the top).
-  std::vector<const GameObject*> chain;
-  Canvas* canvas = OutermostCanvas(go);
+namespace {
+// FrameOf with the object's outermost canvas already found (null: none).
+UIFrame FrameUnder(const GameObject* go, Canvas* canvas, UIFrame* parentFrame) {
+  // The chain from the object up to its canvas object (or to the top); UI trees are
+  // shallow, so the chain lives on the stack unless it is unusually deep.
+  constexpr size_t kInline = 32;
+  const GameObject* inlineChain[kInline];
+  std::vector<const GameObject*> deep;
+  size_t n = 0;
   for (const GameObject* g = go; g; g = g->parent()) {
-    chain.push_back(g);
+    if (n < kInline) {
+      inlineChain[n] = g;
+    } else {
+      if (deep.empty()) deep.assign(inlineChain, inlineChain + kInline);
+      deep.push_back(g);
+    }
+    ++n;
     if (canvas && g == canvas->gameObject()) break;
   }
+  const GameObject* const* chain = deep.empty() ? inlineChain : deep.data();
   UIFrame root = RootFrame(canvas ? canvas->referenceResolution : kDefaultReferenceResolution);
   UIFrame frame = root;
   UIFrame parent = root;
-  size_t top = chain.size();
+  size_t top = n;
   if (canvas) --top;  // the canvas object's frame is the root itself
   for (size_t i = top; i-- > 0;) {
     parent = frame;
@@ -101,6 +113,21 @@ UIFrame FrameOf(const GameObject* go, UIFrame* parentFrame) {
   if (parentFrame) *parentFrame = parent;
   return frame;
 }
+
+// Moves `rt` so its pivot is at canvas point `p`, under the outermost canvas `c`.
+void PlaceAtCanvasPoint(RectTransform& rt, Canvas* c, Vec2 p) {
+  const GameObject* go = rt.gameObject();
+  if (c && c->gameObject() == go) return;  // the canvas object does not move
+  UIFrame parent;
+  FrameUnder(go, c, &parent);
+  UIRectValues v = UIRectValues::Of(go);
+  Vec2 ref = AnchorReference(parent.local, v);
+  if (parent.scale.x != 0) rt.anchoredPosition.x = (p.x - parent.offset.x) / parent.scale.x - ref.x;
+  if (parent.scale.y != 0) rt.anchoredPosition.y = (p.y - parent.offset.y) / parent.scale.y - ref.y;
+}
+}  // namespace
+
+UIFrame FrameOf(const GameObject* go, UIFrame* parentFrame) { return FrameUnder(go, OutermostCanvas(go), parentFrame); }
 
 // --- RectTransform ---------------------------------------------------------------------
 
@@ -123,17 +150,7 @@ Rect RectTransform::GetScreenRect() const {
 
 Vec2 RectTransform::canvasPosition() const { return FrameOf(gameObject()).offset; }
 
-void RectTransform::SetCanvasPosition(Vec2 p) {
-  const GameObject* go = gameObject();
-  Canvas* c = OutermostCanvas(go);
-  if (c && c->gameObject() == go) return;  // the canvas object does not move
-  UIFrame parent;
-  FrameOf(go, &parent);
-  UIRectValues v = UIRectValues::Of(go);
-  Vec2 ref = AnchorReference(parent.local, v);
-  if (parent.scale.x != 0) anchoredPosition.x = (p.x - parent.offset.x) / parent.scale.x - ref.x;
-  if (parent.scale.y != 0) anchoredPosition.y = (p.y - parent.offset.y) / parent.scale.y - ref.y;
-}
+void RectTransform::SetCanvasPosition(Vec2 p) { PlaceAtCanvasPoint(*this, OutermostCanvas(gameObject()), p); }
 
 Vec2 RectTransform::screenPosition() const {
   Vec2 ref = ReferenceOf(gameObject());
@@ -145,12 +162,13 @@ Vec2 RectTransform::screenPosition() const {
 }
 
 void RectTransform::SetScreenPosition(Vec2 p) {
-  Vec2 ref = ReferenceOf(gameObject());
+  Canvas* c = OutermostCanvas(gameObject());
+  Vec2 ref = c ? c->referenceResolution : kDefaultReferenceResolution;
   float sw = static_cast<float>(Screen::width()), sh = static_cast<float>(Screen::height());
   float k = Canvas::ScaleFactorFor(ref, sw, sh);
   if (k <= 0) return;
   Rect s = Canvas::ScreenRectFor(ref, sw, sh);
-  SetCanvasPosition({(p.x - s.x) / k, (p.y - s.y) / k});
+  PlaceAtCanvasPoint(*this, c, {(p.x - s.x) / k, (p.y - s.y) / k});
 }
 
 }  // namespace engine

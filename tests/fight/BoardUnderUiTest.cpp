@@ -118,3 +118,30 @@ TEST_F(BoardUnderUi, ADragStartingOnThePopUpMovesNoUnit) {
 
 }  // namespace
 }  // namespace mftest
+
+namespace mftest {
+namespace {
+
+// The lobby's own HUD (buttons, badges, the tutorial's hands, the notices) leaves every
+// slot free for a finger: nothing of the UI is hit over the board's slots.
+TEST_F(GameScene, NoUiIsHitOverTheBoardInTheLobby) {
+  Boot();  // the tutorial runs: its hands show
+  ASSERT_TRUE(Press("BuyFighterButton"));
+  Frames(30);
+  ASSERT_TRUE(grid()->_allGridSlots[0] && ui()->noEmptyCellsInfo);
+  ui()->noEmptyCellsInfo->SetActive(true);
+  ui()->noAdInfo->SetActive(true);
+  // The merge hand slides over the first units again and again: look all the way.
+  for (int frame = 0; frame < 90; ++frame) {
+    Frames(1);
+    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
+      engine::Vec2 p;
+      ASSERT_TRUE(content::BoardSlotScreenPoint(*world, i, p));
+      engine::GameObject* top = engine::UI::TopmostTarget(*world, p);
+      ASSERT_EQ(top, nullptr) << "frame " << frame << ": slot " << i << " is under " << top->name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mftest

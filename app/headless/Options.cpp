@@ -221,7 +221,8 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
   drag A B                      drag the unit on board slot A onto slot B with touches
                                 (began at A, 10 moved frames, ended at B)
   type NAME TEXT                type TEXT (the rest of the line) into the input field NAME
-                                and end the edit
+                                and end the edit; like press, only a field a finger can
+                                reach at its centre (else the error names what covers it)
   focus lost | focus gained     the app leaves or regains the foreground
   ads ready | ads unready | ads nostart | ads fail
                                 what the stand-in ad manager answers (default ready)

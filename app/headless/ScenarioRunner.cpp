@@ -493,15 +493,26 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
     }
 
     case Kind::Type: {
-      if (!begin) return Step::Done;
+      // The field is typed into only where a finger could tap it, as `press` does.
+      if (!begin) {
+        if (!_pressMiss.empty()) return Fail(c, "type: " + std::exchange(_pressMiss, {}));
+        return Step::Done;
+      }
       auto* field = dynamic_cast<engine::InputField*>(engine::UI::FindControl(world, c.names[0]));
       if (!field || !field->IsInteractable())
         return Fail(c, "type: no active, interactable input field named " + c.names[0]);
+      engine::Vec2 point;
+      std::string why;
+      if (!TapReaches(world, field, point, why)) return Fail(c, "type: " + c.names[0] + " " + why);
+      _pressMiss.clear();
       if (onInput) onInput("type " + c.names[0] + " " + c.value, true);
       engine::Weak<engine::InputField> weak(field, field->lifeToken());
       std::string text = c.value;
-      _host.RunInNextFrame([weak, text] {
-        if (engine::InputField* f = weak.Get()) f->TypeText(text);
+      std::string name = c.names[0];
+      _host.RunInNextFrame([this, weak, text, point, name] {
+        engine::InputField* f = weak.Get();
+        if (f && engine::UI::HitTest(_host.world(), point) == f) f->TypeText(text);
+        else _pressMiss = name + " " + CoveredBy(_host.world(), point);
       });
       return Step::NeedFrame;
     }

@@ -103,7 +103,7 @@ class ScenarioRunner {
   bool _watching = false;
   bool _watchHit = false;
   engine::Vec2 _lastTouch;
-  std::string _pressMiss;                 // press: what the tap met instead, found in the frame
+  std::string _pressMiss;                 // press, type: what the tap met instead, found in the frame
   int64_t _framesStepped = 0;
   bool _failed = false;
   std::string _lastError;

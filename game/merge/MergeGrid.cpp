@@ -15,6 +15,7 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/UI.h"
 #include "game/core/GameController.h"
 #include "game/core/ObjectPooling.h"
 #include "game/data/SaveDataRecord.h"
@@ -108,6 +109,8 @@ void MergeGrid::Update() {
       // A new touch never carries on an old drag, whether or not it starts on the board.
       _currentSelectIndex = _lastSelectIndex = -1;
       isDrag = false;
+      // A finger that lands on the UI (a control, a panel) is the UI's, not the board's.
+      if (engine::UI::IsPointerOverUI(world(), touch.position)) break;
       if (CastTouchRay(touch.position, point, hitSlot) && hitSlot) {
         isDrag = true;
         _currentSelectIndex = _lastSelectIndex = hitSlot->slotIndex;

@@ -164,6 +164,7 @@ TEST_F(MergeBoard, DropMovesMergesOrSwaps) {
     EXPECT_LT(engine::Distance(moved->transform().position(), grid()->_allGridSlots[static_cast<size_t>(c.to)]->position()), 1e-4f);
     EXPECT_TRUE(grid()->canMove);
     EXPECT_FALSE(grid()->isDrag);
+    if (Visible("CardInfoButton")) ASSERT_TRUE(Press("CardInfoButton"));  // the first merge's new card
   }
 }
 
@@ -179,6 +180,7 @@ TEST_F(MergeBoard, MergedAwayUnitHidesAndTheCardOpensOnce) {
   EXPECT_EQ(engine::PlayerPrefs::GetInt("HaveCard_FighterLVL2"), 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("have_new_card_fighter"), 1);
   // A second level-2 Fighter made by a merge opens nothing new.
+  ASSERT_TRUE(Press("CardInfoButton"));
   grid()->AddEntity(EntityType::Fighter, 1, false, 5, false);
   grid()->AddEntity(EntityType::Fighter, 1, false, 6, false);
   Drag(5, 6);

@@ -53,7 +53,8 @@ TEST_F(StoppedDrop, StoppingTheDropMidwayFinishesItAtOnceAndTheBoardStaysUsable)
     for (int i = 0; i < game::MergeGrid::kSlotCount; ++i)
       if (grid()->EntityAt(i)) ExpectOnItsSlot(i);
   }
-  // The board takes the next drag as usual.
+  // Once the first merge's new card is closed, the board takes the next drag as usual.
+  ASSERT_TRUE(Press("CardInfoButton"));
   std::string dragged = At(0);
   Drag(0, 5);
   Seconds(0.4f);

@@ -3,7 +3,8 @@
 
 namespace content::art {
 
-// The multiplier wheel's sectors: the needle's angle in degrees, counter-clockwise from
+// The multiplier wheel's sectors as drawn (made from content::kResultWheelSectors, the table
+// the wheel rule reads): the needle's angle in degrees, counter-clockwise from
 // straight up, and the multiplier the sector pays. The wheel sprite is drawn to match.
 struct WheelSector {
   float fromDeg, toDeg;

@@ -13,17 +13,21 @@ scenario="$work/scenario.txt"
 printf 'until scene=GameScene 30\ndump state\n' >"$scenario"
 
 fail() { echo "check-release: $*" >&2; exit 1; }
-# A scenario run that reached the lobby's state dump without an error line.
-check_run() {
-  grep -q '"dump":"state"' "$1" || fail "$2: no state dump in $(head -c 400 "$1")"
-  if grep -q '"error"' "$1"; then fail "$2: $(grep '"error"' "$1" | head -1)"; fi
+# Plays the scenario headless with program $1 in data folder $2; it must exit 0 and reach
+# the lobby's state dump without an error line.
+play() {
+  local out="$work/$(basename "$2").out"
+  if ! "$1" --headless --data-dir "$2" --script "$scenario" >"$out"; then
+    fail "$3: the scenario failed: $(grep '"error"' "$out" | head -1)"
+  fi
+  grep -q '"dump":"state"' "$out" || fail "$3: no state dump in $(head -c 400 "$out")"
+  if grep -q '"error"' "$out"; then fail "$3: $(grep '"error"' "$out" | head -1)"; fi
 }
 
 echo "== headless-only build"
 bash scripts/build.sh headless
 if ldd build/headless/app/mergefight | grep -q 'libSDL2'; then fail "the headless build links SDL"; fi
-build/headless/app/mergefight --headless --data-dir "$work/headless-data" --script "$scenario" >"$work/headless.out"
-check_run "$work/headless.out" "headless build"
+play build/headless/app/mergefight "$work/headless-data" "headless build"
 
 echo "== Debian package"
 bash scripts/build.sh default >/dev/null
@@ -39,6 +43,5 @@ for f in usr/bin/mergefight usr/share/applications/mergefight.desktop \
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
 "$root/usr/bin/mergefight" --version | grep -q '^mergefight ' || fail "the installed program gives no version"
-"$root/usr/bin/mergefight" --headless --data-dir "$work/installed-data" --script "$scenario" >"$work/installed.out"
-check_run "$work/installed.out" "installed package"
+play "$root/usr/bin/mergefight" "$work/installed-data" "installed package"
 echo "check-release: $(basename "$deb") installs and runs; the headless build runs without SDL"

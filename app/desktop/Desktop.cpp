@@ -124,7 +124,9 @@ int RunDemoInstead(const Options& options, const std::string& reason) {
 class DesktopApp {
  public:
   explicit DesktopApp(const Options& options)
-      : _options(options), _window(PlacementPath(options.dataDir)), _audio(_mixer),
+      : _options(options),
+        _window(PlacementPath(options.dataDir)),
+        _audio(_mixer),
         _host({options.dataDir, options.seed, options.debug, false}),
         _shotFolder(std::filesystem::path(options.dataDir) / "screenshots") {}
   ~DesktopApp() {
@@ -297,10 +299,8 @@ class DesktopApp {
     engine::Screen::SetSize(1080, 1920);
     bool ok = _shots->RenderPng(_host.world(), path, err);
     engine::Screen::SetSize(w, h);
-    if (ok)
-      std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
-    else
-      std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
+    if (ok) std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
+    else std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
   }
 
   void OnMouseButton(const SDL_MouseButtonEvent& b) {
@@ -329,8 +329,7 @@ class DesktopApp {
       return;
     }
     if (_runner) return;
-    if (type == SDL_FINGERDOWN)
-      _feeder.PointerDown(p, finger);
+    if (type == SDL_FINGERDOWN) _feeder.PointerDown(p, finger);
     else if (type == SDL_FINGERMOTION) {
       if (_feeder.IsDown(finger)) _feeder.PointerMoved(p, finger);
     } else if (_feeder.IsDown(finger)) {
@@ -432,8 +431,7 @@ int RunDesktop(const Options& options) {
   std::string noWindow;  // why no window could be opened
   {
     DesktopApp app(options);
-    if (app.OpenWindow(noWindow))
-      code = app.Run();
+    if (app.OpenWindow(noWindow)) code = app.Run();
   }
   SDL_Quit();
   if (!noWindow.empty()) return RunDemoInstead(options, noWindow);

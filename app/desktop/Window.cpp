@@ -90,10 +90,10 @@ void Window::SetIcon() {
   SDL_FreeSurface(icon);
 }
 
-// The window manager puts its title bar above the window's inside; where that would leave
-// the usable area, the window moves down (and, when too tall, shrinks) so all of it shows.
-// The window manager places the window and adds its frame when it first shows it, so this
-// runs on the first events after that, until the frame's size is known.
+// The window manager puts its frame (title bar, borders) around the window's inside; where
+// the frame would leave the usable area, the window moves in (and, when too tall, shrinks)
+// so all of it shows. The frame comes when the window is first shown, so this runs on the
+// first window events, until the frame's size is known, and then never again.
 void Window::KeepTitleBarOnScreen() {
   if (_placed) return;
   if (_placement.maximised || fullScreen()) {

@@ -31,7 +31,8 @@ wm=$!
 sleep 1
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 geom() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
-window() { timeout 60 xdotool search --sync --name '^mergefight$' | head -1; }
+# The game's window once the window manager shows it.
+window() { timeout 60 xdotool search --sync --onlyvisible --name '^mergefight$' | head -1; sleep 0.3; }
 finish() { for i in $(seq 600); do kill -0 $game 2>/dev/null || break; sleep 0.1; done; wait $game; echo "$1 $?"; }
 
 "$app" --data-dir "$data" >"$out/run1.out" 2>"$out/run1.err" &

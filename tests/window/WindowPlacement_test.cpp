@@ -85,7 +85,7 @@ TEST(WindowPlacement, FileKeepsThePlacementAndRefusesWhatIsNotOne) {
 
   const char* bad[] = {
       "",
-      "x 1\ny 2\nwidth 400\nheight 700\n",               // no maximised
+      "x 1\ny 2\nwidth 400\nheight 700\n",                 // no maximised
       "x 1\ny 2\nwidth 400\nheight seven\nmaximised 0\n",  // not a number
       "x 1\ny 2\nwidth 400\nheight 700 \nmaximised 0\n",   // trailing junk
       "x 1\ny 2\nwidth 10\nheight 700\nmaximised 0\n",     // below the smallest window

@@ -65,7 +65,7 @@ finish run2
 # bottom off the screen; the window moves up instead.
 mkdir -p "$data/low"
 printf 'x 500\ny 64\nwidth 396\nheight 704\nmaximised 0\n' >"$data/low/window.txt"
-"$app" --data-dir "$data/low" --frames 90 >"$out/run3.out" 2>"$out/run3.err" &
+"$app" --data-dir "$data/low" --frames 300 >"$out/run3.out" 2>"$out/run3.err" &
 game=$!
 wid=$(window)
 sleep 1

@@ -164,7 +164,9 @@ TEST_F(MergeBoard, DropMovesMergesOrSwaps) {
     EXPECT_LT(engine::Distance(moved->transform().position(), grid()->_allGridSlots[static_cast<size_t>(c.to)]->position()), 1e-4f);
     EXPECT_TRUE(grid()->canMove);
     EXPECT_FALSE(grid()->isDrag);
-    if (Visible("CardInfoButton")) ASSERT_TRUE(Press("CardInfoButton"));  // the first merge's new card
+    if (Visible("CardInfoButton")) {  // the first merge's new card
+      ASSERT_TRUE(Press("CardInfoButton"));
+    }
   }
 }
 

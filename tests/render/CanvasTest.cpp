@@ -12,6 +12,7 @@
 #include "app/render/EmbeddedFonts.h"
 #include "engine/platform/Log.h"
 #include "tests/render/TestEnvironment.h"
+#include "tests/support/TempDir.h"
 
 using app::Canvas;
 using app::Rgba;
@@ -247,7 +248,8 @@ TEST(Canvas, LayersPaintOnceAndMatchDirectDrawing) {
 TEST(Canvas, SavesPngThatReadsBack) {
   auto c = Make(64, 48);
   c->FillCircle({32, 24}, 16, kRed);
-  std::string path = (std::filesystem::temp_directory_path() / "mf_canvas_test.png").string();
+  mftest::TempDir dir;
+  std::string path = dir.File("canvas.png");
   ASSERT_TRUE(c->SavePng(path));
   SDL_Surface* s = IMG_Load(path.c_str());
   ASSERT_NE(s, nullptr);
@@ -258,8 +260,7 @@ TEST(Canvas, SavesPngThatReadsBack) {
   EXPECT_EQ(centre, 0xFFFF0000u);
   SDL_FreeSurface(argb);
   SDL_FreeSurface(s);
-  std::filesystem::remove(path);
   engine::LogCapture log;
-  EXPECT_FALSE(c->SavePng((std::filesystem::temp_directory_path() / "mf_no_such_dir" / "x.png").string()));
+  EXPECT_FALSE(c->SavePng(dir.File("no-such-folder/x.png")));
   EXPECT_EQ(log.Lines().size(), 1u);
 }

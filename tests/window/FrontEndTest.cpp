@@ -65,9 +65,9 @@ TEST(FrontEnd, ScreenshotCommandWritesTheSamePngEveryRun) {
   TempDir dir;
   std::string shots[2];
   for (int i = 0; i < 2; ++i) {
-    std::filesystem::path data = dir.path() / ("run" + std::to_string(i));
-    std::filesystem::path png = dir.path() / ("lobby" + std::to_string(i) + ".png");
-    std::filesystem::path script = dir.path() / "script.txt";
+    std::filesystem::path data = std::filesystem::path(dir.Path()) / ("run" + std::to_string(i));
+    std::filesystem::path png = std::filesystem::path(dir.Path()) / ("lobby" + std::to_string(i) + ".png");
+    std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
     WriteFile(script, std::string(kToLobby) + "screenshot " + png.string() + "\n");
     Result r = Shell(Quote(kApp) + " --headless --seed 3 --data-dir " + Quote(data.string()) + " --script " + Quote(script.string()));
     ASSERT_EQ(r.code, 0) << r.out;
@@ -83,10 +83,10 @@ TEST(FrontEnd, ScreenshotCommandWritesTheSamePngEveryRun) {
 
 TEST(FrontEnd, ScreenshotToAnUnwritablePlaceFailsTheScenario) {
   TempDir dir;
-  std::filesystem::path script = dir.path() / "script.txt";
-  WriteFile(script, std::string(kToLobby) + "screenshot " + (dir.path() / "file.txt" / "x.png").string() + "\n");
-  WriteFile(dir.path() / "file.txt", "a file, not a folder");
-  Result r = Shell(Quote(kApp) + " --headless --data-dir " + Quote((dir.path() / "data").string()) + " --script " +
+  std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
+  WriteFile(script, std::string(kToLobby) + "screenshot " + (std::filesystem::path(dir.Path()) / "file.txt" / "x.png").string() + "\n");
+  WriteFile(std::filesystem::path(dir.Path()) / "file.txt", "a file, not a folder");
+  Result r = Shell(Quote(kApp) + " --headless --data-dir " + Quote((std::filesystem::path(dir.Path()) / "data").string()) + " --script " +
                    Quote(script.string()));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("\"error\""), std::string::npos) << r.out;
@@ -95,13 +95,13 @@ TEST(FrontEnd, ScreenshotToAnUnwritablePlaceFailsTheScenario) {
 TEST(FrontEnd, WithoutADisplayTheDemoPlaysOffscreen) {
   TempDir dir;
   Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy " + Quote(kApp) + " --data-dir " +
-                   Quote(dir.str()));
+                   Quote(dir.Path()));
   ASSERT_EQ(r.code, 0) << r.out;
   std::istringstream lines(r.out);
   std::string first;
   std::getline(lines, first);
   EXPECT_NE(first.find("no display"), std::string::npos) << first;
-  std::filesystem::path folder = dir.path() / "demo";
+  std::filesystem::path folder = std::filesystem::path(dir.Path()) / "demo";
   EXPECT_NE(first.find(folder.string()), std::string::npos) << "the line does not name the folder: " << first;
   size_t steps = app::DemoSteps().size();
   ASSERT_GE(steps, 8u);
@@ -129,11 +129,11 @@ constexpr const char* kWindowEnv = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_le
 TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir dir;
-  std::filesystem::path png = dir.path() / "window.png";
-  std::filesystem::path script = dir.path() / "script.txt";
+  std::filesystem::path png = std::filesystem::path(dir.Path()) / "window.png";
+  std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
   WriteFile(script, std::string(kToLobby) + "press BuyFighterButton\nframes 10\nscreenshot " + png.string() + "\ndump state\n");
   Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a -s '-screen 0 1024x1280x24' " + Quote(kApp) + " --data-dir " +
-                   Quote((dir.path() / "data").string()) + " --script " + Quote(script.string()));
+                   Quote((std::filesystem::path(dir.Path()) / "data").string()) + " --script " + Quote(script.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("\"dump\":\"state\""), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("\"error\""), std::string::npos) << r.out;
@@ -149,9 +149,9 @@ TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
 TEST(FrontEnd, WindowQuitsAfterTheFramesAskedFor) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir dir;
-  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --frames 90 --seed 5 --data-dir " + Quote(dir.str()));
+  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --frames 90 --seed 5 --data-dir " + Quote(dir.Path()));
   EXPECT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "prefs.sqlite3"));
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / "prefs.sqlite3"));
 }
 
 TEST(Letterbox, FitsThePortraitPictureAndMapsPointsIntoIt) {

@@ -90,10 +90,10 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "timeout"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   TempDir dir;
-  std::filesystem::path script = dir.path() / "drive.sh", data = dir.path() / "data";
+  std::filesystem::path script = std::filesystem::path(dir.Path()) / "drive.sh", data = std::filesystem::path(dir.Path()) / "data";
   std::ofstream(script) << kScript;
   std::string command = "bash " + script.string() + " '" + std::string(MF_APP_BINARY) + "' '" + data.string() + "' '" +
-                        dir.str() + "'";
+                        dir.Path() + "'";
   std::FILE* p = popen(command.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::map<std::string, std::string> said;
@@ -105,8 +105,8 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
     said[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
   }
   pclose(p);
-  std::string context = "script: " + Slurp(dir.path() / "script.err") + "\nrun 1: " + Slurp(dir.path() / "run1.err") +
-                        "\nrun 2: " + Slurp(dir.path() / "run2.err");
+  std::string context = "script: " + Slurp(std::filesystem::path(dir.Path()) / "script.err") + "\nrun 1: " + Slurp(std::filesystem::path(dir.Path()) / "run1.err") +
+                        "\nrun 2: " + Slurp(std::filesystem::path(dir.Path()) / "run2.err");
   auto geometry = [&](const std::string& key) {
     Geometry g;
     std::istringstream(said[key]) >> g.x >> g.y >> g.w >> g.h;
@@ -154,7 +154,7 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
   // once restored it played them out.
   EXPECT_EQ(said["minimised"], "running") << context;
   EXPECT_EQ(said["run2"], "0") << context;
-  std::string run2 = Slurp(dir.path() / "run2.err");
+  std::string run2 = Slurp(std::filesystem::path(dir.Path()) / "run2.err");
   EXPECT_NE(run2.find("Window: minimised, the game pauses and is muted"), std::string::npos) << run2;
   EXPECT_NE(run2.find("Window: restored, the game goes on"), std::string::npos) << run2;
 }

@@ -103,7 +103,7 @@ TEST(WindowPlacement, FileKeepsThePlacementAndRefusesWhatIsNotOne) {
 
 TEST(WindowPlacement, SavedFileLoadsBackAndAFailedSaveSaysSo) {
   TempDir dir;
-  std::string path = app::PlacementPath((dir.path() / "new-data-dir").string());
+  std::string path = app::PlacementPath((std::filesystem::path(dir.Path()) / "new-data-dir").string());
   WindowPlacement p{{10, 20, 300, 540}, false}, back;
   EXPECT_FALSE(app::LoadPlacement(path, back)) << "no file yet";
   std::string error;
@@ -113,8 +113,8 @@ TEST(WindowPlacement, SavedFileLoadsBackAndAFailedSaveSaysSo) {
   EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
   // A data directory that is a file: the save fails with a message.
-  std::ofstream(dir.path() / "file") << "x";
-  EXPECT_FALSE(app::SavePlacement(app::PlacementPath((dir.path() / "file").string()), p, error));
+  std::ofstream(std::filesystem::path(dir.Path()) / "file") << "x";
+  EXPECT_FALSE(app::SavePlacement(app::PlacementPath((std::filesystem::path(dir.Path()) / "file").string()), p, error));
   EXPECT_FALSE(error.empty());
 
   // A damaged file is no placement (the window then opens at its first size).

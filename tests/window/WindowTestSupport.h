@@ -19,6 +19,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/serialization/json/Reader.h"
+#include "tests/support/TempDir.h"
 
 namespace mftest {
 
@@ -30,24 +31,6 @@ inline const bool kDummyAudio = [] {
   return true;
 }();
 
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "mf-window-XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (char* made = mkdtemp(buf.data())) _path = made;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    if (!_path.empty()) std::filesystem::remove_all(_path, ec);
-  }
-  const std::filesystem::path& path() const { return _path; }
-  std::string str() const { return _path.string(); }
-
- private:
-  std::filesystem::path _path;
-};
 
 // Screen size of these tests: the window's default size, a quarter of the reference.
 inline constexpr int kW = 540, kH = 960;
@@ -55,7 +38,7 @@ inline constexpr int kW = 540, kH = 960;
 // One game, fresh data, driven by scenario lines; frames rendered offscreen.
 class GameRun {
  public:
-  explicit GameRun(uint64_t seed = 1) : _host({_dir.str(), seed, false}), _runner(_host, [this](const std::string& line) {
+  explicit GameRun(uint64_t seed = 1) : _host({_dir.Path(), seed, false}), _runner(_host, [this](const std::string& line) {
     _lines.push_back(line);
   }) {
     engine::Screen::SetSize(kW, kH);
@@ -83,7 +66,7 @@ class GameRun {
 
   engine::World& world() { return _host.world(); }
   app::GameHost& host() { return _host; }
-  const std::filesystem::path& dir() const { return _dir.path(); }
+  std::filesystem::path dir() const { return _dir.Path(); }
 
   engine::json::Value State() {
     engine::json::Value v;

@@ -7,11 +7,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/engine/nrbf/NrbfBytes.h"
+#include "tests/support/TempDir.h"
 
 namespace game {
 
@@ -555,21 +557,15 @@ class NrbfPeer : public ::testing::Test {
       _skip = "mcs and mono are not on PATH (Debian package mono-mcs); the peer round trips need them";
       return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "mf_nrbf_peer_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      _skip = "no temporary directory";
-      return;
-    }
-    _dir = pattern;
+    _scratch = std::make_unique<mftest::TempDir>();
+    _dir = _scratch->Path();
     const std::string build = "bash " + Quote(std::string(MF_SOURCE_DIR) + "/tools/nrbf-peer/build.sh") + " " +
                               Quote(_dir) + " >/dev/null 2>&1";
     _built = std::system(build.c_str()) == 0;
   }
   static void TearDownTestSuite() {
-    if (!_dir.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(_dir, ec);
-    }
+    _scratch.reset();
+    _dir.clear();
   }
   void SetUp() override {
     if (!_skip.empty()) GTEST_SKIP() << _skip;
@@ -599,6 +595,7 @@ class NrbfPeer : public ::testing::Test {
   }
 
   static inline std::string _skip;
+  static inline std::unique_ptr<mftest::TempDir> _scratch;  // the peer's build, for the suite
   static inline std::string _dir;
   static inline bool _built = false;
 };

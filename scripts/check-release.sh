@@ -38,10 +38,20 @@ dpkg-deb --info "$deb" >/dev/null
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 for f in usr/bin/mergefight usr/share/applications/mergefight.desktop \
-         usr/share/icons/hicolor/128x128/apps/mergefight.png usr/share/doc/mergefight/LICENSE; do
+         usr/share/icons/hicolor/128x128/apps/mergefight.png usr/share/doc/mergefight/LICENSE \
+         usr/share/mergefight/assets/index.txt; do
   [ -f "$root/$f" ] || fail "the package lacks /$f"
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libsdl2' || fail "the package does not depend on SDL2"
 "$root/usr/bin/mergefight" --version | grep -q '^mergefight ' || fail "the installed program gives no version"
 play "$root/usr/bin/mergefight" "$work/installed-data" "installed package"
+# The installed program draws from the package's own art, wherever it was unpacked (the
+# build tree's art is out of its reach meanwhile).
+mv build/default/assets build/default/assets.away
+trap 'mv build/default/assets.away build/default/assets 2>/dev/null; rm -rf "$work"' EXIT
+printf 'until scene=GameScene 30\nscreenshot %s\n' "$work/installed.png" >"$work/shot.txt"
+"$root/usr/bin/mergefight" --headless --data-dir "$work/shot-data" --script "$work/shot.txt" >"$work/shot.out"
+[ -s "$work/installed.png" ] || fail "the installed program wrote no screenshot: $(head -c 400 "$work/shot.out")"
+if grep -q 'Assets: ' "$work/shot.out"; then fail "the installed program misses its art: $(grep 'Assets: ' "$work/shot.out" | head -1)"; fi
+mv build/default/assets.away build/default/assets
 echo "check-release: $(basename "$deb") installs and runs; the headless build runs without SDL"

@@ -69,8 +69,19 @@ const std::string& Assets::Directory() {
   if (!_resolved) {
     _resolved = true;
     std::error_code ec;
+    auto holdsIndex = [&ec](const std::filesystem::path& dir) {
+      return !dir.empty() && std::filesystem::exists(dir / "index.txt", ec);
+    };
+    // Installed anywhere (a package unpacked into any folder): <bin>/../share/mergefight/assets.
+    std::filesystem::path beside;
+    if (char* base = SDL_GetBasePath()) {
+      beside = std::filesystem::path(base) / ".." / "share" / "mergefight" / "assets";
+      SDL_free(base);
+    }
     std::string installed = MF_INSTALLED_ASSETS_DIR;
-    if (!installed.empty() && std::filesystem::exists(std::filesystem::path(installed) / "index.txt", ec))
+    if (holdsIndex(beside))
+      _dir = beside.lexically_normal().string();
+    else if (holdsIndex(installed))
       _dir = installed;
     else
       _dir = MF_BUILD_ASSETS_DIR;

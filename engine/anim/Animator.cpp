@@ -107,6 +107,18 @@ void Animator::Index() {
       it.endCondition = static_cast<uint32_t>(x.conditions.size());
       x.transitions.push_back(it);
     }
+    for (size_t state = 0; state < x.stateName.size(); ++state)
+      for (bool atEnd : {false, true}) {
+        uint32_t begin = static_cast<uint32_t>(x.candidates.size());
+        for (int pass = 0; pass < 2; ++pass)
+          for (size_t i = 0; i < x.transitions.size(); ++i) {
+            const Indexed::Transition& t = x.transitions[i];
+            if (t.atEnd != atEnd || t.target < 0) continue;
+            if (pass == 0 ? !t.fromAny : t.fromName != x.stateName[state]) continue;
+            x.candidates.push_back(static_cast<uint32_t>(i) | (pass == 0 ? Indexed::kFromAny : 0));
+          }
+        x.ranges.emplace_back(begin, static_cast<uint32_t>(x.candidates.size()));
+      }
   }
   _triggerSet.assign(x.parameters.size(), 0);
   _boolValue.assign(x.parameters.size(), 0);
@@ -195,18 +207,16 @@ void Animator::Fire(size_t transition, int target) {
 // Takes the first transition that may fire now: any-state ones first, then the current
 // state's, each in list order. `atEndPass` selects the transitions that wait for the clip.
 bool Animator::TakeTransition(bool atEndPass) {
-  const std::vector<Indexed::Transition>& list = _indexed.transitions;
-  const int cur = _indexed.stateName[static_cast<size_t>(_state)];
-  for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 0; i < list.size(); ++i) {
-      const Indexed::Transition& t = list[i];
-      if (t.atEnd != atEndPass) continue;
-      if (pass == 0 ? !t.fromAny : t.fromName != cur) continue;
-      if (t.target < 0 || !ConditionsHold(t)) continue;
-      if (pass == 0 && t.target == _state && !t.canTransitionToSelf) continue;
-      Fire(i, t.target);
-      return true;
-    }
+  const Indexed& x = _indexed;
+  const auto [begin, end] = x.ranges[static_cast<size_t>(_state) * 2 + (atEndPass ? 1 : 0)];
+  for (uint32_t k = begin; k < end; ++k) {
+    const uint32_t i = x.candidates[k] & ~Indexed::kFromAny;
+    const Indexed::Transition& t = x.transitions[i];
+    if (!ConditionsHold(t)) continue;
+    if ((x.candidates[k] & Indexed::kFromAny) && t.target == _state && !t.canTransitionToSelf) continue;
+    Fire(i, t.target);
+    return true;
+  }
   return false;
 }
 

@@ -124,6 +124,12 @@ class Animator : public Component {
     };
     std::vector<int> stateName;  // per state: the first state with the same name
     std::vector<Transition> transitions;
+    // Per state and pass (state * 2 + atEnd): the transitions to try, in order, as
+    // [begin, end) in `candidates`; each is a transition index, kFromAny set for the
+    // any-state ones.
+    static constexpr uint32_t kFromAny = 1u << 31;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    std::vector<uint32_t> candidates;
     std::vector<Condition> conditions;
     std::vector<std::string> parameters;  // every name the conditions test
   };

@@ -225,8 +225,6 @@ bool Animator::TakeTransition(bool atEndPass) {
 void Animator::Advance(float dt) {
   Bind();
   if (_state < 0) return;
-  // Handlers may replace the controller; keep the one being played alive for this call.
-  const std::shared_ptr<const AnimatorController> keep = controller;
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
 
   // 1. Transitions on conditions alone.
@@ -247,6 +245,9 @@ void Animator::Advance(float dt) {
   _time = t1;
 
   if (!st.events.empty() && (t1 > t0 || fresh)) {
+    // Handlers may replace the controller; keep the one being played alive meanwhile (only
+    // they can: the transitions run no code of the game's).
+    const std::shared_ptr<const AnimatorController> keep = _indexedFor;
     // Events in time order (list order for equal times); controllers usually list them so.
     auto byTime = [](const AnimEvent& a, const AnimEvent& b) { return a.normalizedTime < b.normalizedTime; };
     const bool sorted = std::is_sorted(st.events.begin(), st.events.end(), byTime);

@@ -37,13 +37,24 @@ int AnimatorController::FindState(std::string_view n) const {
 
 // --- parameters ---------------------------------------------------------------------------
 
+int Animator::ParameterIndex(std::string_view name) const {
+  const std::vector<std::string>& names = _indexed.parameters;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
 void Animator::SetTrigger(std::string_view name) {
   if (!GetTrigger(name)) _triggers.emplace_back(name);
+  int i = ParameterIndex(name);
+  if (i >= 0) _triggerSet[static_cast<size_t>(i)] = 1;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   auto it = std::find(_triggers.begin(), _triggers.end(), name);
   if (it != _triggers.end()) _triggers.erase(it);
+  int i = ParameterIndex(name);
+  if (i >= 0) _triggerSet[static_cast<size_t>(i)] = 0;
 }
 
 bool Animator::GetTrigger(std::string_view name) const {
@@ -51,6 +62,8 @@ bool Animator::GetTrigger(std::string_view name) const {
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
+  int i = ParameterIndex(name);
+  if (i >= 0) _boolValue[static_cast<size_t>(i)] = value;
   for (auto& b : _bools)
     if (b.first == name) {
       b.second = value;
@@ -70,7 +83,49 @@ bool Animator::GetBool(std::string_view name) const {
 void Animator::Bind() {
   if (_bound == controller.get()) return;
   _bound = controller.get();
+  if (_indexedFor != controller) Index();
   Enter(_bound ? DefaultStateOf(*_bound) : -1, 0);
+}
+
+void Animator::Index() {
+  _indexedFor = controller;
+  Indexed& x = _indexed;
+  x = {};
+  if (const AnimatorController* c = controller.get()) {
+    for (const AnimState& s : c->states) x.stateName.push_back(c->FindState(s.name));
+    for (const AnimTransition& t : c->transitions) {
+      Indexed::Transition it{t.from.empty(), c->FindState(t.from), c->FindState(t.to), t.atEnd,
+                             t.canTransitionToSelf, static_cast<uint32_t>(x.conditions.size()), 0};
+      for (const AnimCondition& cond : t.conditions) {
+        int p = ParameterIndex(cond.parameter);
+        if (p < 0) {
+          p = static_cast<int>(x.parameters.size());
+          x.parameters.push_back(cond.parameter);
+        }
+        x.conditions.push_back({cond.kind, p});
+      }
+      it.endCondition = static_cast<uint32_t>(x.conditions.size());
+      x.transitions.push_back(it);
+    }
+    for (size_t state = 0; state < x.stateName.size(); ++state)
+      for (bool atEnd : {false, true}) {
+        uint32_t begin = static_cast<uint32_t>(x.candidates.size());
+        for (int pass = 0; pass < 2; ++pass)
+          for (size_t i = 0; i < x.transitions.size(); ++i) {
+            const Indexed::Transition& t = x.transitions[i];
+            if (t.atEnd != atEnd || t.target < 0) continue;
+            if (pass == 0 ? !t.fromAny : t.fromName != x.stateName[state]) continue;
+            x.candidates.push_back(static_cast<uint32_t>(i) | (pass == 0 ? Indexed::kFromAny : 0));
+          }
+        x.ranges.emplace_back(begin, static_cast<uint32_t>(x.candidates.size()));
+      }
+  }
+  _triggerSet.assign(x.parameters.size(), 0);
+  _boolValue.assign(x.parameters.size(), 0);
+  for (size_t i = 0; i < x.parameters.size(); ++i) {
+    _triggerSet[i] = GetTrigger(x.parameters[i]);
+    _boolValue[i] = GetBool(x.parameters[i]);
+  }
 }
 
 void Animator::Enter(int state, float normalizedTime) {
@@ -83,6 +138,8 @@ void Animator::Enter(int state, float normalizedTime) {
 void Animator::Rebind() {
   _triggers.clear();
   _bools.clear();
+  std::fill(_triggerSet.begin(), _triggerSet.end(), 0);
+  std::fill(_boolValue.begin(), _boolValue.end(), 0);
   _bound = nullptr;
   _state = -1;
   _time = 0;
@@ -122,25 +179,27 @@ bool Animator::IsInState(std::string_view state) const { return currentState() =
 
 // --- transitions --------------------------------------------------------------------------
 
-bool Animator::ConditionsHold(const AnimTransition& t) const {
-  for (const AnimCondition& c : t.conditions) {
+bool Animator::ConditionsHold(const Indexed::Transition& t) const {
+  for (uint32_t k = t.firstCondition; k < t.endCondition; ++k) {
+    const Indexed::Condition& c = _indexed.conditions[k];
+    const size_t p = static_cast<size_t>(c.parameter);
     switch (c.kind) {
       case AnimConditionKind::Trigger:
-        if (!GetTrigger(c.parameter)) return false;
+        if (!_triggerSet[p]) return false;
         break;
       case AnimConditionKind::If:
-        if (!GetBool(c.parameter)) return false;
+        if (!_boolValue[p]) return false;
         break;
       case AnimConditionKind::IfNot:
-        if (GetBool(c.parameter)) return false;
+        if (_boolValue[p]) return false;
         break;
     }
   }
   return true;
 }
 
-void Animator::Fire(const AnimTransition& t, int target) {
-  for (const AnimCondition& c : t.conditions)
+void Animator::Fire(size_t transition, int target) {
+  for (const AnimCondition& c : _bound->transitions[transition].conditions)
     if (c.kind == AnimConditionKind::Trigger) ResetTrigger(c.parameter);
   Enter(target, 0);
 }
@@ -148,19 +207,16 @@ void Animator::Fire(const AnimTransition& t, int target) {
 // Takes the first transition that may fire now: any-state ones first, then the current
 // state's, each in list order. `atEndPass` selects the transitions that wait for the clip.
 bool Animator::TakeTransition(bool atEndPass) {
-  const AnimatorController& c = *_bound;
-  const std::string& cur = c.states[static_cast<size_t>(_state)].name;
-  for (int pass = 0; pass < 2; ++pass)
-    for (const AnimTransition& t : c.transitions) {
-      if (t.atEnd != atEndPass) continue;
-      if (pass == 0 ? !t.from.empty() : t.from != cur) continue;
-      if (!ConditionsHold(t)) continue;  // (no side effects: cheaper than the state lookup)
-      int target = c.FindState(t.to);
-      if (target < 0) continue;
-      if (pass == 0 && target == _state && !t.canTransitionToSelf) continue;
-      Fire(t, target);
-      return true;
-    }
+  const Indexed& x = _indexed;
+  const auto [begin, end] = x.ranges[static_cast<size_t>(_state) * 2 + (atEndPass ? 1 : 0)];
+  for (uint32_t k = begin; k < end; ++k) {
+    const uint32_t i = x.candidates[k] & ~Indexed::kFromAny;
+    const Indexed::Transition& t = x.transitions[i];
+    if (!ConditionsHold(t)) continue;
+    if ((x.candidates[k] & Indexed::kFromAny) && t.target == _state && !t.canTransitionToSelf) continue;
+    Fire(i, t.target);
+    return true;
+  }
   return false;
 }
 
@@ -169,8 +225,6 @@ bool Animator::TakeTransition(bool atEndPass) {
 void Animator::Advance(float dt) {
   Bind();
   if (_state < 0) return;
-  // Handlers may replace the controller; keep the one being played alive for this call.
-  const std::shared_ptr<const AnimatorController> keep = controller;
   if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
 
   // 1. Transitions on conditions alone.
@@ -191,6 +245,9 @@ void Animator::Advance(float dt) {
   _time = t1;
 
   if (!st.events.empty() && (t1 > t0 || fresh)) {
+    // Handlers may replace the controller; keep the one being played alive meanwhile (only
+    // they can: the transitions run no code of the game's).
+    const std::shared_ptr<const AnimatorController> keep = _indexedFor;
     // Events in time order (list order for equal times); controllers usually list them so.
     auto byTime = [](const AnimEvent& a, const AnimEvent& b) { return a.normalizedTime < b.normalizedTime; };
     const bool sorted = std::is_sorted(st.events.begin(), st.events.end(), byTime);

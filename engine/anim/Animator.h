@@ -19,6 +19,10 @@
 // Disabling the component freezes the machine where it is (it raises nothing until
 // enabled again). Deactivating the object resets it: back to the default state, every
 // parameter cleared (unless keepStateOnDisable).
+//
+// An animator indexes its controller when it first plays it (state names, transition
+// targets, condition parameters) and tests conditions by index each frame, so a controller
+// must not be changed in place once an animator plays it: build a new one instead.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,9 +108,36 @@ class Animator : public Component {
 
  private:
   friend class AnimatorSystem;
+  // The controller by index: what a frame's transition search reads.
+  struct Indexed {
+    struct Condition {
+      AnimConditionKind kind;
+      int parameter;  // index in `parameters`
+    };
+    struct Transition {
+      bool fromAny;    // `from` is empty
+      int fromName;    // first state named `from`, or -1
+      int target;      // first state named `to`, or -1
+      bool atEnd;
+      bool canTransitionToSelf;
+      uint32_t firstCondition, endCondition;
+    };
+    std::vector<int> stateName;  // per state: the first state with the same name
+    std::vector<Transition> transitions;
+    // Per state and pass (state * 2 + atEnd): the transitions to try, in order, as
+    // [begin, end) in `candidates`; each is a transition index, kFromAny set for the
+    // any-state ones.
+    static constexpr uint32_t kFromAny = 1u << 31;
+    std::vector<std::pair<uint32_t, uint32_t>> ranges;
+    std::vector<uint32_t> candidates;
+    std::vector<Condition> conditions;
+    std::vector<std::string> parameters;  // every name the conditions test
+  };
   void Bind();
-  bool ConditionsHold(const AnimTransition& t) const;
-  void Fire(const AnimTransition& t, int target);
+  void Index();
+  int ParameterIndex(std::string_view name) const;
+  bool ConditionsHold(const Indexed::Transition& t) const;
+  void Fire(size_t transition, int target);
   void Enter(int state, float normalizedTime);
   bool TakeTransition(bool atEndPass);
 
@@ -117,6 +148,9 @@ class Animator : public Component {
   uint64_t _epoch = 0;   // changes on every state entry and reset
   std::vector<std::string> _triggers;
   std::vector<std::pair<std::string, bool>> _bools;
+  std::shared_ptr<const AnimatorController> _indexedFor;  // kept so its address stays its own
+  Indexed _indexed;
+  std::vector<uint8_t> _triggerSet, _boolValue;  // by parameter index, mirror the two above
   class AnimatorSystem* _system = nullptr;
   int32_t _slot = -1;
 };

@@ -183,6 +183,18 @@ struct NavSystem::Scratch {
             fn(static_cast<size_t>(k));
       }
   }
+  // The same for the neighbours with a higher index than i, in the same order: a chain
+  // lists higher indices first, so each walk stops at the first index not above i.
+  template <class Fn>
+  void ForLaterNeighbours(size_t i, Fn&& fn) const {
+    const int32_t ci = cellX[i], cj = cellZ[i], self = static_cast<int32_t>(i);
+    for (int32_t dzc = -1; dzc <= 1; ++dzc)
+      for (int32_t dxc = -1; dxc <= 1; ++dxc) {
+        int32_t cx = ci + dxc, cz = cj + dzc;
+        for (int32_t k = head[HashCell(cx, cz) & mask]; k > self; k = next[static_cast<size_t>(k)])
+          if (cellX[static_cast<size_t>(k)] == cx && cellZ[static_cast<size_t>(k)] == cz) fn(static_cast<size_t>(k));
+      }
+  }
 };
 
 NavSystem::NavSystem() : _scratch(std::make_unique<Scratch>()) {}
@@ -432,8 +444,7 @@ void NavSystem::Step(float dt) {
   w.pairA.clear();
   w.pairB.clear();
   for (size_t i = 0; i < n; ++i)
-    w.ForNeighbours(i, [&](size_t j) {
-      if (j <= i) return;
+    w.ForLaterNeighbours(i, [&](size_t j) {
       float ox = w.nx[i] - w.nx[j], oz = w.nz[i] - w.nz[j], sum = w.r[i] + w.r[j];
       if (ox * ox + oz * oz < sum * sum) {
         w.pairA.push_back(static_cast<int32_t>(i));

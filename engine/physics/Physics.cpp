@@ -3,6 +3,7 @@
 #include <atomic>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/scene/GameObject.h"
 
@@ -159,6 +160,31 @@ bool Collider::Overlaps(const Collider& other) const {
   return false;
 }
 
+const Bounds& Collider::cachedBounds() const {
+  float shape[6];
+  ShapeKey(shape);
+  bool same = _boundsKnown && std::memcmp(shape, _shapeKey, sizeof shape) == 0;
+  size_t depth = 0;
+  for (const Transform* t = &transform(); same && t; t = t->parent(), ++depth) {
+    if (depth >= _chainKey.size()) {
+      same = false;
+      break;
+    }
+    const LocalPose& k = _chainKey[depth];
+    same = std::memcmp(&k.position, &t->localPosition, sizeof(Vec3)) == 0 &&
+           std::memcmp(&k.rotation, &t->localRotation, sizeof(Quat)) == 0 &&
+           std::memcmp(&k.scale, &t->localScale, sizeof(Vec3)) == 0;
+  }
+  if (same && depth == _chainKey.size()) return _bounds;
+  _chainKey.clear();
+  for (const Transform* t = &transform(); t; t = t->parent())
+    _chainKey.push_back({t->localPosition, t->localRotation, t->localScale});
+  std::memcpy(_shapeKey, shape, sizeof shape);
+  _bounds = bounds();
+  _boundsKnown = true;
+  return _bounds;
+}
+
 void Collider::OnEnable() { world().GetSystem<PhysicsSystem>().Register(this); }
 void Collider::OnDisable() { world().GetSystem<PhysicsSystem>().Unregister(this); }
 
@@ -178,6 +204,11 @@ BoxCollider::Oriented BoxCollider::WorldBox() const {
 }
 
 Bounds BoxCollider::bounds() const { return BoundsOfBox(WorldBox()); }
+
+void BoxCollider::ShapeKey(float out[6]) const {
+  const float k[6] = {center.x, center.y, center.z, size.x, size.y, size.z};
+  std::memcpy(out, k, sizeof k);
+}
 
 bool BoxCollider::ContainsPoint(Vec3 world) const {
   Oriented b = WorldBox();
@@ -231,6 +262,11 @@ float SphereCollider::worldRadius() const {
   Vec3 s = transform().lossyScale();
   float m = std::max({Abs(s.x), Abs(s.y), Abs(s.z)});
   return std::max(0.0f, radius * m);
+}
+
+void SphereCollider::ShapeKey(float out[6]) const {
+  const float k[6] = {center.x, center.y, center.z, radius, 0, 0};
+  std::memcpy(out, k, sizeof k);
 }
 
 Bounds SphereCollider::bounds() const {
@@ -367,20 +403,23 @@ PhysicsSystem::PairPtr PhysicsSystem::FindPair(const Collider* a, const Collider
   return nullptr;
 }
 
-void PhysicsSystem::ComputeOverlaps(std::vector<std::pair<Collider*, Collider*>>& out) const {
-  struct Item {
-    Collider* c;
-    Bounds box;
-    float minX;
-  };
-  std::vector<Item> items;
-  items.reserve(_colliders.size());
+void PhysicsSystem::ComputeOverlaps(std::vector<std::pair<Collider*, Collider*>>& out) {
+  // Only pairs with a trigger report: with no active trigger there is nothing to find.
+  bool anyTrigger = false;
+  for (Collider* c : _colliders)
+    if (c->isTrigger && c->isActiveAndEnabled()) {
+      anyTrigger = true;
+      break;
+    }
+  if (!anyTrigger) return;
+  std::vector<SweepItem>& items = _sweep;
+  items.clear();
   for (Collider* c : _colliders)
     if (c->isActiveAndEnabled()) {
-      Bounds b = c->bounds();
+      const Bounds& b = c->cachedBounds();
       items.push_back({c, b, b.min().x});
     }
-  std::stable_sort(items.begin(), items.end(), [](const Item& x, const Item& y) { return x.minX < y.minX; });
+  std::stable_sort(items.begin(), items.end(), [](const SweepItem& x, const SweepItem& y) { return x.minX < y.minX; });
   for (size_t i = 0; i < items.size(); ++i) {
     float maxX = items[i].box.max().x;
     for (size_t j = i + 1; j < items.size() && items[j].minX <= maxX; ++j) {
@@ -400,8 +439,10 @@ void PhysicsSystem::ComputeOverlaps(std::vector<std::pair<Collider*, Collider*>>
 }
 
 void PhysicsSystem::FixedStep(World&) {
-  std::vector<std::pair<Collider*, Collider*>> now;
+  std::vector<std::pair<Collider*, Collider*>>& now = _now;
+  now.clear();
   ComputeOverlaps(now);
+  if (now.empty() && _pairs.empty()) return;
   struct Candidate {
     Collider* a;
     Collider* b;

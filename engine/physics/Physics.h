@@ -31,7 +31,11 @@
 //
 // Overlap tests are exact for the shapes: sphere-sphere by centre distance, box-sphere by
 // the closest point of the box, box-box by the separating axis test on the 15 axes of two
-// oriented boxes. Touching shapes overlap. A sweep over world AABBs on x is the broad phase.
+// oriented boxes. Touching shapes overlap. A sweep over world AABBs on x is the broad phase;
+// a step with no active trigger has no pair to report and skips it. Each collider keeps its
+// world AABB with the local position, rotation and scale of every transform from its own to
+// the root (and its shape's centre and size) it was made from, and makes it again only when
+// one of them differs, so the board's still colliders cost a comparison per step.
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -81,6 +85,10 @@ class Collider : public Component {
   // Increases with every collider made; orders pairs and ties deterministically.
   uint64_t creationSerial() const { return _serial; }
 
+  // bounds(), made again only when the shape or a transform up to the root has changed
+  // since the last call (bit for bit, so the result is exactly what bounds() gives).
+  const Bounds& cachedBounds() const;
+
   void OnEnable() override;
   void OnDisable() override;
 
@@ -88,12 +96,23 @@ class Collider : public Component {
   // Ray against the shape in world space; the direction is unit length. False when the
   // origin is inside or the shape is missed within maxDistance.
   virtual bool CastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
+  // The shape's own inputs to bounds() (centre, size or radius), zero-padded.
+  virtual void ShapeKey(float out[6]) const = 0;
 
  private:
   friend class PhysicsSystem;
   friend class Physics;
+  struct LocalPose {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
   uint64_t _serial;
   bool _registered = false;
+  mutable bool _boundsKnown = false;
+  mutable float _shapeKey[6] = {};
+  mutable std::vector<LocalPose> _chainKey;  // own transform first, then each parent
+  mutable Bounds _bounds;
 };
 
 class BoxCollider : public Collider {
@@ -114,6 +133,7 @@ class BoxCollider : public Collider {
 
  protected:
   bool CastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  void ShapeKey(float out[6]) const override;
 };
 
 class SphereCollider : public Collider {
@@ -128,6 +148,7 @@ class SphereCollider : public Collider {
 
  protected:
   bool CastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  void ShapeKey(float out[6]) const override;
 };
 
 // Queries against the current world's colliders (World::Current()); with no world they
@@ -162,13 +183,20 @@ class PhysicsSystem : public System {
  private:
   struct PairState;
   using PairPtr = std::shared_ptr<PairState>;
-  void ComputeOverlaps(std::vector<std::pair<Collider*, Collider*>>& out) const;
+  struct SweepItem {
+    Collider* c;
+    Bounds box;
+    float minX;
+  };
+  void ComputeOverlaps(std::vector<std::pair<Collider*, Collider*>>& out);
   void Enter(Collider* a, Collider* b);
   void SendExit(const PairPtr& p);
   PairPtr FindPair(const Collider* a, const Collider* b) const;
 
   std::vector<Collider*> _colliders;
   std::vector<PairPtr> _pairs;  // live pairs, sorted by (a serial, b serial)
+  std::vector<SweepItem> _sweep;                     // per-step buffers, reused
+  std::vector<std::pair<Collider*, Collider*>> _now;
 };
 
 }  // namespace engine

@@ -300,4 +300,50 @@ TEST_F(AnimatorTest, UnknownStatesAndUnansweredEventsAreLogged) {
   EXPECT_EQ(log.Count("AnimationEvent 'Hello' on state 'Wave' of 'Unit' has no receiver"), 1);
 }
 
+// Parameters live on the animator, not the controller: what was set while another
+// controller played (or before any played) decides the new one's transitions. Transitions go
+// by state names: one to a missing state
+// never fires and lets the next in the list fire instead.
+TEST_F(AnimatorTest, ParametersCarryOverAControllerSwapAndTransitionsGoByName) {
+  anim->SetTrigger("Wave");  // not a parameter of the unit's controller
+  anim->SetBool("Sit", true);
+  Frames(2);
+  EXPECT_EQ(anim->currentState(), "Idle");
+  using K = AnimConditionKind;
+  auto c = std::make_shared<AnimatorController>();
+  c->states = {{"Stand", 1, true, 1, {}}, {"Wave", 1, true, 1, {}}, {"Stand", 1, true, 1, {}}, {"Sit", 1, true, 1, {}}};
+  c->transitions = {
+      {"", "Nowhere", {{K::Trigger, "Wave"}}},
+      {"", "Wave", {{K::Trigger, "Wave"}}, false, false},
+      {"Wave", "Stand", {{K::IfNot, "Sit"}}},
+      {"Stand", "Sit", {{K::If, "Sit"}, {K::Trigger, "Go"}}},
+  };
+  anim->controller = c;
+  Frames(1);
+  EXPECT_EQ(anim->currentState(), "Wave");
+  EXPECT_FALSE(anim->GetTrigger("Wave"));  // used up by the transition that fired
+  anim->SetBool("Sit", false);
+  Frames(1);
+  EXPECT_EQ(anim->currentState(), "Stand");
+  anim->Play("Stand", 0);
+  anim->SetBool("Sit", true);
+  Frames(2);
+  EXPECT_EQ(anim->currentState(), "Stand");  // "Go" is not set yet
+  anim->SetTrigger("Go");
+  anim->ResetTrigger("Go");
+  Frames(1);
+  EXPECT_EQ(anim->currentState(), "Stand");
+  anim->SetTrigger("Go");
+  Frames(1);
+  EXPECT_EQ(anim->currentState(), "Sit");
+  EXPECT_TRUE(anim->GetBool("Sit"));
+  EXPECT_FALSE(anim->GetTrigger("Go"));
+
+  // Back to the first controller: its "Move" flag was set meanwhile.
+  anim->SetBool("Move", true);
+  anim->controller = UnitController();
+  Frames(1);
+  EXPECT_EQ(anim->currentState(), "Move");
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -414,3 +416,56 @@ TEST_F(TriggerTest, ManyCollidersPairUpInCreationOrder) {
 }
 
 }  // namespace
+
+// The kept world box follows every input it is made from: a change anywhere up the parent
+// chain, of the collider's own shape, or of the parent link itself moves the pair in and out.
+TEST_F(TriggerTest, KeptBoxesFollowEveryTransformUpToTheRootAndTheShape) {
+  GameObject* root = world.CreateGameObject("Root");
+  GameObject* mid = world.CreateGameObject("Mid");
+  mid->transform().SetParent(&root->transform(), false);
+  mid->transform().localPosition = {1.5f, 0, 0};
+  body->transform().SetParent(&mid->transform(), false);
+  body->transform().localPosition = {1.5f, 0, 0};
+  GameObject* other = world.CreateGameObject("Other");
+  other->transform().localPosition = {-3, 0, 0};
+  struct Case {
+    const char* what;
+    std::function<void()> into, outOf;
+  };
+  const Case cases[] = {
+      {"root position", [&] { root->transform().localPosition = {-2.5f, 0, 0}; },
+       [&] { root->transform().localPosition = {}; }},
+      {"mid rotation", [&] { mid->transform().localRotation = Quat::Euler({0, 180, 0}); },
+       [&] { mid->transform().localRotation = Quat::Identity(); }},
+      {"root scale", [&] { root->transform().localScale = {0.2f, 1, 1}; },
+       [&] { root->transform().localScale = {1, 1, 1}; }},
+      {"box centre", [&] { body->center = {-2.5f, 0, 0}; }, [&] { body->center = {}; }},
+      {"box size", [&] { body->size = {5, 1, 1}; }, [&] { body->size = {1, 1, 1}; }},
+      {"parent link", [&] { mid->transform().SetParent(&other->transform(), false); },
+       [&] { mid->transform().SetParent(&root->transform(), false); }},
+  };
+  Frames(3);
+  EXPECT_TRUE(bodyLog->events.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bodyLog->events.clear();
+    c.into();
+    Frames(3);
+    EXPECT_EQ(bodyLog->events, Events{"enter Zone"});
+    c.outOf();
+    Frames(3);
+    EXPECT_EQ(bodyLog->events, (Events{"enter Zone", "exit Zone"}));
+    Bounds kept = body->cachedBounds(), fresh = body->bounds();
+    EXPECT_EQ(std::memcmp(&kept, &fresh, sizeof kept), 0);
+  }
+}
+
+// With no trigger left, the pairs it had still leave.
+TEST_F(TriggerTest, ThePairLeavesWhenTheLastTriggerStopsBeingOne) {
+  body->transform().SetPosition({0.5f, 0, 0});
+  Frames(3);
+  ASSERT_EQ(bodyLog->events, Events{"enter Zone"});
+  zone->isTrigger = false;
+  Frames(3);
+  EXPECT_EQ(bodyLog->events, (Events{"enter Zone", "exit Zone"}));
+}

@@ -248,6 +248,15 @@ TEST(Files, AKillAtAnyMomentLeavesOneCompleteVersion) {
       for (uint32_t v = static_cast<uint32_t>(round) * 100000u;; ++v)
         if (!Files::WriteAtomic(path, MakeVersion(v), childErr)) ::_exit(1);
     }
+    if (round % 2 == 0) {
+      // Every other round lets the child replace the file at least once first (however slow
+      // the disk), so the kills land on writers that are well under way.
+      for (int i = 0; i < 5000; ++i) {
+        uint32_t now = 0;
+        if (IsCompleteVersion(ReadText(path), now) && now != last) break;
+        ::usleep(1000);
+      }
+    }
     ::usleep(std::uniform_int_distribution<unsigned>(0, 4000)(rng));
     ::kill(pid, SIGKILL);
     int status = 0;

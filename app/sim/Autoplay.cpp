@@ -7,6 +7,7 @@
 #include <set>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 #include "app/ads/StandInAdManager.h"
 #include "app/headless/GameHost.h"
@@ -14,6 +15,7 @@
 #include "app/headless/StandInAds.h"
 #include "app/sim/Policy.h"
 #include "engine/core/World.h"
+#include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UI.h"
@@ -30,6 +32,12 @@
 namespace app::sim {
 
 namespace {
+
+// "line N: press: NAME is covered by X" (or off screen): a tap that reached something else.
+bool IsMissedTap(const std::string& error) {
+  return error.find(": press: ") != std::string::npos &&
+         (error.find(" is covered by ") != std::string::npos || error.find(" is off screen") != std::string::npos);
+}
 
 namespace fs = std::filesystem;
 
@@ -79,9 +87,27 @@ class SceneObjects {
     }
   }
   void Read(Observation& o) {
+    // Usable: interactable, and a finger at its centre reaches it (nothing covers it), as
+    // the runner's press demands.
+    std::vector<engine::UIControlOnScreen> onScreen;
+    bool collected = false;
+    const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
     for (auto& [name, weak] : _controls) {
       engine::Component* c = weak.Get();
-      if (c && engine::UI::IsInteractable(c)) o.usable.insert(name);
+      if (c && engine::UI::IsInteractable(c)) {
+        if (!collected) {
+          onScreen = engine::UI::CollectControls(*_world);
+          collected = true;
+        }
+        for (const engine::UIControlOnScreen& on : onScreen) {
+          if (on.control != c) continue;
+          engine::Vec2 centre = on.screenRect.center();
+          if (centre.x >= 0 && centre.y >= 0 && centre.x < width && centre.y < height &&
+              engine::UI::HitTest(*_world, centre) == c)
+            o.usable.insert(name);
+          break;
+        }
+      }
       if (c && c->gameObject()->activeInHierarchy()) o.shown.insert(name);
     }
     for (auto& [name, weak] : _panels)
@@ -454,7 +480,11 @@ RunResult PlayRun(const RunConfig& config) {
       if (config.afterFrame) config.afterFrame(runner.framesStepped());
       watcher.AfterFrame(host.world(), runner.framesStepped());
     }
-    if (status == ScenarioRunner::Status::Failed && !watcher.stopped())
+    // A tap on a control that something covered by the time the finger landed (a panel
+    // that opened in the frame between looking and tapping) misses, as a player's would;
+    // the policy looks again. Anything else that fails breaks the run. A policy that kept
+    // tapping what stays covered is caught as stuck or as a soft lock.
+    if (status == ScenarioRunner::Status::Failed && !watcher.stopped() && !IsMissedTap(runner.lastError()))
       watcher.Break("a command failed: " + runner.lastError());
   }
   watcher.Finish();

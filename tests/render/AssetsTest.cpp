@@ -65,7 +65,7 @@ TEST(Assets, EverySpriteAndUnitFrameComesFromTheBakedPages) {
   EXPECT_EQ(Assets::Get().Sprite("no_such_sprite"), nullptr);
 }
 
-TEST(Assets, DecodedUnitPagesStayWithinABudgetAndComeBackWhenNeeded) {
+TEST(Assets, UnitFramesAreDecodedOneByOneAndNotKept) {
   Assets::Get().Unload();
   ca::UnitLook first{ca::UnitKind::Fighter, ca::UnitSide::Player, 1, ca::UnitPose::Walk, 0};
   int ox = 0, oy = 0;
@@ -79,8 +79,8 @@ TEST(Assets, DecodedUnitPagesStayWithinABudgetAndComeBackWhenNeeded) {
           EXPECT_FALSE(Assets::Get().UnitFrame(l, 0, ox, oy).Empty());
           most = std::max(most, Assets::Get().decodedBytes());
         }
-  EXPECT_LE(most, size_t{26} << 20) << "every page decoded stays decoded";
-  // The first page went long ago; its frame reads the same again.
+  EXPECT_EQ(most, 0u) << "a decoded unit frame is kept after it was handed out";
+  // The same frame reads the same again.
   EXPECT_EQ(Assets::Get().UnitFrame(first, 3, ox, oy).rgba, before.rgba);
 }
 
@@ -125,7 +125,7 @@ TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {
   ca::Sound s;
   EXPECT_FALSE(Assets::Get().Clip("hit", s));
   ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites_0.png");
+  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites.pack");
   // A canvas draws around the hole.
   auto canvas = app::Canvas::CreateOffscreen(64, 64);
   ASSERT_NE(canvas, nullptr);
@@ -137,11 +137,11 @@ TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {
 TEST(Assets, ACorruptPageIsLoggedNotFatal) {
   AssetsDirectory restore;
   mftest::TempDir dir;
-  { std::ofstream(dir / "sprites_0.png") << "not a png"; }
+  { std::ofstream(dir / "sprites.pack") << "not a png"; }
   Assets::Get().SetDirectory(dir.Path());
   engine::LogCapture log;
   EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
-  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites_0.png"));
+  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack"));
 }
 
 TEST(Assets, TheBakeIsTheOneCheckedIn) {

@@ -99,6 +99,24 @@ TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {
   EXPECT_TRUE(Assets::Get().SpriteSized("coin", 0, 10).Empty());
 }
 
+TEST(Assets, NineSliceSpritesStretchWithoutASeeThroughMiddle) {
+  // Insets that take a sprite's whole width or height leave its centre nothing to stretch:
+  // drawn larger, its middle shows what lies behind (the chapter bar over the back wall).
+  for (const as::SpriteEntry& s : as::Sprites()) {
+    if (s.slices.Empty()) continue;
+    SCOPED_TRACE(std::string(s.name));
+    EXPECT_LT(s.slices.left + s.slices.right, s.w);
+    EXPECT_LT(s.slices.top + s.slices.bottom, s.h);
+  }
+  // The chapter bar, at its size in the lobby: its back is whole across the middle.
+  auto canvas = app::Canvas::CreateOffscreen(700, 60);
+  ASSERT_NE(canvas, nullptr);
+  canvas->Clear({255, 0, 0, 255});
+  canvas->DrawSprite("bar_back", {0, 0, 700, 60});
+  for (int y : {20, 30, 40})
+    for (int x : {60, 350, 640}) EXPECT_LT(canvas->ReadPixel(x, y).r, 200) << x << "," << y << ": the wall shows through";
+}
+
 TEST(Assets, ClipLengthsComeWithTheIndexAndMatchTheFiles) {
   ASSERT_FALSE(as::Clips().empty());
   for (const as::ClipEntry& c : as::Clips()) {

@@ -77,18 +77,24 @@ const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, in
     f.y = y0;
     f.w = std::max(1, x1 - x0);
     f.h = std::max(1, y1 - y0);
-    ca::Image img = (f.w == box.w && f.h == box.h) ? std::move(box) : ca::Resize(box, f.w, f.h);
+    // Up to a tenth over the baked size the baked pixels are the texture, stretched as they
+    // are copied: resampling them that little changes nothing a player sees, and it would
+    // cost the frame that first needs them.
+    bool asBaked = (f.w == box.w && f.h == box.h) || (size > content::assets::kUnitFrameSize && size * 10 <= content::assets::kUnitFrameSize * 11);
+    ca::Image img = asBaked ? std::move(box) : ca::Resize(box, f.w, f.h);
     // The canvas's own ARGB layout, straight alpha.
     std::vector<uint32_t> argb(img.rgba.size());
     for (size_t i = 0; i < argb.size(); ++i) argb[i] = (img.rgba[i] >> 8) | (img.rgba[i] << 24);
-    f.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, f.w, f.h);
+    f.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    f.texW = img.w;
+    f.texH = img.h;
     if (f.texture) {
-      SDL_UpdateTexture(f.texture, nullptr, argb.data(), f.w * 4);
+      SDL_UpdateTexture(f.texture, nullptr, argb.data(), img.w * 4);
       SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(f.texture, SDL_ScaleModeLinear);
     }
   }
-  size_t bytes = static_cast<size_t>(f.w) * f.h * 4 + 64;
+  size_t bytes = static_cast<size_t>(f.texW) * f.texH * 4 + 64;
   return _frames.Insert(key, f, bytes);
 }
 

@@ -57,6 +57,7 @@ class UnitFrames {
     SDL_Texture* texture = nullptr;
     int x = 0, y = 0, w = 0, h = 0;  // the painted pixels' box inside the square frame
     int size = 0;                    // the square frame's side
+    int texW = 0, texH = 0;          // the texture's own pixels
   };
   const Frame& Get(const content::art::UnitLook& look, int frame, int size);
   void Bind(Canvas& canvas);

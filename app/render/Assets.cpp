@@ -89,11 +89,24 @@ ca::Image Assets::Decode(std::string_view file, unsigned offset, unsigned bytes,
 }
 
 Assets::SpriteImages* Assets::Find(std::string_view name) {
+  ++_clock;
   for (SpriteImages& s : _sprites)
-    if (s.name == name) return &s;
+    if (s.name == name) {
+      s.used = _clock;
+      return &s;
+    }
   const as::SpriteEntry* e = as::FindSprite(name);
   if (!e) return nullptr;
-  SpriteImages images{std::string(name), {}};
+  // The canvas keeps what it makes of a sprite; the decoded pictures used longest ago go
+  // once they pass the budget (a sprite dropped is decoded again when next needed).
+  size_t bytes = decodedBytes();
+  while (bytes > kSpriteBudget && !_sprites.empty()) {
+    auto oldest = std::min_element(_sprites.begin(), _sprites.end(),
+                                   [](const SpriteImages& a, const SpriteImages& b) { return a.used < b.used; });
+    for (const ca::Image& m : oldest->mips) bytes -= m.rgba.size() * 4;
+    _sprites.erase(oldest);
+  }
+  SpriteImages images{std::string(name), {}, _clock};
   ca::Image img = Decode(as::SpriteFile(), e->fileOffset, e->fileBytes, e->region.w, e->region.h);
   if (!img.Empty()) images.mips.push_back(std::move(img));
   _sprites.push_back(std::move(images));

@@ -62,7 +62,10 @@ class Assets {
   struct SpriteImages {
     std::string name;
     std::vector<content::art::Image> mips;  // empty: could not be read
+    uint64_t used = 0;                      // when last asked for
   };
+  static constexpr size_t kSpriteBudget = size_t{4} << 20;
+  uint64_t _clock = 0;
   SpriteImages* Find(std::string_view name);
   content::art::Image Fit(SpriteImages& s, int w, int h);
   std::vector<SpriteImages> _sprites;

@@ -18,8 +18,10 @@ namespace ca = content::art;
 
 namespace {
 
-constexpr size_t kMaxFrameBytes = size_t{384} << 20;
 constexpr size_t kMaxFrames = 8192;
+// Looks a fight may show at once: two kinds, two sides, five levels each.
+constexpr int kLooksInAFight = 20;
+constexpr size_t kMinFrameBytes = size_t{16} << 20;
 
 std::string LookKey(const ca::UnitLook& look, int frame) {
   return std::to_string(static_cast<int>(look.kind)) + ":" + std::to_string(static_cast<int>(look.side)) + ":" +
@@ -37,10 +39,21 @@ int UnitFrames::CanonicalSize(int px) {
   return static_cast<int>(std::ceil(s / 2.0)) * 2;
 }
 
+size_t UnitFrames::FrameBudget(int viewPx) {
+  // Every frame of the poses a fight shows, at both sizes of the view, for each look; a
+  // painted box covers a little over half of its square.
+  int big = CanonicalSize(std::max(viewPx, 8)), small = CanonicalSize(big / 2);
+  int frames = 0;
+  for (ca::UnitPose pose : {ca::UnitPose::Walk, ca::UnitPose::Attack, ca::UnitPose::Idle, ca::UnitPose::Death})
+    frames += content::assets::FramesInPose(pose);
+  size_t perFrame = (static_cast<size_t>(big) * big + static_cast<size_t>(small) * small) * 4 * 6 / 10 + 128;
+  return std::max(kMinFrameBytes, perFrame * static_cast<size_t>(frames) * kLooksInAFight);
+}
+
 int UnitFrameIndex(ca::UnitPose pose, float phase) { return content::assets::FrameAtPhase(pose, phase); }
 
 UnitFrames::UnitFrames()
-    : _frames(kMaxFrames, kMaxFrameBytes, [](Frame& f) {
+    : _frames(kMaxFrames, kMinFrameBytes, [](Frame& f) {
         if (f.texture && !g_forget) SDL_DestroyTexture(f.texture);
       }) {}
 
@@ -133,6 +146,7 @@ void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx,
   int frame = UnitFrameIndex(look.pose, look.phase);
   int big = CanonicalSize(std::max(framePx, viewPx));
   int small = CanonicalSize(big / 2);
+  if (size_t budget = FrameBudget(viewPx > 0 ? viewPx : framePx); budget > _frames.MaxBytes()) _frames.SetMaxBytes(budget);
   const Frame& f = Get(look, frame, small >= framePx ? small : big);
   float k = static_cast<float>(framePx) / ca::kUnitFrameH;
   if (f.texture) {

@@ -48,6 +48,11 @@ class UnitFrames {
   void ReleaseTextures();
 
   size_t paintedFrames() const { return _painted; }
+  size_t textureBytes() const { return _frames.Bytes(); }
+
+  // The bytes of frames kept for a view whose nearest unit is viewPx: what a fight of the
+  // most looks draws there (the cache grows to it and not beyond).
+  static size_t FrameBudget(int viewPx);
 
   // The smallest size of the 30% ladder at or above px.
   static int CanonicalSize(int px);

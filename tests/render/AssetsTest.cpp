@@ -84,6 +84,20 @@ TEST(Assets, UnitFramesAreDecodedOneByOneAndNotKept) {
   EXPECT_EQ(Assets::Get().UnitFrame(first, 3, ox, oy).rgba, before.rgba);
 }
 
+TEST(Assets, DecodedSpritesStayWithinABudgetAndComeBackTheSame) {
+  Assets::Get().Unload();
+  ca::Image coin = Assets::Get().SpriteSized("coin", 50, 50);
+  size_t most = 0, largest = 0;
+  for (const as::SpriteEntry& s : as::Sprites()) {
+    ASSERT_FALSE(Assets::Get().SpriteSized(s.name, s.w / 2 + 1, s.h / 2 + 1).Empty()) << s.name;
+    most = std::max(most, Assets::Get().decodedBytes());
+    largest = std::max(largest, static_cast<size_t>(s.w) * s.h * 4);
+  }
+  EXPECT_LE(most, (size_t{4} << 20) + largest) << "every sprite decoded stays decoded";
+  // The coin went long ago; it is decoded again to the same pixels.
+  EXPECT_EQ(Assets::Get().SpriteSized("coin", 50, 50).rgba, coin.rgba);
+}
+
 TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {
   ca::Image coin = Assets::Get().SpriteSized("coin", 40, 30);
   EXPECT_EQ(coin.w, 40);

@@ -10,6 +10,7 @@
 #include "app/render/Assets.h"
 #include "app/render/Canvas.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
 #include "content/audio/AudioBuilder.h"
 #include "engine/platform/Log.h"
 #include "tests/render/TestEnvironment.h"
@@ -96,6 +97,15 @@ TEST(Assets, DecodedSpritesStayWithinABudgetAndComeBackTheSame) {
   EXPECT_LE(most, (size_t{4} << 20) + largest) << "every sprite decoded stays decoded";
   // The coin went long ago; it is decoded again to the same pixels.
   EXPECT_EQ(Assets::Get().SpriteSized("coin", 50, 50).rgba, coin.rgba);
+}
+
+TEST(Assets, TypedSpriteIdsNameTheirOwnSprites) {
+  namespace sprite = as::sprite;
+  EXPECT_EQ(as::SpriteName(sprite::coin), "coin");
+  EXPECT_EQ(as::SpriteName(sprite::bar_back), "bar_back");
+  EXPECT_EQ(as::SpriteName(sprite::card_archer_10), "card_archer_10");
+  EXPECT_EQ(as::SpriteName(as::kNoSprite), "");
+  EXPECT_EQ(as::SpriteName(as::SpriteId{static_cast<uint16_t>(as::Sprites().size())}), "");
 }
 
 TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {

@@ -74,11 +74,13 @@ ca::Image Assets::Decode(std::string_view file, unsigned offset, unsigned bytes,
   std::vector<char> data(bytes);
   std::ifstream in(path, std::ios::binary);
   if (in && in.seekg(offset) && in.read(data.data(), static_cast<std::streamsize>(data.size())))
-    if (SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())))
+    if (SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()))) {
       if (SDL_Surface* s = IMG_LoadPNG_RW(rw)) {
         img = FromSurface(s);
         SDL_FreeSurface(s);
       }
+      SDL_RWclose(rw);
+    }
   if (img.Empty() || img.w != w || img.h != h) {
     // Logged once: the file is not read again until the directory changes.
     engine::Log::Write("Assets: cannot read " + path);

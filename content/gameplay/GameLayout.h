@@ -16,11 +16,6 @@ inline constexpr int kBoardLayer = 8;
 inline constexpr Vec3 kCameraPosition{0, 18.0f, -12.0f};
 inline constexpr Vec3 kCameraLookAt{0, 0, 4.0f};
 inline constexpr float kCameraFieldOfView = 60;
-// The fight's view: steeper and closer over where the armies meet, so they fill the screen
-// the empty board leaves.
-inline constexpr Vec3 kFightCameraPosition{0, 17.0f, -5.0f};
-inline constexpr Vec3 kFightCameraLookAt{0, 0, 5.0f};
-inline constexpr float kFightCameraFieldOfView = 58;
 
 // Board: 3 rows of 5, slot 0 at the front left; rows run away from the camera.
 inline constexpr int kBoardColumns = 5;

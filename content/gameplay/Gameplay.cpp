@@ -50,13 +50,6 @@ engine::Camera* BuildCamera(engine::World& w) {
   auto* cam = go->AddComponent<engine::Camera>();
   cam->fieldOfView = layout::kCameraFieldOfView;
   cam->backgroundColor = {0.12f, 0.13f, 0.16f, 1};
-  auto* framing = go->AddComponent<content::FightFraming>();
-  framing->lobbyPosition = layout::kCameraPosition;
-  framing->lobbyLookAt = layout::kCameraLookAt;
-  framing->lobbyFieldOfView = layout::kCameraFieldOfView;
-  framing->fightPosition = layout::kFightCameraPosition;
-  framing->fightLookAt = layout::kFightCameraLookAt;
-  framing->fightFieldOfView = layout::kFightCameraFieldOfView;
   return cam;
 }
 

@@ -92,19 +92,4 @@ void SlotBody::LateUpdate() {
   if (body->enabled() != occupied) body->SetEnabled(occupied);
 }
 
-void FightFraming::LateUpdate() {
-  const game::GameController* gc = game::GameController::Instante();
-  float target = gc && gc->gameState == game::GameState::Fight ? 1.0f : 0.0f;
-  float dt = engine::Time::deltaTime();
-  if (!std::isfinite(dt) || dt < 0) dt = 0;
-  float k = easeSeconds > 0 ? 1.0f - std::exp(-dt / easeSeconds) : 1.0f;
-  _amount += (target - _amount) * k;
-  if (std::fabs(target - _amount) < 1e-3f) _amount = target;
-  auto mix = [&](engine::Vec3 a, engine::Vec3 b) { return a + (b - a) * _amount; };
-  transform().SetPosition(mix(lobbyPosition, fightPosition));
-  transform().LookAt(mix(lobbyLookAt, fightLookAt));
-  if (auto* cam = gameObject()->GetComponent<engine::Camera>())
-    cam->fieldOfView = lobbyFieldOfView + (fightFieldOfView - lobbyFieldOfView) * _amount;
-}
-
 }  // namespace content

@@ -89,22 +89,4 @@ class SlotBody : public engine::Component {
   void LateUpdate() override;
 };
 
-// On the main camera: frames the fight. In the lobby the camera shows the board and the
-// room ahead; once the armies fight (the board is empty then) it eases to a steeper, closer
-// view of where they meet, and back when the lobby returns. Distances in the world stay as
-// they are: only the view changes.
-class FightFraming : public engine::Component {
- public:
-  engine::Vec3 lobbyPosition, lobbyLookAt;
-  engine::Vec3 fightPosition, fightLookAt;
-  float fightFieldOfView = 60, lobbyFieldOfView = 60;
-  float easeSeconds = 0.35f;  // time constant of the move
-  void LateUpdate() override;
-  // 0: the lobby view, 1: the fight view.
-  float amount() const { return _amount; }
-
- private:
-  float _amount = 0;
-};
-
 }  // namespace content

@@ -6,7 +6,6 @@
 #include "WindowTestSupport.h"
 #include "app/render/Assets.h"
 #include "content/assets/AssetIndex.h"
-#include "content/gameplay/GameLayout.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/visuals/Visuals.h"
 #include "engine/physics/Physics.h"
@@ -132,34 +131,6 @@ TEST(UnitLayout, InAFightBarsSitOverTheUnitsAndHitsShow) {
   }
   EXPECT_GT(bars, 0) << "no hurt unit shows a bar";
   EXPECT_GT(hits, 0);
-}
-
-TEST(UnitLayout, AFightFillsTheScreenAndTheLobbyViewComesBack) {
-  GameRun run;
-  ASSERT_TRUE(run.Run(kToLobby + std::string(kToFight) + "frames 150\n"));
-  ASSERT_EQ(game::GameController::Instante()->gameState, game::GameState::Fight);
-  app::Canvas& c = run.Frame();
-  // Both armies, top of the farthest head to the nearest feet, over a good part of the
-  // screen height, every unit inside it from side to side.
-  float top = 1e9f, bottom = -1e9f;
-  int units = 0;
-  for (const auto& u : run.renderer().drawnUnits()) {
-    top = std::min(top, u.box.y);
-    bottom = std::max(bottom, u.feet.y);
-    EXPECT_GE(u.box.x, -u.box.w * 0.25f);
-    EXPECT_LE(u.box.x + u.box.w, c.Width() + u.box.w * 0.25f);
-    ++units;
-  }
-  ASSERT_GT(units, 2);
-  EXPECT_GT((bottom - top) / static_cast<float>(c.Height()), 0.33f) << "the fight is a strip across the middle";
-  // The lobby's camera is the board's: back where it was once the fight is over.
-  auto* framing = run.world().FindObjectOfType<content::FightFraming>();
-  ASSERT_NE(framing, nullptr);
-  EXPECT_GT(framing->amount(), 0.99f);
-  ASSERT_TRUE(run.Run("until visible=ResultPanel 120\nframes 150\npress NextButton NoThanksButton ClaimButton\nuntil state=Lobby 60\nframes 60\n"));
-  EXPECT_EQ(framing->amount(), 0.0f);
-  engine::Vec3 at = framing->transform().position();
-  EXPECT_NEAR(at.z, content::layout::kCameraPosition.z, 1e-3f);
 }
 
 TEST(UnitLayout, AHitFlashesTheUnitAndRaisesItsDamage) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
@@ -37,19 +38,6 @@ ca::Image FromSurface(SDL_Surface* loaded) {
   }
   SDL_FreeSurface(s);
   return img;
-}
-
-ca::Image Cut(const ca::Image& page, const as::Region& r) {
-  ca::Image out;
-  if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > page.w || r.y + r.h > page.h) return out;
-  out.w = r.w;
-  out.h = r.h;
-  out.rgba.resize(static_cast<size_t>(r.w) * r.h);
-  for (int j = 0; j < r.h; ++j) {
-    auto from = page.rgba.begin() + static_cast<std::ptrdiff_t>(r.y + j) * page.w + r.x;
-    std::copy(from, from + r.w, out.rgba.begin() + static_cast<std::ptrdiff_t>(j) * r.w);
-  }
-  return out;
 }
 
 }  // namespace
@@ -89,49 +77,51 @@ const std::string& Assets::Directory() {
   return _dir;
 }
 
-const ca::Image* Assets::LoadPage(const std::string& file) {
-  ++_clock;
-  for (PageEntry& p : _pages)
-    if (p.file == file) {
-      p.used = _clock;
-      return p.image.get();
+ca::Image Assets::Decode(std::string_view file, unsigned offset, unsigned bytes, int w, int h) {
+  std::string name(file);
+  if (bytes == 0 || _badFiles.count(name)) return {};
+  std::string path = (std::filesystem::path(Directory()) / name).string();
+  ca::Image img;
+  std::vector<char> data(bytes);
+  std::ifstream in(path, std::ios::binary);
+  if (in && in.seekg(offset) && in.read(data.data(), static_cast<std::streamsize>(data.size())))
+    if (SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()))) {
+      if (SDL_Surface* s = IMG_LoadPNG_RW(rw)) {
+        img = FromSurface(s);
+        SDL_FreeSurface(s);
+      }
+      SDL_RWclose(rw);
     }
-  PageEntry page{file, nullptr, file.rfind("unit_", 0) == 0, _clock};
-  std::string path = (std::filesystem::path(Directory()) / file).string();
-  if (SDL_Surface* s = IMG_Load(path.c_str())) {
-    page.image = std::make_unique<ca::Image>(FromSurface(s));
-    SDL_FreeSurface(s);
-    if (page.image->Empty()) page.image.reset();
+  if (img.Empty() || img.w != w || img.h != h) {
+    // Logged once: the file is not read again until the directory changes.
+    engine::Log::Write("Assets: cannot read " + path);
+    _badFiles.insert(name);
+    return {};
   }
-  if (!page.image) engine::Log::Write("Assets: cannot read " + path);
-  // Over budget, the unit pages used longest ago go first (a failed read stays remembered).
-  size_t bytes = page.unit && page.image ? page.image->rgba.size() * 4 : 0;
-  for (const PageEntry& p : _pages)
-    if (p.unit && p.image) bytes += p.image->rgba.size() * 4;
-  while (bytes > kUnitPageBudget) {
-    auto oldest = _pages.end();
-    for (auto it = _pages.begin(); it != _pages.end(); ++it)
-      if (it->unit && it->image && (oldest == _pages.end() || it->used < oldest->used)) oldest = it;
-    if (oldest == _pages.end()) break;
-    bytes -= oldest->image->rgba.size() * 4;
-    _pages.erase(oldest);
-  }
-  _pages.push_back(std::move(page));
-  return _pages.back().image.get();
+  return img;
 }
 
 Assets::SpriteImages* Assets::Find(std::string_view name) {
+  ++_clock;
   for (SpriteImages& s : _sprites)
-    if (s.name == name) return &s;
+    if (s.name == name) {
+      s.used = _clock;
+      return &s;
+    }
   const as::SpriteEntry* e = as::FindSprite(name);
   if (!e) return nullptr;
-  auto pages = as::SpritePages();
-  SpriteImages images{std::string(name), {}};
-  if (e->region.page >= 0 && static_cast<size_t>(e->region.page) < pages.size())
-    if (const ca::Image* page = LoadPage(std::string(pages[static_cast<size_t>(e->region.page)]))) {
-      ca::Image img = Cut(*page, e->region);
-      if (!img.Empty()) images.mips.push_back(std::move(img));
-    }
+  // The canvas keeps what it makes of a sprite; the decoded pictures used longest ago go
+  // once they pass the budget (a sprite dropped is decoded again when next needed).
+  size_t bytes = decodedBytes();
+  while (bytes > kSpriteBudget && !_sprites.empty()) {
+    auto oldest = std::min_element(_sprites.begin(), _sprites.end(),
+                                   [](const SpriteImages& a, const SpriteImages& b) { return a.used < b.used; });
+    for (const ca::Image& m : oldest->mips) bytes -= m.rgba.size() * 4;
+    _sprites.erase(oldest);
+  }
+  SpriteImages images{std::string(name), {}, _clock};
+  ca::Image img = Decode(as::SpriteFile(), e->fileOffset, e->fileBytes, e->region.w, e->region.h);
+  if (!img.Empty()) images.mips.push_back(std::move(img));
   _sprites.push_back(std::move(images));
   return &_sprites.back();
 }
@@ -180,11 +170,13 @@ ca::Image Assets::UnitFrame(const ca::UnitLook& look, int frame, int& offsetX, i
   auto p = static_cast<ca::UnitPose>(pose);
   frame = std::clamp(frame, 0, as::FramesInPose(p) - 1);
   const as::UnitFrameEntry& e = as::UnitFrame(lookIndex, as::PoseFrameOffset(p) + frame);
-  const ca::Image* page = LoadPage(std::string(as::UnitPage(lookIndex, p)));
-  if (!page) return {};
+  // Only this frame's bytes are read and decoded; the picture is not kept (the renderer
+  // keeps what it makes of it).
+  ca::Image img = Decode(as::UnitFile(lookIndex), e.fileOffset, e.fileBytes, e.region.w, e.region.h);
+  if (img.Empty()) return {};
   offsetX = e.offsetX;
   offsetY = e.offsetY;
-  return Cut(*page, e.region);
+  return img;
 }
 
 bool Assets::Clip(std::string_view name, ca::Sound& out) {
@@ -219,15 +211,13 @@ bool Assets::Clip(std::string_view name, ca::Sound& out) {
 
 size_t Assets::decodedBytes() const {
   size_t n = 0;
-  for (const PageEntry& p : _pages)
-    if (p.image) n += p.image->rgba.size() * 4;
   for (const SpriteImages& s : _sprites)
     for (const ca::Image& m : s.mips) n += m.rgba.size() * 4;
   return n;
 }
 
 void Assets::Unload() {
-  _pages.clear();
+  _badFiles.clear();
   _sprites.clear();
 }
 

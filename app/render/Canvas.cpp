@@ -21,9 +21,13 @@ namespace ca = content::art;
 namespace {
 
 constexpr size_t kMaxTextures = 4096;
-constexpr size_t kMaxTextureBytes = size_t{192} << 20;
 constexpr size_t kMaxTexts = 1024;
-constexpr size_t kMaxTextBytes = size_t{48} << 20;
+
+// What a screen's drawing keeps, in screens' worth of pixels: the room's floor layer, the
+// panels, masks and sprites of the UI (pictures and texts), with room for the next screen's.
+size_t ScreenBytes(int w, int h) { return static_cast<size_t>(std::max(w, 1)) * static_cast<size_t>(std::max(h, 1)) * 4; }
+size_t TextureBudget(int w, int h) { return std::max(size_t{16} << 20, 6 * ScreenBytes(w, h)); }
+size_t TextBudget(int w, int h) { return std::max(size_t{8} << 20, 2 * ScreenBytes(w, h)); }
 
 int Round(float v) { return engine::RoundToInt(v); }
 float Quant(float v, float step) { return static_cast<float>(std::nearbyint(v / step)) * step; }
@@ -120,8 +124,8 @@ Canvas::Canvas(SDL_Renderer* renderer, SDL_Surface* surface, int w, int h, bool 
       _w(w),
       _h(h),
       _ownsRenderer(owned),
-      _textures(kMaxTextures, kMaxTextureBytes, [](Tex& t) { if (t.tex) SDL_DestroyTexture(t.tex); }),
-      _texts(kMaxTexts, kMaxTextBytes, [](Tex& t) { if (t.tex) SDL_DestroyTexture(t.tex); }) {
+      _textures(kMaxTextures, TextureBudget(w, h), [](Tex& t) { if (t.tex) SDL_DestroyTexture(t.tex); }),
+      _texts(kMaxTexts, TextBudget(w, h), [](Tex& t) { if (t.tex) SDL_DestroyTexture(t.tex); }) {
   if (TTF_Init() != 0) engine::Log::Write(std::string("Canvas: cannot start the font engine: ") + TTF_GetError());
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }

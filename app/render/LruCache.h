@@ -39,6 +39,13 @@ class LruCache {
     return _items.front().value;
   }
 
+  // A new byte bound; entries used longest ago go until the cache is within it.
+  void SetMaxBytes(size_t maxBytes) {
+    _maxBytes = maxBytes;
+    while (_items.size() > 1 && _bytes > _maxBytes) Remove(std::prev(_items.end()));
+  }
+  size_t MaxBytes() const { return _maxBytes; }
+
   void Clear() {
     while (!_items.empty()) Remove(std::prev(_items.end()));
   }

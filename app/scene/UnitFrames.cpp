@@ -18,8 +18,10 @@ namespace ca = content::art;
 
 namespace {
 
-constexpr size_t kMaxFrameBytes = size_t{384} << 20;
 constexpr size_t kMaxFrames = 8192;
+// Looks a fight may show at once: two kinds, two sides, five levels each.
+constexpr int kLooksInAFight = 20;
+constexpr size_t kMinFrameBytes = size_t{16} << 20;
 
 std::string LookKey(const ca::UnitLook& look, int frame) {
   return std::to_string(static_cast<int>(look.kind)) + ":" + std::to_string(static_cast<int>(look.side)) + ":" +
@@ -37,10 +39,21 @@ int UnitFrames::CanonicalSize(int px) {
   return static_cast<int>(std::ceil(s / 2.0)) * 2;
 }
 
+size_t UnitFrames::FrameBudget(int viewPx) {
+  // Every frame of the poses a fight shows, at both sizes of the view, for each look; a
+  // painted box covers a little over half of its square.
+  int big = CanonicalSize(std::max(viewPx, 8)), small = CanonicalSize(big / 2);
+  int frames = 0;
+  for (ca::UnitPose pose : {ca::UnitPose::Walk, ca::UnitPose::Attack, ca::UnitPose::Idle, ca::UnitPose::Death})
+    frames += content::assets::FramesInPose(pose);
+  size_t perFrame = (static_cast<size_t>(big) * big + static_cast<size_t>(small) * small) * 4 * 6 / 10 + 128;
+  return std::max(kMinFrameBytes, perFrame * static_cast<size_t>(frames) * kLooksInAFight);
+}
+
 int UnitFrameIndex(ca::UnitPose pose, float phase) { return content::assets::FrameAtPhase(pose, phase); }
 
 UnitFrames::UnitFrames()
-    : _frames(kMaxFrames, kMaxFrameBytes, [](Frame& f) {
+    : _frames(kMaxFrames, kMinFrameBytes, [](Frame& f) {
         if (f.texture && !g_forget) SDL_DestroyTexture(f.texture);
       }) {}
 
@@ -77,18 +90,24 @@ const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, in
     f.y = y0;
     f.w = std::max(1, x1 - x0);
     f.h = std::max(1, y1 - y0);
-    ca::Image img = (f.w == box.w && f.h == box.h) ? std::move(box) : ca::Resize(box, f.w, f.h);
+    // Up to a tenth over the baked size the baked pixels are the texture, stretched as they
+    // are copied: resampling them that little changes nothing a player sees, and it would
+    // cost the frame that first needs them.
+    bool asBaked = (f.w == box.w && f.h == box.h) || (size > content::assets::kUnitFrameSize && size * 10 <= content::assets::kUnitFrameSize * 11);
+    ca::Image img = asBaked ? std::move(box) : ca::Resize(box, f.w, f.h);
     // The canvas's own ARGB layout, straight alpha.
     std::vector<uint32_t> argb(img.rgba.size());
     for (size_t i = 0; i < argb.size(); ++i) argb[i] = (img.rgba[i] >> 8) | (img.rgba[i] << 24);
-    f.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, f.w, f.h);
+    f.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, img.w, img.h);
+    f.texW = img.w;
+    f.texH = img.h;
     if (f.texture) {
-      SDL_UpdateTexture(f.texture, nullptr, argb.data(), f.w * 4);
+      SDL_UpdateTexture(f.texture, nullptr, argb.data(), img.w * 4);
       SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
       SDL_SetTextureScaleMode(f.texture, SDL_ScaleModeLinear);
     }
   }
-  size_t bytes = static_cast<size_t>(f.w) * f.h * 4 + 64;
+  size_t bytes = static_cast<size_t>(f.texW) * f.texH * 4 + 64;
   return _frames.Insert(key, f, bytes);
 }
 
@@ -127,6 +146,7 @@ void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx,
   int frame = UnitFrameIndex(look.pose, look.phase);
   int big = CanonicalSize(std::max(framePx, viewPx));
   int small = CanonicalSize(big / 2);
+  if (size_t budget = FrameBudget(viewPx > 0 ? viewPx : framePx); budget > _frames.MaxBytes()) _frames.SetMaxBytes(budget);
   const Frame& f = Get(look, frame, small >= framePx ? small : big);
   float k = static_cast<float>(framePx) / ca::kUnitFrameH;
   if (f.texture) {

@@ -48,6 +48,11 @@ class UnitFrames {
   void ReleaseTextures();
 
   size_t paintedFrames() const { return _painted; }
+  size_t textureBytes() const { return _frames.Bytes(); }
+
+  // The bytes of frames kept for a view whose nearest unit is viewPx: what a fight of the
+  // most looks draws there (the cache grows to it and not beyond).
+  static size_t FrameBudget(int viewPx);
 
   // The smallest size of the 30% ladder at or above px.
   static int CanonicalSize(int px);
@@ -57,6 +62,7 @@ class UnitFrames {
     SDL_Texture* texture = nullptr;
     int x = 0, y = 0, w = 0, h = 0;  // the painted pixels' box inside the square frame
     int size = 0;                    // the square frame's side
+    int texW = 0, texH = 0;          // the texture's own pixels
   };
   const Frame& Get(const content::art::UnitLook& look, int frame, int size);
   void Bind(Canvas& canvas);

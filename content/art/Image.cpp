@@ -52,7 +52,10 @@ void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst
     }
     AddSpan(a, b, sw, xs[static_cast<size_t>(x)]);
   }
+  // Separable: each destination row first sums its source rows per source column, then
+  // each destination pixel sums its columns of that row.
   std::vector<std::pair<int, float>> ys;
+  std::vector<Premul> row(static_cast<size_t>(sw));
   for (int y = 0; y < dh; ++y) {
     float a = y * fy, b = (y + 1) * fy;
     if (fy < 1.0f) {
@@ -61,27 +64,40 @@ void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst
       b = c + 1.0f;
     }
     AddSpan(a, b, sh, ys);
+    std::fill(row.begin(), row.end(), Premul{});
+    float wy = 0;
+    for (auto [iy, w] : ys) {
+      const uint32_t* from = src.rgba.data() + static_cast<size_t>(sy + iy) * src.w + sx;
+      for (int ix = 0; ix < sw; ++ix) {
+        Premul p = Load(from[ix]);
+        Premul& r = row[static_cast<size_t>(ix)];
+        r.r += p.r * w;
+        r.g += p.g * w;
+        r.b += p.b * w;
+        r.a += p.a * w;
+      }
+      wy += w;
+    }
+    uint32_t* to = dst.rgba.data() + static_cast<size_t>(dy + y) * dst.w + dx;
     for (int x = 0; x < dw; ++x) {
       Premul acc;
       float wsum = 0;
-      for (auto [iy, wy] : ys) {
-        for (auto [ix, wx] : xs[static_cast<size_t>(x)]) {
-          float w = wx * wy;
-          Premul p = Load(src.rgba[static_cast<size_t>(sy + iy) * src.w + (sx + ix)]);
-          acc.r += p.r * w;
-          acc.g += p.g * w;
-          acc.b += p.b * w;
-          acc.a += p.a * w;
-          wsum += w;
-        }
+      for (auto [ix, wx] : xs[static_cast<size_t>(x)]) {
+        const Premul& p = row[static_cast<size_t>(ix)];
+        acc.r += p.r * wx;
+        acc.g += p.g * wx;
+        acc.b += p.b * wx;
+        acc.a += p.a * wx;
+        wsum += wx;
       }
+      wsum *= wy;
       if (wsum > 0) {
         acc.r /= wsum;
         acc.g /= wsum;
         acc.b /= wsum;
         acc.a /= wsum;
       }
-      dst.rgba[static_cast<size_t>(dy + y) * dst.w + (dx + x)] = Store(acc);
+      to[x] = Store(acc);
     }
   }
 }

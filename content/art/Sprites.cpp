@@ -342,8 +342,8 @@ const std::vector<Entry>& Registry() {
         {{"wheel", 512, 512, {}, {256, 256}}, DrawWheel},
         {{"needle", 64, 128, {}, {32, 96}}, DrawNeedle},
         {{"hand", 128, 160, {}, {54, 8}}, DrawHand},
-        {{"health_bar_bg", 128, 24, {12, 12, 12, 12}, {64, 12}}, DrawHealthBarBg},
-        {{"health_bar_fill", 128, 18, {9, 9, 9, 9}, {64, 9}}, DrawHealthBarFill},
+        {{"health_bar_bg", 128, 24, {12, 8, 12, 8}, {64, 12}}, DrawHealthBarBg},
+        {{"health_bar_fill", 128, 18, {9, 6, 9, 6}, {64, 9}}, DrawHealthBarFill},
         {{"lock", 96, 112, {}, {48, 56}}, DrawLock},
         {{"star", 128, 128, {}, {64, 64}}, DrawStar},
         {{"settings_gear", 128, 128, {}, {64, 64}}, DrawGear},
@@ -355,8 +355,9 @@ const std::vector<Entry>& Registry() {
         {{"slot_dotted", 128, 128, {}, {64, 64}}, MF_FN(DrawSlot(p, true))},
         {{"cloud", 192, 112, {}, {96, 56}}, DrawCloud},
         // The names the scenes give some of the pictures above.
-        {{"bar_back", 128, 24, {12, 12, 12, 12}, {64, 12}}, DrawHealthBarBg},
-        {{"bar_fill", 128, 18, {9, 9, 9, 9}, {64, 9}}, DrawHealthBarFill},
+        // Drawn taller than baked (the chapter bar), so the ends keep a middle row to stretch.
+        {{"bar_back", 128, 24, {12, 8, 12, 8}, {64, 12}}, DrawHealthBarBg},
+        {{"bar_fill", 128, 18, {9, 6, 9, 6}, {64, 9}}, DrawHealthBarFill},
         {{"gear", 128, 128, {}, {64, 64}}, DrawGear},
         {{"cards", 128, 128, {}, {64, 64}}, DrawBook},
         {{"modes", 128, 128, {}, {64, 64}}, DrawStar},

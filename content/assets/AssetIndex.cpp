@@ -1,4 +1,5 @@
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,11 @@ const SpriteEntry* FindSprite(std::string_view name) {
   for (const SpriteEntry& s : Sprites())
     if (s.name == name) return &s;
   return nullptr;
+}
+
+std::string_view SpriteName(SpriteId id) {
+  auto all = Sprites();
+  return id.index < all.size() ? all[id.index].name : std::string_view();
 }
 
 const ClipEntry* FindClip(std::string_view name) {

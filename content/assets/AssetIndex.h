@@ -1,6 +1,6 @@
 #pragma once
-// The index of the baked art and sounds: where each sprite and unit frame sits in its
-// atlas page, each sprite's design size, slice insets and pivot, and each clip's file and
+// The index of the baked art and sounds: where each sprite's and unit frame's PNG sits in
+// its packed file, each sprite's design size, slice insets and pivot, and each clip's file and
 // length. The bake tool writes the tables at build time; the game reads them to load and
 // draw the atlases, and to learn a clip's length without decoding it.
 #include <span>
@@ -42,7 +42,7 @@ int FrameAtPhase(art::UnitPose pose, float phase);
 
 struct Region {
   int page = 0;
-  int x = 0, y = 0, w = 0, h = 0;  // in the page's pixels
+  int x = 0, y = 0, w = 0, h = 0;  // pixels; each picture is its own image (page, x, y are 0)
 };
 
 struct SpriteEntry {
@@ -50,12 +50,14 @@ struct SpriteEntry {
   int w = 0, h = 0;        // the design size (the size it is baked at)
   art::SliceInsets slices; // design pixels; non-empty for 9-slice sprites
   engine::Vec2 pivot;      // design pixels
-  Region region;
+  Region region;           // w, h: the baked picture's size
+  unsigned fileOffset = 0, fileBytes = 0;  // its PNG inside SpriteFile()
 };
 
 struct UnitFrameEntry {
-  Region region;           // the painted box on its look and pose's page
+  Region region;           // the painted box (w, h; a frame is a picture of its own)
   int offsetX = 0, offsetY = 0;  // the box's top-left inside the kUnitFrameSize square
+  unsigned fileOffset = 0, fileBytes = 0;  // the frame's PNG inside its look's file (0 bytes: nothing painted)
 };
 
 struct ClipEntry {
@@ -67,15 +69,15 @@ struct ClipEntry {
   float Seconds() const { return rate > 0 ? static_cast<float>(samples) / static_cast<float>(rate) : 0.0f; }
 };
 
-// Every sprite in a stable order; the atlas pages' file names.
+// Every sprite in a stable order; the file of their PNG images, one after another.
 std::span<const SpriteEntry> Sprites();
-std::span<const std::string_view> SpritePages();
+std::string_view SpriteFile();
 // Null for an unknown name.
 const SpriteEntry* FindSprite(std::string_view name);
 
-// The page of a unit look's pose, and the look's frames (kFramesPerLook, pose by pose, each
-// on its pose's page).
-std::string_view UnitPage(int lookIndex, art::UnitPose pose);
+// A unit look's file (its frames' PNG images one after another), and the look's frames
+// (kFramesPerLook, pose by pose), each with its byte range in that file.
+std::string_view UnitFile(int lookIndex);
 const UnitFrameEntry& UnitFrame(int lookIndex, int frameInLook);
 
 std::span<const ClipEntry> Clips();

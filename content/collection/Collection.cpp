@@ -89,7 +89,7 @@ game::CollectionCard* BuildCard(engine::World& w, GameObject* list, EntityType t
   card->lockedPanel = Node(w, "LockedPanel", go, kStretch);
   AddImage(card->lockedPanel, kCardBack);
   GameObject* lock = Node(w, "Lock", card->lockedPanel, At({0.5f, 0.5f}, {0, 20}, {80, 94}));
-  AddImage(lock, "lock");
+  AddImage(lock, sprite::lock);
   AddText(w, go, "LevelText", "LVL " + std::to_string(level), 32, At({0.5f, 0}, {0, 35}, {170, 44}))->bold = true;
   card->damageText = StatRow(w, go, "DamageText", "DMG", {0.5f, 0}, {0, -30}, 30);
   card->healthText = StatRow(w, go, "HealthText", "HP", {0.5f, 0}, {0, -72}, 30);
@@ -106,7 +106,7 @@ game::CollectionPanel* BuildCollectionScreen(engine::World& w, GameObject* canva
   cp->cardsKnob = Badge(w, collectionButton, "CardsKnob", nullptr);
 
   GameObject* screen = Node(w, "CollectionPanel", canvas, kStretch, false);
-  AddImage(screen, "panel", kScreen, true);
+  AddImage(screen, sprite::panel, kScreen, true);
   cp->panel = screen;
   AddText(w, screen, "CollectionTitle", "COLLECTION", 84, At({0.5f, 1}, {0, -160}, {900, 120}))->bold = true;
 
@@ -129,7 +129,7 @@ game::CollectionPanel* BuildCollectionScreen(engine::World& w, GameObject* canva
   }
 
   cp->openedCardsInfo = AddText(w, screen, "OpenedCardsInfo", "", 46, At({0.5f, 0.5f}, {0, -500}, {900, 70}));
-  engine::Button* close = AddButton(w, screen, "CollectionCloseButton", At({0.5f, 0}, {0, 180}, {420, 140}), "button_orange",
+  engine::Button* close = AddButton(w, screen, "CollectionCloseButton", At({0.5f, 0}, {0, 180}, {420, 140}), sprite::button_orange,
                                     "CLOSE");
   close->onClick.AddListener([cp] { cp->CloseCollectionPanel(); });
   collectionButton->GetComponent<engine::Button>()->onClick.AddListener([cp] { cp->OpenCollectionPanel(); });
@@ -151,7 +151,7 @@ game::CardInfoPanel* BuildCardInfo(engine::World& w, GameObject* canvas) {
   info->healthText = StatRow(w, go, "CardHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
   info->levelText = AddText(w, go, "CardLevelText", "", 56, At({0.5f, 0.5f}, {0, 57}, {340, 80}));
   info->levelText->bold = true;
-  engine::Button* button = AddButton(w, go, "CardInfoButton", At({0.5f, 0.5f}, {0, -430}, {480, 150}), "button_green", "");
+  engine::Button* button = AddButton(w, go, "CardInfoButton", At({0.5f, 0.5f}, {0, -430}, {480, 150}), sprite::button_green, "");
   info->buttonText = AddText(w, button->gameObject(), "CardInfoButtonText", "OK", 56);
   button->onClick.AddListener([info] { info->CloseCardInfo(); });
   return info;
@@ -173,7 +173,7 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
   offer->healthText = StatRow(w, screen, "BonusHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
   offer->levelText = AddText(w, screen, "BonusLevelText", "", 56, At({0.5f, 0.5f}, {0, 57}, {340, 80}));
   offer->levelText->bold = true;
-  engine::Button* getIt = AddButton(w, screen, "BonusGetItButton", At({0.5f, 0.5f}, {0, -430}, {520, 150}), "claim_ready", "GET IT!");
+  engine::Button* getIt = AddButton(w, screen, "BonusGetItButton", At({0.5f, 0.5f}, {0, -430}, {520, 150}), sprite::claim_ready, "GET IT!");
   offer->claimBtn = getIt->gameObject()->GetComponent<engine::Image>();
   offer->claimButtonSprites = {"claim_ready", "claim_unready"};
   offer->claimBtnAnim = getIt->gameObject()->AddComponent<engine::Animator>();

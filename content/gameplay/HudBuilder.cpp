@@ -38,7 +38,7 @@ namespace {
 
 void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   GameObject* panel = Node(w, "ResultPanel", canvas, kStretch, false);
-  AddImage(panel, "", Color{0, 0, 0, 0.6f}, true);
+  AddImage(panel, kNoSprite, Color{0, 0, 0, 0.6f}, true);
   auto* rp = panel->AddComponent<game::ResultPanel>();
   rp->spinSpeed = layout::kWheelSpinSpeed;
   rp->wheelSectors = kResultWheelSectors;
@@ -47,18 +47,18 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   rp->loseTitle = Node(w, "LoseTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
   AddText(w, rp->loseTitle, "LoseTitleText", "DEFEAT", 110);
   GameObject* wheel = Node(w, "Wheel", panel, At({0.5f, 0.5f}, {0, 180}, {640, 640}));
-  AddImage(wheel, "wheel");
+  AddImage(wheel, sprite::wheel);
   rp->wheelParticles = Node(w, "WheelParticles", panel, At({0.5f, 0.5f}, {0, 180}, {760, 760}), false);
   AddImage(rp->wheelParticles, "sparkles");
   GameObject* stopper = Node(w, "Stopper", panel, At({0.5f, 0.5f}, {0, 180}, {60, 300}));
   stopper->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.1f};
-  AddImage(stopper, "needle");
+  AddImage(stopper, sprite::needle);
   rp->stopper = stopper->GetComponent<engine::RectTransform>();
   rp->winMoneyText = AddText(w, panel, "WinMoneyText", "0", 80, At({0.5f, 0.5f}, {0, -230}, {600, 110}));
   GameObject* coins = Node(w, "ResultCoins", panel, At({0.5f, 0.5f}, {0, -230}, {10, 10}));
   rp->resultCoinsTr = coins->GetComponent<engine::RectTransform>();
 
-  engine::Button* claim = AddButton(w, panel, "ClaimButton", At({0.5f, 0.5f}, {0, -430}, {560, 150}), "claim_ready", "");
+  engine::Button* claim = AddButton(w, panel, "ClaimButton", At({0.5f, 0.5f}, {0, -430}, {560, 150}), sprite::claim_ready, "");
   rp->claimBtn = claim->gameObject()->GetComponent<engine::Image>();
   rp->claimBtnText = AddText(w, claim->gameObject(), "ClaimText", "0", 56);
   rp->claimBtnAnim = claim->gameObject()->AddComponent<engine::Animator>();
@@ -69,10 +69,10 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
 
   engine::Button* no = AddButton(w, panel, "NoThanksButton", At({0.5f, 0.5f}, {0, -600}, {420, 100}), "", "No thanks");
   no->onClick.AddListener([rp] { rp->NoThanks(); });
-  engine::Button* next = AddButton(w, panel, "NextButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), "button_green", "NEXT");
+  engine::Button* next = AddButton(w, panel, "NextButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), sprite::button_green, "NEXT");
   next->onClick.AddListener([rp] { rp->NextLevel(); });
   rp->nextBtn = next->gameObject();
-  engine::Button* replay = AddButton(w, panel, "ReplayButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), "button_orange", "REPLAY");
+  engine::Button* replay = AddButton(w, panel, "ReplayButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), sprite::button_orange, "REPLAY");
   replay->onClick.AddListener([rp] { rp->ReplayLevel(); });
   rp->replayBtn = replay->gameObject();
   rp->noThanksBtn = no->gameObject();
@@ -94,15 +94,15 @@ Hud BuildHud(engine::World& w) {
   GameObject* top = Node(w, "TopPanel", canvas, Place{{0, 1}, {1, 1}, {0, -110}, {0, 220}});
   hud.levelText = AddText(w, top, "LevelText", "LEVEL 1", 64, At({0.5f, 0.5f}, {0, 20}, {400, 90}));
   GameObject* coin = Node(w, "BalanceCoin", top, At({1, 0.5f}, {-300, 20}, {90, 90}));
-  AddImage(coin, "coin");
+  AddImage(coin, sprite::coin);
   hud.balanceCoin = coin->GetComponent<engine::RectTransform>();
   hud.moneyText = AddText(w, top, "MoneyText", "0", 56, At({1, 0.5f}, {-150, 20}, {220, 90}));
   GameObject* orb = Node(w, "ExperienceOrbIcon", top, At({0, 0.5f}, {90, 20}, {90, 90}));
-  AddImage(orb, "orb");
+  AddImage(orb, sprite::orb);
   hud.experienceOrb = orb->GetComponent<engine::RectTransform>();
   hud.playerLevelText = AddText(w, top, "PlayerLevelText", "level 1", 40, At({0, 0.5f}, {260, 40}, {220, 60}));
   GameObject* line = Node(w, "LevelLine", top, At({0, 0.5f}, {260, -10}, {220, 24}));
-  hud.levelLine = AddImage(line, "bar_fill", Color{0.4f, 0.7f, 1, 1});
+  hud.levelLine = AddImage(line, sprite::bar_fill, Color{0.4f, 0.7f, 1, 1});
   hud.levelLine->fillMethod = engine::Image::FillMethod::Horizontal;
 
   // Lobby.
@@ -110,19 +110,19 @@ Hud BuildHud(engine::World& w) {
   GameObject* lobby = hud.lobbyPanel;
   GameObject* bar = Node(w, "LevelBar", lobby, Place{{0.5f, 1}, {0.5f, 1}, {0, -300}, {700, 60}});
   // Opaque: the back wall's rail runs right behind the bar.
-  AddImage(bar, "bar_back", Color{0.1f, 0.1f, 0.14f, 1});
+  AddImage(bar, sprite::bar_back, Color{0.1f, 0.1f, 0.14f, 1});
   hud.levelBar = bar->AddComponent<game::LevelBar>();
   GameObject* fill = Node(w, "FillLine", bar, kStretch);
-  hud.levelBar->fillLine = AddImage(fill, "bar_fill", Color{1, 0.8f, 0.2f, 1});
+  hud.levelBar->fillLine = AddImage(fill, sprite::bar_fill, Color{1, 0.8f, 0.2f, 1});
   hud.levelBar->fillLine->fillMethod = engine::Image::FillMethod::Horizontal;
   hud.levelBar->levelText = AddText(w, bar, "ChapterText", "CHAPTER 1", 40, At({0.5f, 0.5f}, {0, 60}, {500, 60}));
 
-  hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {420, 170}), "button_green", "FIGHT");
+  hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {420, 170}), sprite::button_green, "FIGHT");
   auto* blink = hud.startFightButton->gameObject()->AddComponent<engine::Animator>();
   blink->controller = TwoLooks("StartFightButton", "Idle", "Blink");
   hud.startFightButton->gameObject()->AddComponent<game::StartFightButton>();
-  hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {172, 160}, {290, 170}), "button_blue", "FIGHTER");
-  hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-172, 160}, {290, 170}), "button_blue", "ARCHER");
+  hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {172, 160}, {290, 170}), sprite::button_blue, "FIGHTER");
+  hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-172, 160}, {290, 170}), sprite::button_blue, "ARCHER");
   // The kind's name sits in the upper half; the price row takes the lower half.
   for (engine::Button* buy : {hud.buyFighterButton, hud.buyArcherButton})
     if (GameObject* label = buy->gameObject()->Find(buy->gameObject()->name + "Label"))
@@ -130,16 +130,16 @@ Hud BuildHud(engine::World& w) {
         rt->anchorMin = {0, 0.45f};
         rt->anchorMax = {1, 1};
       }
-  hud.chestButton = AddButton(w, lobby, "ChestButton", At({1, 1}, {-110, -420}, {160, 160}), "chest", "");
+  hud.chestButton = AddButton(w, lobby, "ChestButton", At({1, 1}, {-110, -420}, {160, 160}), sprite::chest, "");
   hud.chestRewardText = AddText(w, hud.chestButton->gameObject(), "ChestRewardText", "+1000", 36,
                                 At({0.5f, 0}, {0, -20}, {200, 50}));
-  hud.collectionButton = AddButton(w, lobby, "CollectionButton", At({0, 1}, {110, -420}, {160, 160}), "cards", "");
+  hud.collectionButton = AddButton(w, lobby, "CollectionButton", At({0, 1}, {110, -420}, {160, 160}), sprite::cards, "");
   // The badge for unseen new cards sits on the collection button's corner and goes with the
   // lobby.
   hud.collectionKnob = Node(w, "CollectionKnob", hud.collectionButton->gameObject(), At({1, 1}, {-12, -12}, {56, 56}), false);
   AddImage(hud.collectionKnob, "knob", Color{1, 0.2f, 0.2f, 1});
-  hud.settingsButton = AddButton(w, lobby, "SettingsButton", At({0, 1}, {110, -600}, {130, 130}), "gear", "");
-  hud.gameModesButton = AddButton(w, lobby, "GameModesButton", At({1, 1}, {-110, -600}, {130, 130}), "modes", "");
+  hud.settingsButton = AddButton(w, lobby, "SettingsButton", At({0, 1}, {110, -600}, {130, 130}), sprite::gear, "");
+  hud.gameModesButton = AddButton(w, lobby, "GameModesButton", At({1, 1}, {-110, -600}, {130, 130}), sprite::modes, "");
   GameObject* leftAd = Node(w, "LeftAdEntity", lobby, At({0, 0.5f}, {120, 0}, {150, 150}));
   hud.leftAdEntity = leftAd->GetComponent<engine::RectTransform>();
   GameObject* rightAd = Node(w, "RightAdEntity", lobby, At({1, 0.5f}, {-120, 0}, {150, 150}));
@@ -150,11 +150,11 @@ Hud BuildHud(engine::World& w) {
   versionText->raycastTarget = false;
   version->AddComponent<game::GameVersion>()->txt = versionText;
   hud.buyHand = Node(w, "BuyHand", lobby, At({0, 0}, {230, 300}, {110, 110}), false);
-  AddImage(hud.buyHand, "hand");
+  AddImage(hud.buyHand, sprite::hand);
   hud.startFightHand = Node(w, "StartFightHand", lobby, At({0.5f, 0}, {60, 300}, {110, 110}), false);
-  AddImage(hud.startFightHand, "hand");
+  AddImage(hud.startFightHand, sprite::hand);
   GameObject* merge = Node(w, "MergeHand", canvas, At({0, 0}, {0, 0}, {110, 110}), false);
-  AddImage(merge, "hand");
+  AddImage(merge, sprite::hand);
   hud.mergeHand = merge->AddComponent<game::TutorialMergeHand>();
   hud.mergeHand->speed = layout::kMergeHandSpeed;
 
@@ -165,7 +165,7 @@ Hud BuildHud(engine::World& w) {
   for (int i = 0; i < layout::kOwnedSkillIcons; ++i) {
     GameObject* icon = Node(w, "SkillIcon" + std::to_string(i), hud.inGamePanel,
                             At({0, 1}, {70.0f + 95.0f * static_cast<float>(i), -290}, {80, 80}), false);
-    hud.skillIcons.push_back(AddImage(icon, ""));
+    hud.skillIcons.push_back(AddImage(icon, kNoSprite));
   }
   hud.skillButtons = Node(w, "SkillButtons", hud.inGamePanel, Place{{0, 0}, {1, 0}, {0, 150}, {0, 260}}, false);
   for (int i = 0; i < 6; ++i) {
@@ -174,7 +174,7 @@ Hud BuildHud(engine::World& w) {
                                   "", "", false);
     auto* sb = b->gameObject()->AddComponent<game::SkillButton>();
     GameObject* cd = Node(w, "Cooldown" + std::to_string(i), b->gameObject(), kStretch);
-    sb->cooldownImg = AddImage(cd, "", Color{0, 0, 0, 0.55f});
+    sb->cooldownImg = AddImage(cd, kNoSprite, Color{0, 0, 0, 0.55f});
     sb->cooldownImg->fillMethod = engine::Image::FillMethod::Vertical;
     sb->cooldownImg->fillAmount = 0;
     hud.skillButtonList.push_back(sb);
@@ -183,10 +183,10 @@ Hud BuildHud(engine::World& w) {
   BuildResultPanel(w, canvas, hud);
 
   hud.gameModesPanel = Node(w, "GameModesPanel", canvas, kStretch, false);
-  AddImage(hud.gameModesPanel, "panel", Color{0.1f, 0.1f, 0.2f, 0.92f}, true);
+  AddImage(hud.gameModesPanel, sprite::panel, Color{0.1f, 0.1f, 0.2f, 0.92f}, true);
   AddText(w, hud.gameModesPanel, "GameModesTitle", "MORE MODES SOON", 70, At({0.5f, 0.5f}, {0, 200}, {900, 120}));
   engine::Button* close = AddButton(w, hud.gameModesPanel, "GameModesCloseButton", At({0.5f, 0.5f}, {0, -200}, {400, 130}),
-                                    "button_blue", "CLOSE");
+                                    sprite::button_blue, "CLOSE");
   GameObject* modes = hud.gameModesPanel;
   close->onClick.AddListener([modes] { modes->SetActive(false); });
 
@@ -200,7 +200,7 @@ Hud BuildHud(engine::World& w) {
   saveNotice->text = w.FindIncludingInactive("SaveStatusInfoText")->GetComponent<engine::Text>();
   hud.collectPanel = Node(w, "CollectPanel", canvas, kStretch);
   hud.switchRoomFade = Node(w, "SwitchRoomFade", canvas, kStretch, false);
-  auto* fadeImg = AddImage(hud.switchRoomFade, "", Color{0, 0, 0, 0});
+  auto* fadeImg = AddImage(hud.switchRoomFade, kNoSprite, Color{0, 0, 0, 0});
   auto* fade = hud.switchRoomFade->AddComponent<game::AutoHide>();
   fade->seconds = layout::kFadeSeconds;
   fade->fade = fadeImg;
@@ -233,9 +233,9 @@ engine::Prefab HealthIndicatorPrefab() {
     auto* bar = go->AddComponent<game::EntityHealthIndicator>();
     bar->tr = rt;
     GameObject* shown = Node(w, "Indicator", go, kStretch);
-    AddImage(shown, "bar_back", Color{0, 0, 0, 0.6f});
+    AddImage(shown, sprite::bar_back, Color{0, 0, 0, 0.6f});
     GameObject* fill = Node(w, "Fill", shown, kStretch);
-    bar->img = AddImage(fill, "bar_fill");
+    bar->img = AddImage(fill, sprite::bar_fill);
     bar->img->fillMethod = engine::Image::FillMethod::Horizontal;
     bar->indicator = shown;
     go->AddComponent<HealthBarPlacement>()->bar = bar;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/assets/SpriteId.h"
 #include "content/gameplay/GameLayout.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
@@ -37,9 +38,23 @@ inline GameObject* Node(engine::World& w, const std::string& name, GameObject* p
   return go;
 }
 
+namespace sprite = assets::sprite;
+using assets::SpriteId;
+using assets::kNoSprite;
+
+// By name: for names made at run time and for the pictures the renderer draws as shapes
+// ("knob", "sparkles"); a literal sprite name takes the typed form below.
 inline engine::Image* AddImage(GameObject* go, const std::string& sprite, Color color = Color::White(), bool raycast = false) {
   auto* img = go->AddComponent<engine::Image>();
   img->sprite = sprite;
+  img->color = color;
+  img->raycastTarget = raycast;
+  return img;
+}
+
+inline engine::Image* AddImage(GameObject* go, SpriteId sprite, Color color = Color::White(), bool raycast = false) {
+  auto* img = go->AddComponent<engine::Image>();
+  img->sprite = std::string(assets::SpriteName(sprite));
   img->color = color;
   img->raycastTarget = raycast;
   return img;
@@ -64,9 +79,14 @@ inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std
   return b;
 }
 
+inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p,
+                          SpriteId sprite, const std::string& label, bool active = true) {
+  return AddButton(w, parent, name, p, std::string(assets::SpriteName(sprite)), label, active);
+}
+
 inline GameObject* Notice(engine::World& w, GameObject* parent, const std::string& name, const std::string& text) {
   GameObject* go = Node(w, name, parent, At({0.5f, 0.5f}, {0, 250}, {800, 150}), false);
-  AddImage(go, "notice", Color{0, 0, 0, 0.75f});
+  AddImage(go, sprite::notice, Color{0, 0, 0, 0.75f});
   AddText(w, go, name + "Text", text, 46);
   go->AddComponent<game::AutoHide>()->seconds = layout::kNoticeSeconds;
   return go;

@@ -10,6 +10,7 @@
 #include "app/render/Assets.h"
 #include "app/render/Canvas.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
 #include "content/audio/AudioBuilder.h"
 #include "engine/platform/Log.h"
 #include "tests/render/TestEnvironment.h"
@@ -65,7 +66,7 @@ TEST(Assets, EverySpriteAndUnitFrameComesFromTheBakedPages) {
   EXPECT_EQ(Assets::Get().Sprite("no_such_sprite"), nullptr);
 }
 
-TEST(Assets, DecodedUnitPagesStayWithinABudgetAndComeBackWhenNeeded) {
+TEST(Assets, UnitFramesAreDecodedOneByOneAndNotKept) {
   Assets::Get().Unload();
   ca::UnitLook first{ca::UnitKind::Fighter, ca::UnitSide::Player, 1, ca::UnitPose::Walk, 0};
   int ox = 0, oy = 0;
@@ -79,9 +80,32 @@ TEST(Assets, DecodedUnitPagesStayWithinABudgetAndComeBackWhenNeeded) {
           EXPECT_FALSE(Assets::Get().UnitFrame(l, 0, ox, oy).Empty());
           most = std::max(most, Assets::Get().decodedBytes());
         }
-  EXPECT_LE(most, size_t{26} << 20) << "every page decoded stays decoded";
-  // The first page went long ago; its frame reads the same again.
+  EXPECT_EQ(most, 0u) << "a decoded unit frame is kept after it was handed out";
+  // The same frame reads the same again.
   EXPECT_EQ(Assets::Get().UnitFrame(first, 3, ox, oy).rgba, before.rgba);
+}
+
+TEST(Assets, DecodedSpritesStayWithinABudgetAndComeBackTheSame) {
+  Assets::Get().Unload();
+  ca::Image coin = Assets::Get().SpriteSized("coin", 50, 50);
+  size_t most = 0, largest = 0;
+  for (const as::SpriteEntry& s : as::Sprites()) {
+    ASSERT_FALSE(Assets::Get().SpriteSized(s.name, s.w / 2 + 1, s.h / 2 + 1).Empty()) << s.name;
+    most = std::max(most, Assets::Get().decodedBytes());
+    largest = std::max(largest, static_cast<size_t>(s.w) * s.h * 4);
+  }
+  EXPECT_LE(most, (size_t{4} << 20) + largest) << "every sprite decoded stays decoded";
+  // The coin went long ago; it is decoded again to the same pixels.
+  EXPECT_EQ(Assets::Get().SpriteSized("coin", 50, 50).rgba, coin.rgba);
+}
+
+TEST(Assets, TypedSpriteIdsNameTheirOwnSprites) {
+  namespace sprite = as::sprite;
+  EXPECT_EQ(as::SpriteName(sprite::coin), "coin");
+  EXPECT_EQ(as::SpriteName(sprite::bar_back), "bar_back");
+  EXPECT_EQ(as::SpriteName(sprite::card_archer_10), "card_archer_10");
+  EXPECT_EQ(as::SpriteName(as::kNoSprite), "");
+  EXPECT_EQ(as::SpriteName(as::SpriteId{static_cast<uint16_t>(as::Sprites().size())}), "");
 }
 
 TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {
@@ -97,6 +121,24 @@ TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {
     for (int x = 0; x < 40; x += 7) EXPECT_EQ(wide.rgba[static_cast<size_t>(y) * 600 + x], panel->rgba[static_cast<size_t>(y) * panel->w + x]);
   EXPECT_TRUE(Assets::Get().SpriteSized("no_such_sprite", 10, 10).Empty());
   EXPECT_TRUE(Assets::Get().SpriteSized("coin", 0, 10).Empty());
+}
+
+TEST(Assets, NineSliceSpritesStretchWithoutASeeThroughMiddle) {
+  // Insets that take a sprite's whole width or height leave its centre nothing to stretch:
+  // drawn larger, its middle shows what lies behind (the chapter bar over the back wall).
+  for (const as::SpriteEntry& s : as::Sprites()) {
+    if (s.slices.Empty()) continue;
+    SCOPED_TRACE(std::string(s.name));
+    EXPECT_LT(s.slices.left + s.slices.right, s.w);
+    EXPECT_LT(s.slices.top + s.slices.bottom, s.h);
+  }
+  // The chapter bar, at its size in the lobby: its back is whole across the middle.
+  auto canvas = app::Canvas::CreateOffscreen(700, 60);
+  ASSERT_NE(canvas, nullptr);
+  canvas->Clear({255, 0, 0, 255});
+  canvas->DrawSprite("bar_back", {0, 0, 700, 60});
+  for (int y : {20, 30, 40})
+    for (int x : {60, 350, 640}) EXPECT_LT(canvas->ReadPixel(x, y).r, 200) << x << "," << y << ": the wall shows through";
 }
 
 TEST(Assets, ClipLengthsComeWithTheIndexAndMatchTheFiles) {
@@ -125,7 +167,7 @@ TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {
   ca::Sound s;
   EXPECT_FALSE(Assets::Get().Clip("hit", s));
   ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites_0.png");
+  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites.pack");
   // A canvas draws around the hole.
   auto canvas = app::Canvas::CreateOffscreen(64, 64);
   ASSERT_NE(canvas, nullptr);
@@ -137,11 +179,11 @@ TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {
 TEST(Assets, ACorruptPageIsLoggedNotFatal) {
   AssetsDirectory restore;
   mftest::TempDir dir;
-  { std::ofstream(dir / "sprites_0.png") << "not a png"; }
+  { std::ofstream(dir / "sprites.pack") << "not a png"; }
   Assets::Get().SetDirectory(dir.Path());
   engine::LogCapture log;
   EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
-  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites_0.png"));
+  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack"));
 }
 
 TEST(Assets, TheBakeIsTheOneCheckedIn) {

@@ -1,13 +1,15 @@
 // The art bake: runs the game's painters and synthesiser once, at build time, and writes
-// what the game loads at start - sprite atlas pages and one page per unit look (PNG), the
+// what the game loads at start - the sprites and the frames of each unit look (PNG
+// images packed into one file each, every image decodable on its own), the
 // sound clips (WAV) - with the index the game is compiled with (a C++ source of tables)
 // and a plain-text copy of it. A PNG or WAV in the overrides folder replaces the baked
 // image or clip of the same name. The output is the same bytes on every run.
 //
-//   mf_artbake --out DIR --index-source FILE [--overrides DIR] [--jobs N]
+//   mf_artbake --out DIR --index-source FILE --ids-header FILE [--overrides DIR] [--jobs N]
 #include <png.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <atomic>
@@ -200,19 +202,12 @@ std::string Float(float v) {
   return b;
 }
 
-// The page (look and pose) a frame of the whole frame list is on.
-size_t PageOfFrame(int i) {
-  int look = i / as::kFramesPerLook, inLook = i % as::kFramesPerLook, pose = 0;
-  while (pose + 1 < as::kUnitPoseCount && inLook >= as::PoseFrameOffset(static_cast<ca::UnitPose>(pose + 1))) ++pose;
-  return static_cast<size_t>(look * as::kUnitPoseCount + pose);
-}
-
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out, indexSource, overrides;
+  fs::path out, indexSource, idsHeader, overrides;
   int jobs = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -223,10 +218,12 @@ int main(int argc, char** argv) {
     if (a == "--out") out = value();
     else if (a == "--index-source") indexSource = value();
     else if (a == "--overrides") overrides = value();
+    else if (a == "--ids-header") idsHeader = value();
     else if (a == "--jobs") jobs = std::clamp(std::atoi(value().c_str()), 1, 16);
     else Fail("unknown option " + a);
   }
-  if (out.empty() || indexSource.empty()) Fail("usage: mf_artbake --out DIR --index-source FILE [--overrides DIR] [--jobs N]");
+  if (out.empty() || indexSource.empty() || idsHeader.empty())
+    Fail("usage: mf_artbake --out DIR --index-source FILE --ids-header FILE [--overrides DIR] [--jobs N]");
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) Fail("cannot create " + out.string());
@@ -257,25 +254,19 @@ int main(int argc, char** argv) {
     if (!overrideImage(std::string(info.name), info.w, info.h, sprites[static_cast<size_t>(i)]))
       sprites[static_cast<size_t>(i)] = ca::MakeSpriteSized(info.name, info.w, info.h, 1.0f);
   });
-  std::vector<artbake::PackItem> items;
-  for (size_t i = 0; i < sprites.size(); ++i) items.push_back({static_cast<int>(i), sprites[i].w, sprites[i].h});
-  std::vector<artbake::Placed> placed = artbake::Pack(items, 2048, 2048);
-  int spritePages = 0;
-  for (const auto& p : placed) spritePages = std::max(spritePages, p.page + 1);
-  std::vector<std::string> spritePageNames;
-  for (int page = 0; page < spritePages; ++page) {
-    int w = 0, h = 0;
-    for (size_t i = 0; i < placed.size(); ++i)
-      if (placed[i].page == page) {
-        w = std::max(w, placed[i].x + sprites[i].w);
-        h = std::max(h, placed[i].y + sprites[i].h);
-      }
-    ca::Image atlas{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0)};
-    for (size_t i = 0; i < placed.size(); ++i)
-      if (placed[i].page == page) artbake::Blit(sprites[i], atlas, placed[i].x, placed[i].y);
-    std::string name = "sprites_" + std::to_string(page) + ".png";
-    emit(name, EncodePng(atlas));
-    spritePageNames.push_back(name);
+  // One file of every sprite's PNG, one after another: a sprite is decoded alone, when it is
+  // first drawn.
+  const std::string spriteFile = "sprites.pack";
+  std::vector<std::pair<size_t, size_t>> spriteBytes(sprites.size());  // offset, size
+  {
+    std::vector<uint8_t> bytes;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      if (sprites[i].Empty()) Fail("sprite " + std::string(infos[i].name) + " is empty");
+      std::vector<uint8_t> png = EncodePng(sprites[i]);
+      spriteBytes[i] = {bytes.size(), png.size()};
+      bytes.insert(bytes.end(), png.begin(), png.end());
+    }
+    emit(spriteFile, std::move(bytes));
   }
 
   // --- unit looks -------------------------------------------------------------------------
@@ -321,33 +312,24 @@ int main(int argc, char** argv) {
     Frame& out = frames[static_cast<size_t>(i)];
     artbake::Crop(img, out.image, out.ox, out.oy);
   });
-  // One page per look and pose: a frame needs only its own pose's page decoded.
-  std::vector<std::string> unitPages(static_cast<size_t>(as::kUnitLookCount) * as::kUnitPoseCount);
-  std::vector<artbake::Placed> unitPlaced(frames.size());
-  for (int look = 0; look < as::kUnitLookCount; ++look)
-    for (int pose = 0; pose < as::kUnitPoseCount; ++pose) {
-      auto p = static_cast<ca::UnitPose>(pose);
-      int first = look * as::kFramesPerLook + as::PoseFrameOffset(p), count = as::FramesInPose(p);
-      std::vector<artbake::PackItem> li;
-      for (int f = 0; f < count; ++f) li.push_back({f, frames[static_cast<size_t>(first + f)].image.w, frames[static_cast<size_t>(first + f)].image.h});
-      std::vector<artbake::Placed> lp = artbake::Pack(li, 1024, 4096);
-      int w = 1, h = 1;
-      for (int f = 0; f < count; ++f) {
-        const Frame& fr = frames[static_cast<size_t>(first + f)];
-        if (lp[static_cast<size_t>(f)].page != 0) Fail("a unit pose does not fit its page");
-        w = std::max(w, lp[static_cast<size_t>(f)].x + fr.image.w);
-        h = std::max(h, lp[static_cast<size_t>(f)].y + fr.image.h);
-        unitPlaced[static_cast<size_t>(first + f)] = lp[static_cast<size_t>(f)];
-      }
-      ca::Image atlas{w, h, std::vector<uint32_t>(static_cast<size_t>(w) * h, 0)};
-      for (int f = 0; f < count; ++f)
-        artbake::Blit(frames[static_cast<size_t>(first + f)].image, atlas, lp[static_cast<size_t>(f)].x, lp[static_cast<size_t>(f)].y);
-      ca::UnitLook l = lookOf(look);
-      std::string name = std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + "_" +
-                         PoseName(p) + ".png";
-      unitPages[static_cast<size_t>(look * as::kUnitPoseCount + pose)] = name;
-      emit(name, EncodePng(atlas));
+  // One file per look: its frames as PNG images one after another, each decodable on its
+  // own from its byte range, so drawing a frame decodes that frame alone.
+  std::vector<std::string> unitFiles(static_cast<size_t>(as::kUnitLookCount));
+  std::vector<std::pair<size_t, size_t>> frameBytes(frames.size());  // offset, size
+  for (int look = 0; look < as::kUnitLookCount; ++look) {
+    std::vector<uint8_t> bytes;
+    for (int f = 0; f < as::kFramesPerLook; ++f) {
+      size_t i = static_cast<size_t>(look * as::kFramesPerLook + f);
+      // A frame with nothing painted (the end of the merge hide) has no picture.
+      std::vector<uint8_t> png = frames[i].image.Empty() ? std::vector<uint8_t>{} : EncodePng(frames[i].image);
+      frameBytes[i] = {bytes.size(), png.size()};
+      bytes.insert(bytes.end(), png.begin(), png.end());
     }
+    ca::UnitLook l = lookOf(look);
+    std::string name = std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + ".pack";
+    unitFiles[static_cast<size_t>(look)] = name;
+    emit(name, std::move(bytes));
+  }
 
   // --- sounds -----------------------------------------------------------------------------
   auto names = ca::SoundNames();
@@ -383,30 +365,27 @@ int main(int argc, char** argv) {
 
   std::ostringstream src, txt;
   src << "// Written by the art bake; do not edit.\n#include \"content/assets/AssetIndex.h\"\n\nnamespace content::assets {\n\nnamespace {\n\n";
-  src << "constexpr std::string_view kSpritePages[] = {";
-  for (const auto& n : spritePageNames) src << Quote(n) << ", ";
-  src << "};\n\nconst SpriteEntry kSprites[] = {\n";
+  src << "const SpriteEntry kSprites[] = {\n";
   txt << "hash " << hashText << "\n";
   for (size_t i = 0; i < infos.size(); ++i) {
     const ca::SpriteInfo& in = infos[i];
-    const artbake::Placed& p = placed[i];
     src << "    {" << Quote(in.name) << ", " << in.w << ", " << in.h << ", {" << in.slices.left << ", " << in.slices.top << ", "
-        << in.slices.right << ", " << in.slices.bottom << "}, {" << Float(in.pivot.x) << ", " << Float(in.pivot.y) << "}, {" << p.page
-        << ", " << p.x << ", " << p.y << ", " << sprites[i].w << ", " << sprites[i].h << "}},\n";
-    txt << "sprite " << in.name << " page " << spritePageNames[static_cast<size_t>(p.page)] << " rect " << p.x << " " << p.y << " "
+        << in.slices.right << ", " << in.slices.bottom << "}, {" << Float(in.pivot.x) << ", " << Float(in.pivot.y) << "}, {0, 0, 0, "
+        << sprites[i].w << ", " << sprites[i].h << "}, " << spriteBytes[i].first << "u, " << spriteBytes[i].second << "u},\n";
+    txt << "sprite " << in.name << " file " << spriteFile << " bytes " << spriteBytes[i].first << " " << spriteBytes[i].second << " size "
         << sprites[i].w << " " << sprites[i].h << " slices " << in.slices.left << " " << in.slices.top << " " << in.slices.right << " "
         << in.slices.bottom << " pivot " << in.pivot.x << " " << in.pivot.y << "\n";
   }
-  src << "};\n\nconstexpr std::string_view kUnitPages[] = {\n";
-  for (const auto& n : unitPages) src << "    " << Quote(n) << ",\n";
+  src << "};\n\nconstexpr std::string_view kUnitFiles[] = {\n";
+  for (const auto& n : unitFiles) src << "    " << Quote(n) << ",\n";
   src << "};\n\nconst UnitFrameEntry kUnitFrames[] = {\n";
   for (size_t i = 0; i < frames.size(); ++i) {
     const Frame& f = frames[i];
-    const artbake::Placed& p = unitPlaced[i];
-    src << "    {{0, " << p.x << ", " << p.y << ", " << f.image.w << ", " << f.image.h << "}, " << f.ox << ", " << f.oy << "},\n";
-    txt << "frame " << frameName(static_cast<int>(i) / as::kFramesPerLook, static_cast<int>(i) % as::kFramesPerLook) << " page "
-        << unitPages[PageOfFrame(static_cast<int>(i))] << " rect " << p.x << " " << p.y << " " << f.image.w << " " << f.image.h << " offset "
-        << f.ox << " " << f.oy << "\n";
+    src << "    {{0, 0, 0, " << f.image.w << ", " << f.image.h << "}, " << f.ox << ", " << f.oy << ", " << frameBytes[i].first << "u, "
+        << frameBytes[i].second << "u},\n";
+    txt << "frame " << frameName(static_cast<int>(i) / as::kFramesPerLook, static_cast<int>(i) % as::kFramesPerLook) << " file "
+        << unitFiles[i / as::kFramesPerLook] << " bytes " << frameBytes[i].first << " " << frameBytes[i].second << " size "
+        << f.image.w << " " << f.image.h << " offset " << f.ox << " " << f.oy << "\n";
   }
   src << "};\n\nconst ClipEntry kClips[] = {\n";
   for (size_t i = 0; i < names.size(); ++i) {
@@ -417,11 +396,10 @@ int main(int argc, char** argv) {
   }
   src << "};\n\n}  // namespace\n\n"
       << "std::span<const SpriteEntry> Sprites() { return kSprites; }\n"
-      << "std::span<const std::string_view> SpritePages() { return kSpritePages; }\n"
-      << "std::string_view UnitPage(int look, art::UnitPose pose) {\n"
-      << "  int p = static_cast<int>(pose);\n"
-      << "  if (look < 0 || look >= kUnitLookCount || p < 0 || p >= kUnitPoseCount) return {};\n"
-      << "  return kUnitPages[look * kUnitPoseCount + p];\n}\n"
+      << "std::string_view SpriteFile() { return \"" << spriteFile << "\"; }\n"
+      << "std::string_view UnitFile(int look) {\n"
+      << "  if (look < 0 || look >= kUnitLookCount) return {};\n"
+      << "  return kUnitFiles[look];\n}\n"
       << "const UnitFrameEntry& UnitFrame(int look, int frame) {\n"
       << "  if (look < 0 || look >= kUnitLookCount) look = 0;\n"
       << "  if (frame < 0 || frame >= kFramesPerLook) frame = 0;\n"
@@ -429,11 +407,25 @@ int main(int argc, char** argv) {
       << "std::span<const ClipEntry> Clips() { return kClips; }\n"
       << "std::string_view BakeHash() { return \"" << hashText << "\"; }\n\n}  // namespace content::assets\n";
   WriteText(indexSource, src.str());
+  // A constant for every sprite, named as the sprite, so content that names a sprite the
+  // art lacks does not build.
+  std::ostringstream ids;
+  ids << "// Written by the art bake; do not edit.\n#pragma once\n#include \"content/assets/SpriteId.h\"\n\n"
+      << "namespace content::assets::sprite {\n\n";
+  for (size_t i = 0; i < infos.size(); ++i) {
+    std::string_view n = infos[i].name;
+    bool ok = !n.empty() && !std::isdigit(static_cast<unsigned char>(n[0]));
+    for (char c : n) ok = ok && (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_');
+    if (!ok) Fail("sprite name " + std::string(n) + " is not a lower-case identifier");
+    ids << "inline constexpr SpriteId " << n << "{" << i << "};\n";
+  }
+  ids << "\n}  // namespace content::assets::sprite\n";
+  WriteText(idsHeader, ids.str());
   WriteText(out / "index.txt", txt.str());
   // Files of an earlier bake that this one no longer makes would be installed with the rest.
   for (const auto& entry : fs::directory_iterator(out)) {
     std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
-    if (entry.is_regular_file() && (ext == ".png" || ext == ".wav") && !written.count(name)) fs::remove(entry.path(), ec);
+    if (entry.is_regular_file() && (ext == ".png" || ext == ".wav" || ext == ".pack") && !written.count(name)) fs::remove(entry.path(), ec);
   }
   std::printf("artbake: %zu files, hash %s\n", files.size(), hashText);
   return 0;

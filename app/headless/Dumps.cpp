@@ -1,6 +1,7 @@
 #include "app/headless/Dumps.h"
 
-#include <set>
+#include <string_view>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace app {
 
 std::vector<std::string> VisibleUiNames(engine::World& world) {
   std::vector<std::string> names;
-  std::set<std::string> seen;
+  std::unordered_set<std::string_view> seen;  // views of the objects' names, alive meanwhile
   for (engine::GameObject* go : world.AllObjects()) {
     if (!go->activeInHierarchy() || !go->GetComponent<engine::RectTransform>()) continue;
     if (seen.insert(go->name).second) names.push_back(go->name);

@@ -368,15 +368,16 @@ ScenarioRunner::Status ScenarioRunner::RunToEnd(int64_t maxFrames) {
 
 namespace {
 
-// What a tap at the point meets instead of the control meant: "is covered by NAME",
-// "is off screen" or "is not hit at its centre".
-std::string CoveredBy(engine::World& world, engine::Vec2 p) {
+// What a tap at the point meets instead of `meant`: "is covered by NAME", "is off screen",
+// "is not hit at its centre" or "is not interactable".
+std::string CoveredBy(engine::World& world, engine::Vec2 p, const engine::Component* meant) {
   if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(engine::Screen::width()) ||
       p.y >= static_cast<float>(engine::Screen::height()))
     return "is off screen";
   engine::GameObject* top = engine::UI::TopmostTarget(world, p);
   if (!top) return "is not hit at its centre";
   engine::Selectable* owner = engine::UI::ControlOf(top);
+  if (owner && owner == meant) return "is not interactable";
   return "is covered by " + (owner ? owner->gameObject()->name : top->name);
 }
 
@@ -390,7 +391,7 @@ bool ScenarioRunner::TapReaches(engine::World& world, engine::Component* control
     if (point.x >= 0 && point.y >= 0 && point.x < static_cast<float>(engine::Screen::width()) &&
         point.y < static_cast<float>(engine::Screen::height()) && engine::UI::HitTest(world, point) == control)
       return true;
-    why = CoveredBy(world, point);
+    why = CoveredBy(world, point, control);
     return false;
   }
   why = "is off screen";  // not under any drawn canvas
@@ -487,7 +488,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
         engine::World& w = _host.world();
         engine::Component* t = weak.Get();
         if (t && engine::UI::HitTest(w, point) == t) engine::UI::Press(t);
-        else _pressMiss = name + " " + CoveredBy(w, point);
+        else _pressMiss = name + " " + CoveredBy(w, point, t);
       });
       return Step::NeedFrame;
     }

@@ -35,4 +35,20 @@ TEST(LogWatch, RepeatedLinesAreKeptOnceAndStillMatch) {
   EXPECT_EQ(runner.RunToEnd(), app::ScenarioRunner::Status::Failed);
 }
 
+// A line logged once is still found after a great many repeats of another line (at one a
+// frame, hours of play).
+TEST(LogWatch, ALineLoggedOnceOutlastsAFloodOfRepeats) {
+  mftest::TempDir data;
+  app::GameHost host({data.Path(), 1, false});
+  std::string error;
+  ASSERT_TRUE(host.Start(error)) << error;
+  size_t printed = 0;
+  app::ScenarioRunner runner(host, [&](const std::string&) { ++printed; });
+  engine::Log::Write("the chest opened");
+  for (int i = 0; i < 300000; ++i) engine::Log::Write("Show IsRewardedReady  ");
+  ASSERT_TRUE(runner.Load("until log=chest opened 0\n", error)) << error;
+  EXPECT_EQ(runner.RunToEnd(), app::ScenarioRunner::Status::Finished) << runner.lastError();
+  EXPECT_EQ(printed, 300001u);
+}
+
 }  // namespace

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/headless/GameHost.h"
+#include "app/headless/ScenarioRunner.h"
+#include "content/gameplay/Gameplay.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/serialization/json/Reader.h"
 #include "tests/support/AppRunner.h"
@@ -78,6 +81,19 @@ TEST_F(Press, ACoveredControlIsNotPressedAndTheErrorNamesWhatCoversIt) {
                          "until state=Fight 5\n");
   EXPECT_EQ(closed.exitCode, 0) << closed.out;
   EXPECT_TRUE(closed.Errors().empty());
+}
+
+// In process: after the refused press the game carries on in the lobby under the panel.
+TEST_F(Press, TheGameStaysInTheLobbyAfterARefusedPress) {
+  app::GameHost host({data.path(), 1, false});
+  std::string error;
+  ASSERT_TRUE(host.Start(error)) << error;
+  app::ScenarioRunner runner(host, [](const std::string&) {});
+  ASSERT_TRUE(runner.Load(std::string(kLobby) + "press SettingsButton\nframes 2\npress StartFightButton\n", error));
+  EXPECT_EQ(runner.RunToEnd(), app::ScenarioRunner::Status::Failed);
+  EXPECT_EQ(runner.lastError(), "line 5: press: StartFightButton is covered by SettingsPanel");
+  for (int i = 0; i < 120; ++i) host.StepFrame();
+  EXPECT_EQ(content::CurrentGameState(host.world()), "Lobby");
 }
 
 // Names after the first are tried in order: a covered one does not count, a tappable one

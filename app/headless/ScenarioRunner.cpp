@@ -513,7 +513,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       _host.RunInNextFrame([this, weak, text, point, name] {
         engine::InputField* f = weak.Get();
         if (f && engine::UI::HitTest(_host.world(), point) == f) f->TypeText(text);
-        else _pressMiss = name + " " + CoveredBy(_host.world(), point);
+        else _pressMiss = name + " " + CoveredBy(_host.world(), point, f);
       });
       return Step::NeedFrame;
     }

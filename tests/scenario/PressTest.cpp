@@ -85,7 +85,7 @@ TEST_F(Press, ACoveredControlIsNotPressedAndTheErrorNamesWhatCoversIt) {
 
 // In process: after the refused press the game carries on in the lobby under the panel.
 TEST_F(Press, TheGameStaysInTheLobbyAfterARefusedPress) {
-  app::GameHost host({data.path(), 1, false});
+  app::GameHost host({data.Path(), 1, false});
   std::string error;
   ASSERT_TRUE(host.Start(error)) << error;
   app::ScenarioRunner runner(host, [](const std::string&) {});

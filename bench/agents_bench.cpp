@@ -96,9 +96,8 @@ void BM_AgentsWithAnimators(benchmark::State& state) {
   Army army(count);
   for (int i = 0; i < 120; ++i) army.Frame();  // into the fight
   for (auto _ : state) army.Frame();
-  state.counters["per_agent"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_agent"] = benchmark::Counter(static_cast<double>(count),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_AgentsWithAnimators)->Arg(30)->Arg(300);
 
@@ -109,9 +108,8 @@ void BM_NavStepOnly(benchmark::State& state) {
   for (int i = 0; i < 120; ++i) army.Frame();
   NavSystem& nav = army.world.GetSystem<NavSystem>();
   for (auto _ : state) nav.Step(1.0f / 60.0f);
-  state.counters["per_agent"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_agent"] = benchmark::Counter(static_cast<double>(count),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavStepOnly)->Arg(30)->Arg(300)->Arg(3000);
 
@@ -148,9 +146,8 @@ void BM_NavSameDensity(benchmark::State& state) {
     nav.Step(1.0f / 60.0f);
     ++frame;
   }
-  state.counters["per_agent"] =
-      benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_agent"] = benchmark::Counter(static_cast<double>(count),
+                                                   benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NavSameDensity)->Arg(30)->Arg(300)->Arg(3000);
 

@@ -98,8 +98,8 @@ void RunFightFrames(benchmark::State& state, int units) {
     }
     fight.world->Step(kFrame);
   }
-  state.counters["us_per_frame"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_FightFrame(benchmark::State& state) { RunFightFrames(state, 15); }
@@ -128,9 +128,8 @@ BENCHMARK(BM_FightLoopPass)->Unit(benchmark::kMicrosecond);
 class LevelCycles {
  public:
   explicit LevelCycles(bool inMemory) {
-    std::filesystem::path root = inMemory && std::filesystem::is_directory("/dev/shm")
-                                     ? std::filesystem::path("/dev/shm")
-                                     : std::filesystem::temp_directory_path();
+    std::filesystem::path root = inMemory && std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                                       : std::filesystem::temp_directory_path();
     _dir = root / ("mf_cycle_bench_" + std::to_string(::getpid()));
     std::filesystem::remove_all(_dir);
     std::filesystem::create_directories(_dir);
@@ -234,8 +233,8 @@ void BM_LevelCycle(benchmark::State& state) {
   }
   double simulated = static_cast<double>(cycles.frames() - first) * app::GameHost::kFrameSeconds;
   state.counters["sim_s_per_wall_s"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  state.counters["frames_per_cycle"] =
-      static_cast<double>(cycles.frames() - first) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  state.counters["frames_per_cycle"] = static_cast<double>(cycles.frames() - first) /
+                                       static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_LevelCycle)->ArgName("memory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

@@ -184,8 +184,18 @@ std::string ProjectWrite(const StateSnapshot& s) {
   auto army = [&](const char* key, const std::vector<StateSnapshot::Unit>& units) {
     w.Key(key).BeginArray();
     for (const auto& u : units)
-      w.BeginObject().Key("type").String(u.type).Key("level").Int(u.level).Key("health").Int(u.health)
-          .Key("currentHealth").Int(u.currentHealth).Key("isDeath").Bool(u.isDeath).EndObject();
+      w.BeginObject()
+          .Key("type")
+          .String(u.type)
+          .Key("level")
+          .Int(u.level)
+          .Key("health")
+          .Int(u.health)
+          .Key("currentHealth")
+          .Int(u.currentHealth)
+          .Key("isDeath")
+          .Bool(u.isDeath)
+          .EndObject();
     w.EndArray();
   };
   auto skills = [&](const char* key, const std::vector<StateSnapshot::Skill>& list) {
@@ -193,20 +203,51 @@ std::string ProjectWrite(const StateSnapshot& s) {
     for (const auto& k : list) w.BeginObject().Key("type").String(k.type).Key("level").Int(k.level).EndObject();
     w.EndArray();
   };
-  w.BeginObject().Key("dump").String("state").Key("frame").Int(s.frame).Key("time").Number(s.time)
-      .Key("timeScale").Number(s.timeScale).Key("scene").String(s.scene).Key("gameState").String(s.gameState)
-      .Key("moneyCount").Int(s.moneyCount).Key("moneyCountVisible").Int(s.moneyCountVisible)
-      .Key("collectMoneyCount").Int(s.collectMoneyCount);
+  w.BeginObject()
+      .Key("dump")
+      .String("state")
+      .Key("frame")
+      .Int(s.frame)
+      .Key("time")
+      .Number(s.time)
+      .Key("timeScale")
+      .Number(s.timeScale)
+      .Key("scene")
+      .String(s.scene)
+      .Key("gameState")
+      .String(s.gameState)
+      .Key("moneyCount")
+      .Int(s.moneyCount)
+      .Key("moneyCountVisible")
+      .Int(s.moneyCountVisible)
+      .Key("collectMoneyCount")
+      .Int(s.collectMoneyCount);
   army("playerArmy", s.playerArmy);
   army("enemyArmy", s.enemyArmy);
-  w.Key("player").BeginObject().Key("level").Int(s.playerLevel).Key("experience").Int(s.experience)
-      .Key("flyingOrbs").Int(s.flyingOrbs).EndObject();
+  w.Key("player")
+      .BeginObject()
+      .Key("level")
+      .Int(s.playerLevel)
+      .Key("experience")
+      .Int(s.experience)
+      .Key("flyingOrbs")
+      .Int(s.flyingOrbs)
+      .EndObject();
   w.Key("skills").BeginObject();
   skills("active", s.active);
   skills("passive", s.passive);
   w.EndObject();
-  w.Key("level").BeginObject().Key("chapter").Int(s.chapter).Key("level").Int(s.level).Key("global").Int(s.global)
-      .Key("loop").Int(s.loop).EndObject();
+  w.Key("level")
+      .BeginObject()
+      .Key("chapter")
+      .Int(s.chapter)
+      .Key("level")
+      .Int(s.level)
+      .Key("global")
+      .Int(s.global)
+      .Key("loop")
+      .Int(s.loop)
+      .EndObject();
   w.Key("board").BeginArray();
   for (const auto& b : s.board) {
     if (b) w.BeginObject().Key("type").String(b->type).Key("level").Int(b->level).EndObject();
@@ -235,7 +276,10 @@ std::string NlohmannWrite(const StateSnapshot& s) {
   auto army = [](const std::vector<StateSnapshot::Unit>& units) {
     Json out = Json::array();
     for (const auto& u : units)
-      out.push_back({{"type", u.type}, {"level", u.level}, {"health", u.health}, {"currentHealth", u.currentHealth},
+      out.push_back({{"type", u.type},
+                     {"level", u.level},
+                     {"health", u.health},
+                     {"currentHealth", u.currentHealth},
                      {"isDeath", u.isDeath}});
     return out;
   };

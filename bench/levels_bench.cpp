@@ -3,8 +3,8 @@
 // the save writer works off the frame and nothing waits for it between frames. Reports the
 // worst frame after boot as the counter worst_frame_ms (and the median and 99th percentile).
 // The run stops after an hour of game time (216,000 frames) if 30 levels have not been played
-// by then; the counter "levels" says how many were. BM_LevelsWithSavingOnTheFrame plays the same with every save written on the frame (the
-// writer thread off), for comparison.
+// by then; the counter "levels" says how many were. BM_LevelsWithSavingOnTheFrame plays the same with every save written on the
+// frame (the writer thread off), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -82,7 +82,8 @@ void PlayLevels(benchmark::State& state, bool threaded) {
     for (int i = 0; i < 10; ++i) boot();
     if (game::MergeGrid* grid = game::MergeGrid::Instante())
       for (int slot = 0; slot < game::MergeGrid::kSlotCount; ++slot)
-        if (!grid->EntityAt(slot)) grid->AddEntity(slot % 3 ? game::EntityType::Fighter : game::EntityType::Archer, 10, false, slot, false);
+        if (!grid->EntityAt(slot))
+          grid->AddEntity(slot % 3 ? game::EntityType::Fighter : game::EntityType::Archer, 10, false, slot, false);
     levels = 0;
     int cooldown = 0;
     std::string lastState = "Lobby";
@@ -101,11 +102,11 @@ void PlayLevels(benchmark::State& state, bool threaded) {
       if (s == "Lobby" && lastState == "Result") ++levels;
       lastState = s;
       bool pressed = false;
-      if (Visible(world, "SkillOfferPanel")) pressed = PressIfThere(host, "SkillCard0") || PressIfThere(host, "SkillNoThanksButton");
+      if (Visible(world, "SkillOfferPanel"))
+        pressed = PressIfThere(host, "SkillCard0") || PressIfThere(host, "SkillNoThanksButton");
       else if (s == "Lobby") pressed = PressIfThere(host, "StartFightButton");
       else if (s == "Result") {
-        pressed = PressIfThere(host, "NextButton") || PressIfThere(host, "ReplayButton") ||
-                  PressIfThere(host, "NoThanksButton");
+        pressed = PressIfThere(host, "NextButton") || PressIfThere(host, "ReplayButton") || PressIfThere(host, "NoThanksButton");
       }
       if (pressed) cooldown = 20;
     }

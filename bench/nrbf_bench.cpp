@@ -18,8 +18,7 @@ game::SaveData FullSaveRecord() {
   d.currentPlayerExperience = 4321;
   d.allEntity.emplace();
   for (int i = 0; i < 15; ++i) {
-    d.allEntity->push_back(
-        game::EntityData{i % 2 ? game::EntityType::Archer : game::EntityType::Fighter, 1 + i % 10, i});
+    d.allEntity->push_back(game::EntityData{i % 2 ? game::EntityType::Archer : game::EntityType::Fighter, 1 + i % 10, i});
   }
   using game::SkillActiveType;
   using game::SkillType;

@@ -13,7 +13,7 @@ play=(
 )
 test=(
   libgtest-dev libgmock-dev libbenchmark-dev sqlite3
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14
   mono-mcs
   default-jdk-headless
   xvfb xauth openbox xdotool x11-utils

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Under CI=true it also runs the suite in the
+# Sets up, builds and runs every test. Under CI=true it also checks the formatting, runs the suite in the
 # sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
 # for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
 # package (scripts/check-release.sh).
@@ -9,6 +9,8 @@ bash scripts/setup.sh test
 bash scripts/build.sh default
 ctest --preset default
 if [ "${CI:-}" = "true" ]; then
+  # The code follows .clang-format (scripts/format.sh formats it).
+  bash scripts/format.sh --check
   bash scripts/build.sh asan
   ctest --preset asan
   # Autoplay soak: one run per policy, 40 levels, in the sanitizer build. Fails on a

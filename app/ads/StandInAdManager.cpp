@@ -32,8 +32,7 @@ struct Manager {};
 // A call into the manager while it is told to fail raises a platform error.
 void FailIfTold(const char* method) {
   if (StandInAds::answer() == StandInAds::Answer::Fail)
-    throw std::runtime_error(std::string("java.lang.IllegalStateException: stand-in ad manager: ") + method +
-                             " failed");
+    throw std::runtime_error(std::string("java.lang.IllegalStateException: stand-in ad manager: ") + method + " failed");
 }
 
 bool Ready(const char* method) {
@@ -67,8 +66,7 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
               [](Manager&, bool) { return Show("ShowRewardedAds", Kind::Rewarded, S().counters.rewardedShown); })
       .Method("ShowRewardedInterstitialAds",
               [](Manager&, bool) {
-                return Show("ShowRewardedInterstitialAds", Kind::RewardedInterstitial,
-                            S().counters.rewardedInterstitialsShown);
+                return Show("ShowRewardedInterstitialAds", Kind::RewardedInterstitial, S().counters.rewardedInterstitialsShown);
               })
       .Method("IsRewardedReady", [](Manager&) { return Ready("IsRewardedReady"); })
       .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady"); })

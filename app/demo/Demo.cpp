@@ -22,18 +22,19 @@ std::vector<DemoStep> DemoSteps() {
   // merge of the two Fighters and the first fight.
   return {
       {"The loading screen plays the intro", "frames 40\n", "01-loading.png"},
-      {"The lobby of level 1: a Fighter and an Archer on the merge board", "until scene=GameScene 30\nuntil state=Lobby 30\nframes 40\n",
-       "02-lobby.png"},
+      {"The lobby of level 1: a Fighter and an Archer on the merge board",
+       "until scene=GameScene 30\nuntil state=Lobby 30\nframes 40\n", "02-lobby.png"},
       {"Buy a second Fighter with the starting coins", "press BuyFighterButton\nframes 40\n", "03-bought.png"},
-      {"Drag one Fighter onto the other: they merge into a level 2 Fighter, a new card", "drag 2 0\nuntil visible=CardInfoButton 10\nframes 40\n",
-       "04-merged.png"},
+      {"Drag one Fighter onto the other: they merge into a level 2 Fighter, a new card",
+       "drag 2 0\nuntil visible=CardInfoButton 10\nframes 40\n", "04-merged.png"},
       {"Take the new card into the collection", "press CardInfoButton\nframes 40\n", "05-card.png"},
-      {"Start the fight: the army leaves the board and marches on the enemy", "press StartFightButton\nframes 70\n", "06-fight.png"},
+      {"Start the fight: the army leaves the board and marches on the enemy", "press StartFightButton\nframes 70\n",
+       "06-fight.png"},
       {"The armies clash", "frames 90\n", "07-clash.png"},
       {"The enemy falls: coins and experience fly to the HUD", "until state=Result 90\nuntil visible=ResultPanel 60\nframes 50\n",
        "08-result.png"},
-      {"The multiplier wheel spins; take the coins and go on", "frames 120\npress NextButton NoThanksButton ClaimButton\nframes 10\n",
-       "09-wheel.png"},
+      {"The multiplier wheel spins; take the coins and go on",
+       "frames 120\npress NextButton NoThanksButton ClaimButton\nframes 10\n", "09-wheel.png"},
       {"Level 2: the army walks into the next room", "until state=Lobby 60\nframes 60\n", "10-level2.png"},
       {"Buy a unit with the winnings", "press BuyArcherButton BuyFighterButton\nframes 40\n", "11-level2-bought.png"},
       {"The second fight", "press StartFightButton\nframes 120\n", "12-level2-fight.png"},
@@ -51,16 +52,16 @@ std::string Summary(engine::World& world) {
   std::string state = content::CurrentGameState(world);
   std::string s = "  state " + (state.empty() ? std::string("loading") : state);
   if (game::GameController* gc = game::GameController::Instante())
-    s += ", coins " + std::to_string(gc->moneyCount) + ", player army " + std::to_string(gc->playerArmy.size()) +
-         ", enemies " + std::to_string(gc->enemyArmy.size());
-  if (game::LevelController* lc = game::LevelController::Instante())
-    s += ", level " + std::to_string(lc->currentGlobalLevel + 1);
+    s += ", coins " + std::to_string(gc->moneyCount) + ", player army " + std::to_string(gc->playerArmy.size()) + ", enemies " +
+         std::to_string(gc->enemyArmy.size());
+  if (game::LevelController* lc = game::LevelController::Instante()) s += ", level " + std::to_string(lc->currentGlobalLevel + 1);
   if (game::MergeGrid* grid = game::MergeGrid::Instante()) {
     std::string board;
     for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
       if (const game::Entity* e = grid->EntityAt(i)) {
         if (!board.empty()) board += ", ";
-        board += std::string(game::ToString(e->entityType)) + " " + std::to_string(e->entityLevel) + " on slot " + std::to_string(i);
+        board += std::string(game::ToString(e->entityType)) + " " + std::to_string(e->entityLevel) + " on slot " +
+                 std::to_string(i);
       }
     }
     s += board.empty() ? ", board empty" : ", board: " + board;

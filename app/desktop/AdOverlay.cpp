@@ -34,7 +34,9 @@ void AdOverlay::Draw(Canvas& c) {
   if (!Showing()) return;
   float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
   float u = w / 1080.0f;
-  auto R = [u](float x, float y, float rw, float rh) { return RectF{std::round(x * u), std::round(y * u), std::round(rw * u), std::round(rh * u)}; };
+  auto R = [u](float x, float y, float rw, float rh) {
+    return RectF{std::round(x * u), std::round(y * u), std::round(rw * u), std::round(rh * u)};
+  };
   bool rewarded = Rewarded(StandInAdManager::showingKind());
   float shown = StandInAdManager::showingSeconds();
   float left = SecondsLeft();

@@ -41,7 +41,7 @@ class GameAudio {
     }
   };
   struct Playing {
-    int voice = 0;   // 0: the clip has no sound (nothing plays)
+    int voice = 0;  // 0: the clip has no sound (nothing plays)
     float volume = 0;
     bool seen = false;
   };

@@ -30,11 +30,16 @@ std::string DumpState(engine::World& world) {
   const engine::TimeState& t = world.time();
   engine::json::Writer w;
   w.BeginObject()
-      .Key("dump").String("state")
-      .Key("frame").Int(t.frameCount)
-      .Key("time").Number(t.time)
-      .Key("timeScale").Number(t.timeScale)
-      .Key("scene").String(world.activeSceneName());
+      .Key("dump")
+      .String("state")
+      .Key("frame")
+      .Int(t.frameCount)
+      .Key("time")
+      .Number(t.time)
+      .Key("timeScale")
+      .Number(t.timeScale)
+      .Key("scene")
+      .String(world.activeSceneName());
   content::WriteGameState(world, w);
   w.Key("visible").BeginArray();
   for (const std::string& name : VisibleUiNames(world)) w.String(name);
@@ -77,10 +82,19 @@ std::string DumpUi(engine::World& world) {
     bool onScreen = centre.x >= 0 && centre.y >= 0 && centre.x < width && centre.y < height;
     bool tappable = onScreen && engine::UI::HitTest(world, centre) == c.control;
     w.BeginObject()
-        .Key("name").String(c.control->gameObject()->name)
-        .Key("rect").BeginArray().Number(r.x).Number(r.y).Number(r.w).Number(r.h).EndArray()
-        .Key("interactable").Bool(c.control->IsInteractable())
-        .Key("tappable").Bool(tappable)
+        .Key("name")
+        .String(c.control->gameObject()->name)
+        .Key("rect")
+        .BeginArray()
+        .Number(r.x)
+        .Number(r.y)
+        .Number(r.w)
+        .Number(r.h)
+        .EndArray()
+        .Key("interactable")
+        .Bool(c.control->IsInteractable())
+        .Key("tappable")
+        .Bool(tappable)
         .EndObject();
   }
   w.EndArray().EndObject();

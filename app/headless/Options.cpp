@@ -36,8 +36,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     out = o;
     return true;
   }
-  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false,
-       seenRecord = false;
+  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false, seenRecord = false;
   for (; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;

@@ -11,16 +11,16 @@ struct Options {
   enum class Mode { Game, SaveDump, Help, Version };
   Mode mode = Mode::Game;
 
-  bool headless = false;      // --headless: no window, scenario output on stdout
-  std::string dataDir;        // --data-dir DIR ("" = DefaultDataDir(), window only)
-  std::string assetsDir;      // --assets-dir DIR ("" = the installed or the build tree's baked art)
-  uint64_t seed = 1;          // --seed N: the engine's random generator
-  std::string scriptPath;     // --script FILE: the scenario to run ("" = the built-in one)
-  bool debug = false;         // --debug: show the testing controls
-  int64_t frames = -1;        // --frames N: stop after N frames (-1 = no limit)
-  std::string recordPath;     // --record FILE: write the session as a scenario script
+  bool headless = false;   // --headless: no window, scenario output on stdout
+  std::string dataDir;     // --data-dir DIR ("" = DefaultDataDir(), window only)
+  std::string assetsDir;   // --assets-dir DIR ("" = the installed or the build tree's baked art)
+  uint64_t seed = 1;       // --seed N: the engine's random generator
+  std::string scriptPath;  // --script FILE: the scenario to run ("" = the built-in one)
+  bool debug = false;      // --debug: show the testing controls
+  int64_t frames = -1;     // --frames N: stop after N frames (-1 = no limit)
+  std::string recordPath;  // --record FILE: write the session as a scenario script
 
-  std::string saveFile;       // `save dump FILE`
+  std::string saveFile;  // `save dump FILE`
 };
 
 // Exit codes of the program.

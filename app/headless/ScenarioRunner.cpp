@@ -27,7 +27,7 @@ namespace {
 using Kind = ScenarioCommand::Kind;
 
 constexpr size_t kMaxRecentLogs = 100000;
-constexpr int64_t kMaxFrames = 100'000'000;      // about 19 days of play at 60 fps
+constexpr int64_t kMaxFrames = 100'000'000;  // about 19 days of play at 60 fps
 constexpr double kMaxSeconds = kMaxFrames / 60.0;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
@@ -72,13 +72,9 @@ bool ParseInt(std::string_view text, int64_t& out) {
   return true;
 }
 
-bool ParseSeconds(std::string_view text, double& out) {
-  return ParseNumber(text, out) && out >= 0 && out <= kMaxSeconds;
-}
+bool ParseSeconds(std::string_view text, double& out) { return ParseNumber(text, out) && out >= 0 && out <= kMaxSeconds; }
 
-int64_t FramesFor(double seconds) {
-  return static_cast<int64_t>(std::ceil(seconds * 60.0 - 1e-9));
-}
+int64_t FramesFor(double seconds) { return static_cast<int64_t>(std::ceil(seconds * 60.0 - 1e-9)); }
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
@@ -183,8 +179,7 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
   } else if (word == "drag") {
     auto a = args();
     int64_t from = 0, to = 0;
-    if (a.size() != 2 || !ParseInt(a[0], from) || !ParseInt(a[1], to) || from < 0 || to < 0 || from > 1000 ||
-        to > 1000) {
+    if (a.size() != 2 || !ParseInt(a[0], from) || !ParseInt(a[1], to) || from < 0 || to < 0 || from > 1000 || to > 1000) {
       error = "usage: drag A B (board slot numbers)";
       return false;
     }
@@ -218,8 +213,7 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
     c.kind = Kind::Ads;
   } else if (word == "dump") {
     auto a = args();
-    if (a.size() != 1 ||
-        (a[0] != "state" && a[0] != "prefs" && a[0] != "save" && a[0] != "ui" && a[0] != "board")) {
+    if (a.size() != 1 || (a[0] != "state" && a[0] != "prefs" && a[0] != "save" && a[0] != "ui" && a[0] != "board")) {
       error = "usage: dump state|prefs|save|ui|board";
       return false;
     }
@@ -383,8 +377,7 @@ std::string CoveredBy(engine::World& world, engine::Vec2 p, const engine::Compon
 
 }  // namespace
 
-bool ScenarioRunner::TapReaches(engine::World& world, engine::Component* control, engine::Vec2& point,
-                                std::string& why) {
+bool ScenarioRunner::TapReaches(engine::World& world, engine::Component* control, engine::Vec2& point, std::string& why) {
   for (const engine::UIControlOnScreen& on : engine::UI::CollectControls(world)) {
     if (on.control != control) continue;
     point = on.screenRect.center();
@@ -500,8 +493,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
         return Step::Done;
       }
       auto* field = dynamic_cast<engine::InputField*>(engine::UI::FindControl(world, c.names[0]));
-      if (!field || !field->IsInteractable())
-        return Fail(c, "type: no active, interactable input field named " + c.names[0]);
+      if (!field || !field->IsInteractable()) return Fail(c, "type: no active, interactable input field named " + c.names[0]);
       engine::Vec2 point;
       std::string why;
       if (!TapReaches(world, field, point, why)) return Fail(c, "type: " + c.names[0] + " " + why);

@@ -19,15 +19,15 @@ namespace app {
 struct ScenarioCommand {
   enum class Kind { Frames, Wait, Until, Press, Touch, Drag, Type, Focus, Ads, Dump, Restart, Screenshot, Seed, Screen };
   Kind kind = Kind::Frames;
-  int line = 0;            // 1-based line in the script
-  std::string text;        // the line as written (trimmed)
-  int64_t count = 0;       // frames
-  double seconds = 0;      // wait, until's limit
-  std::string key;         // until: state / log / visible / scene; dump: what; focus; ads
-  std::string value;       // until's value; type's text; screenshot's file
+  int line = 0;                    // 1-based line in the script
+  std::string text;                // the line as written (trimmed)
+  int64_t count = 0;               // frames
+  double seconds = 0;              // wait, until's limit
+  std::string key;                 // until: state / log / visible / scene; dump: what; focus; ads
+  std::string value;               // until's value; type's text; screenshot's file
   std::vector<std::string> names;  // press; type (one)
   engine::TouchPhase phase = engine::TouchPhase::Began;
-  engine::Vec2 point;      // touch
+  engine::Vec2 point;            // touch
   int slotFrom = 0, slotTo = 0;  // drag
   uint64_t seed = 0;             // seed
   int width = 0, height = 0;     // screen
@@ -91,7 +91,7 @@ class ScenarioRunner {
   int _logSink = 0;
   std::vector<ScenarioCommand> _commands;
   size_t _index = 0;
-  int _sub = 0;              // progress inside the current command (0 = not begun)
+  int _sub = 0;  // progress inside the current command (0 = not begun)
   int64_t _framesLeft = 0;
   std::vector<engine::Touch> _touchPlan;  // drag: the touches of each coming frame
   size_t _touchStep = 0;
@@ -99,11 +99,11 @@ class ScenarioRunner {
   // first): a line repeated every frame is kept once.
   std::unordered_set<std::string> _recentLogs;
   std::deque<const std::string*> _recentOrder;
-  std::string _watchText;                 // the running until log='s text
+  std::string _watchText;  // the running until log='s text
   bool _watching = false;
   bool _watchHit = false;
   engine::Vec2 _lastTouch;
-  std::string _pressMiss;                 // press, type: what the tap met instead, found in the frame
+  std::string _pressMiss;  // press, type: what the tap met instead, found in the frame
   int64_t _framesStepped = 0;
   bool _failed = false;
   std::string _lastError;

@@ -11,10 +11,14 @@ void StandInAds::SetAnswer(Answer a) { g_answer = a; }
 
 const char* StandInAds::Name(Answer a) {
   switch (a) {
-    case Answer::Ready: return "ready";
-    case Answer::Unready: return "unready";
-    case Answer::NoStart: return "nostart";
-    case Answer::Fail: return "fail";
+    case Answer::Ready:
+      return "ready";
+    case Answer::Unready:
+      return "unready";
+    case Answer::NoStart:
+      return "nostart";
+    case Answer::Fail:
+      return "fail";
   }
   return "ready";
 }

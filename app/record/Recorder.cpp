@@ -17,11 +17,16 @@ std::string Coordinate(float v) {
 
 const char* PhaseWord(engine::TouchPhase phase) {
   switch (phase) {
-    case engine::TouchPhase::Began: return "began";
-    case engine::TouchPhase::Moved: return "moved";
-    case engine::TouchPhase::Stationary: return "stationary";
-    case engine::TouchPhase::Ended: return "ended";
-    case engine::TouchPhase::Canceled: return "canceled";
+    case engine::TouchPhase::Began:
+      return "began";
+    case engine::TouchPhase::Moved:
+      return "moved";
+    case engine::TouchPhase::Stationary:
+      return "stationary";
+    case engine::TouchPhase::Ended:
+      return "ended";
+    case engine::TouchPhase::Canceled:
+      return "canceled";
   }
   return "canceled";
 }
@@ -66,15 +71,15 @@ void Recorder::OnFrame() {
 }
 
 std::string Recorder::TouchLine(const engine::Touch& t) {
-  return std::string("touch ") + PhaseWord(t.phase) + " " + Coordinate(t.position.x) + " " +
-         Coordinate(t.position.y);
+  return std::string("touch ") + PhaseWord(t.phase) + " " + Coordinate(t.position.x) + " " + Coordinate(t.position.y);
 }
 
 std::string Recorder::Script(const std::string& finalState) const {
   std::string out =
       "# A recorded mergefight session. Replay it on a new (empty) data directory:\n"
       "#   mergefight --headless --data-dir DIR --script THIS_FILE\n"
-      "# " + std::to_string(_frames) + " frames.\n";
+      "# " +
+      std::to_string(_frames) + " frames.\n";
   out += "seed " + std::to_string(_seed) + "\n";
   for (const std::string& l : _lines) out += l + "\n";
   if (_idleFrames > 0) out += "frames " + std::to_string(_idleFrames) + "\n";

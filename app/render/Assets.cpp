@@ -67,12 +67,9 @@ const std::string& Assets::Directory() {
       SDL_free(base);
     }
     std::string installed = MF_INSTALLED_ASSETS_DIR;
-    if (holdsIndex(beside))
-      _dir = beside.lexically_normal().string();
-    else if (holdsIndex(installed))
-      _dir = installed;
-    else
-      _dir = MF_BUILD_ASSETS_DIR;
+    if (holdsIndex(beside)) _dir = beside.lexically_normal().string();
+    else if (holdsIndex(installed)) _dir = installed;
+    else _dir = MF_BUILD_ASSETS_DIR;
   }
   return _dir;
 }

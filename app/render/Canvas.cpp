@@ -47,7 +47,7 @@ float Cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - 
 
 bool InTriangle(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
   float d1 = Cross(a, b, p), d2 = Cross(b, c, p), d3 = Cross(c, a, p);
-  bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
   return !(neg && pos);
 }
 
@@ -124,8 +124,13 @@ Canvas::Canvas(SDL_Renderer* renderer, SDL_Surface* surface, int w, int h, bool 
       _w(w),
       _h(h),
       _ownsRenderer(owned),
-      _textures(kMaxTextures, TextureBudget(w, h), [](Tex& t) { if (t.tex) SDL_DestroyTexture(t.tex); }),
-      _texts(kMaxTexts, TextBudget(w, h), [](Tex& t) { if (t.tex) SDL_DestroyTexture(t.tex); }) {
+      _textures(kMaxTextures, TextureBudget(w, h),
+                [](Tex& t) {
+                  if (t.tex) SDL_DestroyTexture(t.tex);
+                }),
+      _texts(kMaxTexts, TextBudget(w, h), [](Tex& t) {
+        if (t.tex) SDL_DestroyTexture(t.tex);
+      }) {
   if (TTF_Init() != 0) engine::Log::Write(std::string("Canvas: cannot start the font engine: ") + TTF_GetError());
   SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
 }
@@ -261,10 +266,14 @@ void Canvas::DrawBox(RectF r, const BoxStyle& s) {
   int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
   bool shadow = s.shadowColor.a > 0;
-  int pad = shadow ? static_cast<int>(std::ceil(s.shadowBlur + std::max(std::fabs(s.shadowOffset.x), std::fabs(s.shadowOffset.y)))) + 2 : 0;
+  int pad = shadow
+                ? static_cast<int>(std::ceil(s.shadowBlur + std::max(std::fabs(s.shadowOffset.x), std::fabs(s.shadowOffset.y)))) +
+                      2
+                : 0;
   std::string key = "box:" + std::to_string(w) + "x" + std::to_string(h) + ":" + Num(s.radius) + ":" + Col(s.fill) + ":" +
                     Col(s.fillBottom) + ":" + Num(s.border) + ":" + Col(s.borderColor);
-  if (shadow) key += ":" + Num(s.shadowOffset.x) + "," + Num(s.shadowOffset.y) + ":" + Num(s.shadowBlur) + ":" + Col(s.shadowColor);
+  if (shadow)
+    key += ":" + Num(s.shadowOffset.x) + "," + Num(s.shadowOffset.y) + ":" + Num(s.shadowBlur) + ":" + Col(s.shadowColor);
   Tex* t = Texture(key, [&] {
     ca::Painter p(w + 2 * pad, h + 2 * pad);
     float fw = static_cast<float>(w), fh = static_cast<float>(h), fp = static_cast<float>(pad);
@@ -272,7 +281,8 @@ void Canvas::DrawBox(RectF r, const BoxStyle& s) {
     if (shadow) p.Shadow(outer, s.shadowOffset, std::max(s.shadowBlur, 0.5f), s.shadowColor);
     ca::Shape inner = outer;
     if (s.border > 0) {
-      inner = ca::RoundRect(fp + s.border, fp + s.border, fw - 2 * s.border, fh - 2 * s.border, std::max(0.0f, s.radius - s.border));
+      inner = ca::RoundRect(fp + s.border, fp + s.border, fw - 2 * s.border, fh - 2 * s.border,
+                            std::max(0.0f, s.radius - s.border));
       p.Fill(ca::Subtract(outer, inner), ca::Solid(s.borderColor));
     }
     bool gradient = s.fillBottom.a != 0 || s.fillBottom.r != 0 || s.fillBottom.g != 0 || s.fillBottom.b != 0;
@@ -343,11 +353,11 @@ void Canvas::FillPie(Vec2 c, float r, float startDeg, float sweepDeg, Rgba color
   startDeg = Quant(std::fmod(startDeg, 360.0f), 0.25f);
   if (r <= 0 || sweepDeg <= 0) return;
   MaskPlace m = Place(c, r);
-  Tex* t = Mask("pie:" + Col(opaque) + ":" + Num(r) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size,
-                m.size, [&](ca::Painter& p) {
-                  p.Fill(ca::Pie(m.c, r, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad),
-                         ca::Solid(opaque));
-                });
+  Tex* t = Mask(
+      "pie:" + Col(opaque) + ":" + Num(r) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," + Num(m.c.y),
+      m.size, m.size, [&](ca::Painter& p) {
+        p.Fill(ca::Pie(m.c, r, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad), ca::Solid(opaque));
+      });
   Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
 
@@ -359,11 +369,10 @@ void Canvas::StrokeArc(Vec2 c, float r, float width, float startDeg, float sweep
   startDeg = Quant(std::fmod(startDeg, 360.0f), 0.25f);
   if (r <= 0 || width <= 0 || sweepDeg <= 0) return;
   MaskPlace m = Place(c, r + width * 0.5f);
-  Tex* t = Mask("arc:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," +
-                    Num(m.c.y),
+  Tex* t = Mask("arc:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" +
+                    Num(m.c.x) + "," + Num(m.c.y),
                 m.size, m.size, [&](ca::Painter& p) {
-                  p.Fill(ca::Arc(m.c, r, width, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad),
-                         ca::Solid(opaque));
+                  p.Fill(ca::Arc(m.c, r, width, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad), ca::Solid(opaque));
                 });
   Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
@@ -378,8 +387,9 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
   Vec2 pa{Quant(a.x - x0, 0.25f), Quant(a.y - y0, 0.25f)}, pb{Quant(b.x - x0, 0.25f), Quant(b.y - y0, 0.25f)};
   int w = static_cast<int>(std::ceil(std::max(pa.x, pb.x) + hr)) + 2;
   int h = static_cast<int>(std::ceil(std::max(pa.y, pb.y) + hr)) + 2;
-  Tex* t = Mask("line:" + Col(opaque) + ":" + Num(pa.x) + "," + Num(pa.y) + ":" + Num(pb.x) + "," + Num(pb.y) + ":" + Num(thickness), w, h,
-                [&](ca::Painter& p) { p.Fill(ca::Capsule(pa, pb, hr), ca::Solid(opaque)); });
+  Tex* t = Mask(
+      "line:" + Col(opaque) + ":" + Num(pa.x) + "," + Num(pa.y) + ":" + Num(pb.x) + "," + Num(pb.y) + ":" + Num(thickness), w, h,
+      [&](ca::Painter& p) { p.Fill(ca::Capsule(pa, pb, hr), ca::Solid(opaque)); });
   Copy(*t, static_cast<float>(x0), static_cast<float>(y0), Rgba{255, 255, 255, color.a});
 }
 
@@ -557,8 +567,8 @@ Canvas::Tex* Canvas::Text(std::string_view text, FontFace face, int size, int ou
 }
 
 Canvas::Tex* Canvas::OutlinedText(std::string_view text, FontFace face, int size, int outline, Rgba color, Rgba outlineColor) {
-  std::string key = "o:" + std::to_string(static_cast<int>(face)) + ":" + std::to_string(size) + ":" + std::to_string(outline) + ":" +
-                    Col(color) + ":" + Col(outlineColor) + ":";
+  std::string key = "o:" + std::to_string(static_cast<int>(face)) + ":" + std::to_string(size) + ":" + std::to_string(outline) +
+                    ":" + Col(color) + ":" + Col(outlineColor) + ":";
   key.append(text);
   if (Tex* t = _texts.Find(key)) return t;
   Tex t;
@@ -618,10 +628,17 @@ RectF Canvas::DrawText(std::string_view text, float x, float y, const TextStyle&
   float x0 = st.align == Align::Left ? x : (st.align == Align::Center ? x - w * 0.5f : x - w);
   float y0 = y;
   switch (st.valign) {
-    case VAlign::Top: break;
-    case VAlign::Middle: y0 = y - (ascent - CapHeight(st.face, px) * 0.5f); break;
-    case VAlign::Baseline: y0 = y - ascent; break;
-    case VAlign::Bottom: y0 = y - h; break;
+    case VAlign::Top:
+      break;
+    case VAlign::Middle:
+      y0 = y - (ascent - CapHeight(st.face, px) * 0.5f);
+      break;
+    case VAlign::Baseline:
+      y0 = y - ascent;
+      break;
+    case VAlign::Bottom:
+      y0 = y - h;
+      break;
   }
   float ix = static_cast<float>(Round(x0)), iy = static_cast<float>(Round(y0));
   auto alphaOnly = [](Rgba c) { return Rgba{255, 255, 255, c.a}; };
@@ -660,7 +677,8 @@ Rgba Canvas::ReadPixel(int x, int y) {
     SDL_Rect r{x, y, 1, 1};
     SDL_RenderReadPixels(_renderer, &r, SDL_PIXELFORMAT_ARGB8888, &px, 4);
   }
-  return Rgba{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px), static_cast<uint8_t>(px >> 24)};
+  return Rgba{static_cast<uint8_t>(px >> 16), static_cast<uint8_t>(px >> 8), static_cast<uint8_t>(px),
+              static_cast<uint8_t>(px >> 24)};
 }
 
 std::vector<uint32_t> Canvas::ReadPixels() {

@@ -49,16 +49,25 @@ struct Theme {
 };
 
 const Theme& Look(RoomTheme t) {
-  static const Theme factory{kFactoryFloor, kFactoryTile, Lighten(kFactoryWall, 0.15f), Darken(kFactoryWall, 0.25f), kFactoryTrim,
+  static const Theme factory{kFactoryFloor,
+                             kFactoryTile,
+                             Lighten(kFactoryWall, 0.15f),
+                             Darken(kFactoryWall, 0.25f),
+                             kFactoryTrim,
                              {{"deco_crate", 1.0f}, {"deco_barrel", 1.1f}, {"deco_cone", 0.7f}, {"deco_machine", 1.7f}}};
-  static const Theme junk{kJunkFloor, kJunkTile, Hex(0x9ED8FF), Hex(0xFFE3B0), kJunkTrim,
-                          {{"deco_tires", 0.9f}, {"deco_scrap", 1.1f}, {"deco_barrel", 1.1f}, {"deco_crate", 1.0f}}};
-  static const Theme park{kParkFloor, kParkTile, Hex(0x8FD3FF), Hex(0xDDF4FF), kParkTrim,
-                          {{"deco_tree", 2.8f}, {"deco_bush", 0.9f}, {"deco_flowers", 0.5f}, {"deco_bench", 0.9f}}};
+  static const Theme junk{
+      kJunkFloor,    kJunkTile, Hex(0x9ED8FF),
+      Hex(0xFFE3B0), kJunkTrim, {{"deco_tires", 0.9f}, {"deco_scrap", 1.1f}, {"deco_barrel", 1.1f}, {"deco_crate", 1.0f}}};
+  static const Theme park{
+      kParkFloor,    kParkTile, Hex(0x8FD3FF),
+      Hex(0xDDF4FF), kParkTrim, {{"deco_tree", 2.8f}, {"deco_bush", 0.9f}, {"deco_flowers", 0.5f}, {"deco_bench", 0.9f}}};
   switch (t) {
-    case RoomTheme::Factory: return factory;
-    case RoomTheme::Junk: return junk;
-    case RoomTheme::Park: return park;
+    case RoomTheme::Factory:
+      return factory;
+    case RoomTheme::Junk:
+      return junk;
+    case RoomTheme::Park:
+      return park;
   }
   return factory;
 }
@@ -135,7 +144,8 @@ void Backdrop(Canvas& c, RoomTheme theme, const Theme& look, float farY, int var
     case RoomTheme::Junk: {
       for (int i = 0; i < 3; ++i) {
         float cw = (90 + 50 * h.Unit()) * u;
-        c.DrawSprite("cloud", {w * (0.05f + 0.33f * i) + 20 * u * h.Unit(), farY * (0.1f + 0.25f * h.Unit()), cw, cw * 112 / 192});
+        c.DrawSprite("cloud",
+                     {w * (0.05f + 0.33f * i) + 20 * u * h.Unit(), farY * (0.1f + 0.25f * h.Unit()), cw, cw * 112 / 192});
       }
       // A wooden fence along the far edge.
       float fh = std::min(farY * 0.55f, 110 * u);
@@ -156,7 +166,8 @@ void Backdrop(Canvas& c, RoomTheme theme, const Theme& look, float farY, int var
     case RoomTheme::Park: {
       for (int i = 0; i < 3; ++i) {
         float cw = (80 + 60 * h.Unit()) * u;
-        c.DrawSprite("cloud", {w * (0.02f + 0.34f * i) + 24 * u * h.Unit(), farY * (0.08f + 0.22f * h.Unit()), cw, cw * 112 / 192});
+        c.DrawSprite("cloud",
+                     {w * (0.02f + 0.34f * i) + 24 * u * h.Unit(), farY * (0.08f + 0.22f * h.Unit()), cw, cw * 112 / 192});
       }
       // Far hedge of round bushes.
       Rgba hedge = Darken(kParkWall, 0.1f);
@@ -295,8 +306,8 @@ void DrawRoomFloor(Canvas& canvas, RoomTheme theme, int variant, const FloorProj
   }
 }
 
-void DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project,
-                         const std::string& viewKey, const RoomArea& area) {
+void DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project, const std::string& viewKey,
+                         const RoomArea& area) {
   std::string key = "room:" + std::to_string(static_cast<int>(theme)) + ":" + std::to_string(variant) + ":" + viewKey + ":" +
                     std::to_string(area.minX) + "," + std::to_string(area.maxX) + "," + std::to_string(area.minZ) + "," +
                     std::to_string(area.maxZ);

@@ -24,7 +24,7 @@ void DrawRoomFloor(Canvas& canvas, RoomTheme theme, int variant, const FloorProj
 
 // The same, drawn once into a cached layer of the canvas's size and copied afterwards;
 // `viewKey` must change whenever the projection does.
-void DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project,
-                         const std::string& viewKey, const RoomArea& area = {});
+void DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project, const std::string& viewKey,
+                         const RoomArea& area = {});
 
 }  // namespace app

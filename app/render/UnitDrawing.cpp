@@ -13,9 +13,7 @@ namespace app {
 namespace ca = content::art;
 using namespace content::art::palette;
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void DrawLevelBadge(Canvas& canvas, Vec2 c, float radius, int level, UnitSide side) {
   Rgba fill = side == UnitSide::Player ? kPlayer : kEnemy;
@@ -44,14 +42,17 @@ void DrawUnit(Canvas& canvas, float x, float y, float scale, UnitKind kind, int 
   // The baked frame scaled to the size asked for, placed by its painted box.
   float bake = static_cast<float>(size) / static_cast<float>(content::assets::kUnitFrameSize);
   Vec2 topLeft{x - ca::kUnitFeet.x * k, y - ca::kUnitFeet.y * k};
-  canvas.DrawImage(key, [&](Vec2& offset) {
-    int ox = 0, oy = 0;
-    ca::Image box = Assets::Get().UnitFrame(ca::UnitLook{kind, side, level, pose, phase}, frame, ox, oy);
-    offset = {ox * bake, oy * bake};
-    if (box.Empty()) return box;
-    int w = std::max(1, engine::RoundToInt(box.w * bake)), h = std::max(1, engine::RoundToInt(box.h * bake));
-    return (w == box.w && h == box.h) ? box : ca::Resize(box, w, h);
-  }, topLeft);
+  canvas.DrawImage(
+      key,
+      [&](Vec2& offset) {
+        int ox = 0, oy = 0;
+        ca::Image box = Assets::Get().UnitFrame(ca::UnitLook{kind, side, level, pose, phase}, frame, ox, oy);
+        offset = {ox * bake, oy * bake};
+        if (box.Empty()) return box;
+        int w = std::max(1, engine::RoundToInt(box.w * bake)), h = std::max(1, engine::RoundToInt(box.h * bake));
+        return (w == box.w && h == box.h) ? box : ca::Resize(box, w, h);
+      },
+      topLeft);
   if (pose == UnitPose::Idle || pose == UnitPose::Walk || pose == UnitPose::Attack) {
     float r = std::max(8.0f, 13.0f * k);
     DrawLevelBadge(canvas, {x - 34.0f * k, y - 112.0f * k}, r, level, side);

@@ -29,10 +29,10 @@ namespace app {
 
 namespace ca = content::art;
 using namespace content::art::palette;
+using engine::Vec3;
 using scene::Finite;
 using scene::ToRgba;
 using scene::View;
-using engine::Vec3;
 
 namespace {
 
@@ -53,8 +53,8 @@ constexpr float kFloorApron = 8.0f;
 struct Item {
   enum class Kind { Slot, Flat, Unit, Effect, Solid } kind;
   float depth = 0;
-  int order = 0;          // sortingOrder
-  uint64_t serial = 0;    // creation order among ties
+  int order = 0;        // sortingOrder
+  uint64_t serial = 0;  // creation order among ties
   const engine::Renderer* renderer = nullptr;
   const engine::ParticleEffect* effect = nullptr;
 };
@@ -106,7 +106,7 @@ void DrawCuboid(Canvas& canvas, const View& view, const engine::Renderer& r, Rgb
   };
   const Face faces[6] = {
       {0, 1, 3, 2, tr.forward() * -1.0f}, {4, 6, 7, 5, tr.forward()}, {0, 2, 6, 4, tr.right() * -1.0f},
-      {1, 5, 7, 3, tr.right()},           {2, 3, 7, 6, tr.up()},       {0, 4, 5, 1, tr.up() * -1.0f},
+      {1, 5, 7, 3, tr.right()},           {2, 3, 7, 6, tr.up()},      {0, 4, 5, 1, tr.up() * -1.0f},
   };
   Vec3 eye = view.camera->transform().position();
   const Vec3 light = Vec3{-0.4f, 0.85f, -0.35f}.Normalized();
@@ -114,7 +114,8 @@ void DrawCuboid(Canvas& canvas, const View& view, const engine::Renderer& r, Rgb
     Vec3 centre = (corner[f.a] + corner[f.b] + corner[f.c] + corner[f.d]) * 0.25f;
     if (engine::Dot(f.normal, eye - centre) <= 0) continue;  // facing away
     float lit = std::clamp(0.62f + 0.38f * engine::Dot(f.normal, light), 0.35f, 1.0f);
-    Rgba shade{static_cast<uint8_t>(color.r * lit), static_cast<uint8_t>(color.g * lit), static_cast<uint8_t>(color.b * lit), color.a};
+    Rgba shade{static_cast<uint8_t>(color.r * lit), static_cast<uint8_t>(color.g * lit), static_cast<uint8_t>(color.b * lit),
+               color.a};
     Vec2 quad[4] = {p[f.a], p[f.b], p[f.c], p[f.d]};
     canvas.FillPolygon(quad, shade);
   }
@@ -161,9 +162,8 @@ bool SceneRenderer::Prewarm(double budgetMs) {
   // Each look once, at both sizes: in a fight units of either side come near the board.
   std::vector<ca::UnitLook> looks;
   for (const DrawnUnit& u : _units) {
-    bool seen = std::any_of(looks.begin(), looks.end(), [&](const ca::UnitLook& l) {
-      return l.kind == u.kind && l.side == u.side && l.level == u.level;
-    });
+    bool seen = std::any_of(looks.begin(), looks.end(),
+                            [&](const ca::UnitLook& l) { return l.kind == u.kind && l.side == u.side && l.level == u.level; });
     if (!seen) looks.push_back(ca::UnitLook{u.kind, u.side, u.level, ca::UnitPose::Idle, 0});
   }
   for (const ca::UnitLook& look : looks) {
@@ -267,10 +267,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       _roomKeyFrames = viewKey == _lastRoomKey ? _roomKeyFrames + 1 : 0;
       _lastRoomKey = viewKey;
     }
-    if (rooms.size() == 1 && _roomKeyFrames >= 1)
-      DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area);
-    else
-      DrawRoomFloor(canvas, theme, variant, project, area);
+    if (rooms.size() == 1 && _roomKeyFrames >= 1) DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area);
+    else DrawRoomFloor(canvas, theme, variant, project, area);
   }
 
   auto backToFront = [](const Item& a, const Item& b) {
@@ -369,7 +367,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
         st.outline = std::max(1.0f, std::round(st.size * 0.12f));
         float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
         if (fade < 1.0f) canvas.PushAlpha(fade);
-        canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k), st);
+        canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k),
+                        st);
         if (fade < 1.0f) canvas.PopAlpha();
       }
       ++_stats.units;
@@ -387,7 +386,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       Vec2 c{std::round(feet.x), std::round(feet.y)};
       canvas.FillCircle(c, rad + std::max(1.0f, std::round(rad * 0.12f)), kInk);
       canvas.FillCircle(c, rad, color);
-      canvas.FillCircle({std::round(c.x + rad * 0.15f), std::round(c.y + rad * 0.2f)}, std::round(rad * 0.75f), Darken(color, 0.12f));
+      canvas.FillCircle({std::round(c.x + rad * 0.15f), std::round(c.y + rad * 0.2f)}, std::round(rad * 0.75f),
+                        Darken(color, 0.12f));
       canvas.FillCircle({std::round(c.x - rad * 0.1f), std::round(c.y - rad * 0.1f)}, std::round(rad * 0.7f), color);
       canvas.FillCircle({std::round(c.x - rad * 0.35f), std::round(c.y - rad * 0.35f)}, std::max(1.0f, std::round(rad * 0.25f)),
                         WithAlpha(kWhite, 150));

@@ -32,8 +32,8 @@ class SceneRenderer {
  public:
   // What the last Draw put on the canvas, in canvas pixels (tests and tools read it).
   struct DrawnUnit {
-    Vec2 feet;     // where the unit stands
-    RectF box;     // the figure's bounds
+    Vec2 feet;  // where the unit stands
+    RectF box;  // the figure's bounds
     content::art::UnitKind kind = content::art::UnitKind::Fighter;
     content::art::UnitSide side = content::art::UnitSide::Player;
     int level = 1;
@@ -48,7 +48,7 @@ class SceneRenderer {
     int renderers = 0;  // world renderers drawn
     int units = 0;
     int effects = 0;
-    int widgets = 0;    // UI graphics drawn
+    int widgets = 0;  // UI graphics drawn
   };
 
   SceneRenderer();
@@ -91,8 +91,8 @@ class SceneRenderer {
   std::vector<DrawnUnit> _units;
   std::vector<DrawnSlot> _slots;
   Stats _stats;
-  std::string _lastRoomKey;   // the room view drawn last frame
-  int _roomKeyFrames = 0;     // frames in a row with that view (cached once it holds still)
+  std::string _lastRoomKey;  // the room view drawn last frame
+  int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
 };
 
 }  // namespace app

@@ -143,7 +143,8 @@ void DrawSparkles(Canvas& c, RectF r, float t, Rgba tint) {
     float s = std::round(rad * (0.07f + 0.05f * pulse) / 2.0f) * 2.0f;
     if (s < 2) continue;
     Vec2 p{ctr.x + std::cos(a) * rad, ctr.y + std::sin(a) * rad};
-    c.DrawSprite("star", {std::round(p.x - s * 0.5f), std::round(p.y - s * 0.5f), s, s}, WithAlpha(kWhite, static_cast<uint8_t>(120 + 135 * pulse)));
+    c.DrawSprite("star", {std::round(p.x - s * 0.5f), std::round(p.y - s * 0.5f), s, s},
+                 WithAlpha(kWhite, static_cast<uint8_t>(120 + 135 * pulse)));
   }
   c.PopAlpha();
 }
@@ -204,9 +205,11 @@ void DrawIntro(Canvas& c, RectF r, const engine::VideoPlayer* player, Rgba tint)
   float ph = in < 1.0f ? walkPhase : std::fmod((t - 0.34f) * 3.0f, 1.0f);
   float left = r.x + r.w * (0.2f * ease - 0.1f), right = r.Right() - r.w * (0.2f * ease - 0.1f);
   DrawUnit(c, std::round(left), feetY, scale, ca::UnitKind::Archer, 3, ca::UnitSide::Player, pose, ph);
-  DrawUnit(c, std::round(left + r.w * 0.16f), feetY + std::round(30 * u), scale, ca::UnitKind::Fighter, 5, ca::UnitSide::Player, pose, ph);
+  DrawUnit(c, std::round(left + r.w * 0.16f), feetY + std::round(30 * u), scale, ca::UnitKind::Fighter, 5, ca::UnitSide::Player,
+           pose, ph);
   DrawUnit(c, std::round(right), feetY, scale, ca::UnitKind::Archer, 3, ca::UnitSide::Enemy, pose, ph);
-  DrawUnit(c, std::round(right - r.w * 0.16f), feetY + std::round(30 * u), scale, ca::UnitKind::Fighter, 5, ca::UnitSide::Enemy, pose, ph);
+  DrawUnit(c, std::round(right - r.w * 0.16f), feetY + std::round(30 * u), scale, ca::UnitKind::Fighter, 5, ca::UnitSide::Enemy,
+           pose, ph);
   // The title drops in and settles.
   float drop = std::clamp((t - 0.1f) * 4.0f, 0.0f, 1.0f);
   float bounce = drop < 1.0f ? (1.0f - drop) * (1.0f - drop) : 0.0f;
@@ -266,19 +269,47 @@ void DrawUiText(Canvas& c, const engine::Text& text, RectF r, float scale, Rgba 
   }
   int col = 1, row = 1;
   switch (text.alignment) {
-    case engine::TextAnchor::UpperLeft: col = 0; row = 0; break;
-    case engine::TextAnchor::UpperCenter: col = 1; row = 0; break;
-    case engine::TextAnchor::UpperRight: col = 2; row = 0; break;
-    case engine::TextAnchor::MiddleLeft: col = 0; row = 1; break;
-    case engine::TextAnchor::MiddleCenter: col = 1; row = 1; break;
-    case engine::TextAnchor::MiddleRight: col = 2; row = 1; break;
-    case engine::TextAnchor::LowerLeft: col = 0; row = 2; break;
-    case engine::TextAnchor::LowerCenter: col = 1; row = 2; break;
-    case engine::TextAnchor::LowerRight: col = 2; row = 2; break;
+    case engine::TextAnchor::UpperLeft:
+      col = 0;
+      row = 0;
+      break;
+    case engine::TextAnchor::UpperCenter:
+      col = 1;
+      row = 0;
+      break;
+    case engine::TextAnchor::UpperRight:
+      col = 2;
+      row = 0;
+      break;
+    case engine::TextAnchor::MiddleLeft:
+      col = 0;
+      row = 1;
+      break;
+    case engine::TextAnchor::MiddleCenter:
+      col = 1;
+      row = 1;
+      break;
+    case engine::TextAnchor::MiddleRight:
+      col = 2;
+      row = 1;
+      break;
+    case engine::TextAnchor::LowerLeft:
+      col = 0;
+      row = 2;
+      break;
+    case engine::TextAnchor::LowerCenter:
+      col = 1;
+      row = 2;
+      break;
+    case engine::TextAnchor::LowerRight:
+      col = 2;
+      row = 2;
+      break;
   }
   st.align = col == 0 ? Align::Left : (col == 1 ? Align::Center : Align::Right);
   float x = col == 0 ? r.x : (col == 1 ? r.x + r.w * 0.5f : r.Right());
-  float firstMid = row == 0 ? r.y + lineH * 0.5f : (row == 1 ? r.y + (r.h - total) * 0.5f + lineH * 0.5f : r.Bottom() - total + lineH * 0.5f);
+  float firstMid = row == 0 ? r.y + lineH * 0.5f
+                            : (row == 1 ? r.y + (r.h - total) * 0.5f + lineH * 0.5f : r.Bottom() - total + lineH * 0.5f);
   c.PushAlpha(color.a / 255.0f);
   for (size_t i = 0; i < lines.size(); ++i)
     c.DrawText(lines[i], std::round(x), std::round(firstMid + lineH * static_cast<float>(i)), st);

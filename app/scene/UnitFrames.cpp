@@ -93,7 +93,8 @@ const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, in
     // Up to a tenth over the baked size the baked pixels are the texture, stretched as they
     // are copied: resampling them that little changes nothing a player sees, and it would
     // cost the frame that first needs them.
-    bool asBaked = (f.w == box.w && f.h == box.h) || (size > content::assets::kUnitFrameSize && size * 10 <= content::assets::kUnitFrameSize * 11);
+    bool asBaked = (f.w == box.w && f.h == box.h) ||
+                   (size > content::assets::kUnitFrameSize && size * 10 <= content::assets::kUnitFrameSize * 11);
     ca::Image img = asBaked ? std::move(box) : ca::Resize(box, f.w, f.h);
     // The canvas's own ARGB layout, straight alpha.
     std::vector<uint32_t> argb(img.rgba.size());

@@ -42,21 +42,21 @@ bool IsMissedTap(const std::string& error) {
 namespace fs = std::filesystem;
 
 constexpr int64_t kFramesPerSecond = 60;
-constexpr int64_t kMaxLoadingFrames = 60 * kFramesPerSecond;      // the game scene becomes playable
+constexpr int64_t kMaxLoadingFrames = 60 * kFramesPerSecond;        // the game scene becomes playable
 constexpr int64_t kMaxFramesWithoutFight = 600 * kFramesPerSecond;  // the player gets to fight
-constexpr int64_t kSoftLockFrames = 2 * kFramesPerSecond;        // paused with nothing to press
-constexpr int64_t kMaxPausedFrames = 300 * kFramesPerSecond;     // paused at all
-constexpr int64_t kCoinMismatchFrames = 5;                       // calm lobby, wrong coin counter
+constexpr int64_t kSoftLockFrames = 2 * kFramesPerSecond;           // paused with nothing to press
+constexpr int64_t kMaxPausedFrames = 300 * kFramesPerSecond;        // paused at all
+constexpr int64_t kCoinMismatchFrames = 5;                          // calm lobby, wrong coin counter
 
 // Controls the policies read: object names of the game scene.
 const char* const kControls[] = {
-    "StartFightButton", "BuyFighterButton", "BuyArcherButton", "ChestButton", "ClaimButton", "NoThanksButton",
-    "NextButton", "ReplayButton", "SkillCard0", "SkillCard1", "SkillCard2", "SkillNoThanksButton", "SkillButton0",
-    "SkillButton1", "SkillButton2", "SkillButton3", "SkillButton4", "SkillButton5", "CardInfoButton",
-    "BonusGetItButton", "BonusNoThanksButton", "BonusFighterButton", "BonusArcherButton", "SettingsCloseButton",
-    "CollectionCloseButton"};
+    "StartFightButton",    "BuyFighterButton",    "BuyArcherButton",   "ChestButton",         "ClaimButton",
+    "NoThanksButton",      "NextButton",          "ReplayButton",      "SkillCard0",          "SkillCard1",
+    "SkillCard2",          "SkillNoThanksButton", "SkillButton0",      "SkillButton1",        "SkillButton2",
+    "SkillButton3",        "SkillButton4",        "SkillButton5",      "CardInfoButton",      "BonusGetItButton",
+    "BonusNoThanksButton", "BonusFighterButton",  "BonusArcherButton", "SettingsCloseButton", "CollectionCloseButton"};
 const char* const kPanels[] = {"SkillOfferPanel", "CardInfoPanel", "BonusEntityPanel", "SettingsPanel",
-                               "CollectionPanel", "ResultPanel", "LobbyPanel"};
+                               "CollectionPanel", "ResultPanel",   "LobbyPanel"};
 
 // The game scene's named objects, found once per world and scene.
 class SceneObjects {
@@ -183,8 +183,7 @@ bool CoinsInFlight(engine::World& world) {
 // Follows one run frame by frame: the statistics of each level and the invariants.
 class Watcher {
  public:
-  Watcher(const RunConfig& config, RunResult& result, PolicyMemory& memory)
-      : _config(config), _result(result), _memory(memory) {}
+  Watcher(const RunConfig& config, RunResult& result, PolicyMemory& memory) : _config(config), _result(result), _memory(memory) {}
 
   bool stopped() const { return _stopped; }
 
@@ -242,8 +241,8 @@ class Watcher {
         _current.skillsOwned = SkillLevels(gc->skillsController);
       } else if (++_lossStreak >= _config.stuckAfter) {
         _prevState = state;
-        return Stop(RunResult::End::Stuck, "level " + std::to_string(_current.level) + " lost " +
-                                                std::to_string(_lossStreak) + " times in a row");
+        return Stop(RunResult::End::Stuck,
+                    "level " + std::to_string(_current.level) + " lost " + std::to_string(_lossStreak) + " times in a row");
       }
     }
     if (frame - _lastFightFrame > kMaxFramesWithoutFight)
@@ -262,8 +261,7 @@ class Watcher {
     if (!CheckBoard(world, *gc, *grid, state)) return false;
     if (!CheckPause(world)) return false;
     _prevState = state;
-    if (_result.levelsWon >= _config.levels && state == game::GameState::Lobby)
-      return Stop(RunResult::End::Completed, "");
+    if (_result.levelsWon >= _config.levels && state == game::GameState::Lobby) return Stop(RunResult::End::Completed, "");
     return true;
   }
 
@@ -285,7 +283,8 @@ class Watcher {
   bool Stop(RunResult::End end, const std::string& why) {
     _stopped = true;
     _result.end = end;
-    _result.message = why.empty() ? "" : "seed " + std::to_string(_config.seed) + ", frame " + std::to_string(_frame) + ": " + why;
+    _result.message = why.empty() ? ""
+                                  : "seed " + std::to_string(_config.seed) + ", frame " + std::to_string(_frame) + ": " + why;
     return false;
   }
 
@@ -314,8 +313,7 @@ class Watcher {
     _levelOpen = false;
   }
 
-  bool CheckBoard(engine::World& world, const game::GameController& gc, const game::MergeGrid& grid,
-                  game::GameState state) {
+  bool CheckBoard(engine::World& world, const game::GameController& gc, const game::MergeGrid& grid, game::GameState state) {
     std::array<const game::Entity*, game::MergeGrid::kSlotCount> units{};
     int64_t value[2] = {0, 0};
     int count = 0;
@@ -345,11 +343,10 @@ class Watcher {
 
     // A calm lobby shows the coins owned.
     if (state == game::GameState::Lobby && gc.moneyCount != gc.moneyCountVisible && world.time().timeScale > 0 &&
-        !StandInAdManager::HasPendingAdvertisement() && !StandInAdManager::AdvertisementShowing() &&
-        !CoinsInFlight(world)) {
+        !StandInAdManager::HasPendingAdvertisement() && !StandInAdManager::AdvertisementShowing() && !CoinsInFlight(world)) {
       if (++_coinMismatch >= kCoinMismatchFrames)
-        return Break("the coin counter shows " + std::to_string(gc.moneyCountVisible) + " but " +
-                     std::to_string(gc.moneyCount) + " coins are owned, with no coins on their way");
+        return Break("the coin counter shows " + std::to_string(gc.moneyCountVisible) + " but " + std::to_string(gc.moneyCount) +
+                     " coins are owned, with no coins on their way");
     } else {
       _coinMismatch = 0;
     }
@@ -364,8 +361,7 @@ class Watcher {
     }
     ++_pausedFrames;
     if (AnyControlUsable(world)) _lockedFrames = 0;
-    else if (++_lockedFrames >= kSoftLockFrames)
-      return Break("game time is paused and no control can end the pause (soft lock)");
+    else if (++_lockedFrames >= kSoftLockFrames) return Break("game time is paused and no control can end the pause (soft lock)");
     if (_pausedFrames >= kMaxPausedFrames) return Break("game time has been paused for 300 s");
     return true;
   }
@@ -403,9 +399,12 @@ int IdleFrames(const Observation& o) {
 
 const char* EndName(RunResult::End end) {
   switch (end) {
-    case RunResult::End::Completed: return "completed";
-    case RunResult::End::Stuck: return "stuck";
-    case RunResult::End::Broken: return "broken";
+    case RunResult::End::Completed:
+      return "completed";
+    case RunResult::End::Stuck:
+      return "stuck";
+    case RunResult::End::Broken:
+      return "broken";
   }
   return "broken";
 }

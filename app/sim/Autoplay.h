@@ -36,9 +36,9 @@ struct RunConfig {
   int index = 0;
   uint64_t seed = 1;
   std::string policy = "greedy";
-  int levels = 60;            // levels to win
-  int stuckAfter = 10;        // the same level lost this many times in a row ends the run
-  std::string dataDir;        // must be empty or absent: the run starts as a new player
+  int levels = 60;               // levels to win
+  int stuckAfter = 10;           // the same level lost this many times in a row ends the run
+  std::string dataDir;           // must be empty or absent: the run starts as a new player
   double maxFightSeconds = 600;  // game time one fight may take
   size_t maxObjects = 60000;     // scene objects, pool copies included
   // Called now and then with the levels won so far.
@@ -50,14 +50,14 @@ struct RunConfig {
 struct RunResult {
   enum class End { Completed, Stuck, Broken };
   End end = End::Broken;
-  std::string message;        // why a stuck or broken run stopped
+  std::string message;  // why a stuck or broken run stopped
   int index = 0;
   uint64_t seed = 1;
   std::string policy;
   int levelsWon = 0;
-  int stopLevel = 0;          // the level the run ended on (the next one to win)
+  int stopLevel = 0;  // the level the run ended on (the next one to win)
   int64_t frames = 0;
-  double gameSeconds = 0;     // real time simulated (1/60 s a frame)
+  double gameSeconds = 0;  // real time simulated (1/60 s a frame)
   double wallSeconds = 0;
   size_t peakObjects = 0;
   std::vector<LevelStats> levels;

@@ -67,8 +67,7 @@ struct Mark {
 };
 
 const std::map<std::string, std::string>& PolicyColors() {
-  static const std::map<std::string, std::string> colors{
-      {"greedy", "#d1495b"}, {"frugal", "#2e86ab"}, {"hoarder", "#3b8f4a"}};
+  static const std::map<std::string, std::string> colors{{"greedy", "#d1495b"}, {"frugal", "#2e86ab"}, {"hoarder", "#3b8f4a"}};
   return colors;
 }
 std::string ColorOf(const std::string& policy) {
@@ -86,8 +85,8 @@ std::string Short(double v) {
 
 // A line plot: x linear, y linear or logarithmic; vertical guides at `guides` (x, label).
 std::string LinePlot(const std::string& title, const std::string& xLabel, const std::string& yLabel,
-                     const std::vector<Series>& series, bool logY,
-                     const std::vector<std::pair<double, std::string>>& guides, const std::vector<Mark>& marks) {
+                     const std::vector<Series>& series, bool logY, const std::vector<std::pair<double, std::string>>& guides,
+                     const std::vector<Mark>& marks) {
   const double W = 860, H = 380, L = 78, R = 150, T = 36, B = 48;
   const double pw = W - L - R, ph = H - T - B;
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
@@ -105,8 +104,8 @@ std::string LinePlot(const std::string& title, const std::string& xLabel, const 
     x0 = std::min(x0, g.first);
     x1 = std::max(x1, g.first);
   }
-  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(W) + " " + Num(H) +
-                    "\" width=\"" + Num(W) + "\" height=\"" + Num(H) + "\" font-family=\"sans-serif\" font-size=\"12\">";
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Num(W) + " " + Num(H) + "\" width=\"" + Num(W) +
+                    "\" height=\"" + Num(H) + "\" font-family=\"sans-serif\" font-size=\"12\">";
   svg += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>";
   svg += "<text x=\"" + Num(L) + "\" y=\"22\" font-size=\"15\" font-weight=\"bold\">" + EscapeXml(title) + "</text>";
   if (x0 > x1) {
@@ -124,8 +123,7 @@ std::string LinePlot(const std::string& title, const std::string& xLabel, const 
   }
   auto X = [&](double x) { return L + (x - x0) / (x1 - x0) * pw; };
   auto Y = [&](double y) {
-    double f = logY ? (std::log10(std::max(y, y0)) - std::log10(y0)) / (std::log10(y1) - std::log10(y0))
-                    : (y - y0) / (y1 - y0);
+    double f = logY ? (std::log10(std::max(y, y0)) - std::log10(y0)) / (std::log10(y1) - std::log10(y0)) : (y - y0) / (y1 - y0);
     return T + ph - f * ph;
   };
   // Grid and ticks.
@@ -151,8 +149,8 @@ std::string LinePlot(const std::string& title, const std::string& xLabel, const 
   svg += "<rect x=\"" + Num(L) + "\" y=\"" + Num(T) + "\" width=\"" + Num(pw) + "\" height=\"" + Num(ph) +
          "\" fill=\"none\" stroke=\"#888\"/>";
   svg += "<text x=\"" + Num(L + pw / 2) + "\" y=\"" + Num(H - 10) + "\" text-anchor=\"middle\">" + EscapeXml(xLabel) + "</text>";
-  svg += "<text transform=\"translate(16," + Num(T + ph / 2) + ") rotate(-90)\" text-anchor=\"middle\">" +
-         EscapeXml(yLabel) + (logY ? " (log scale)" : "") + "</text>";
+  svg += "<text transform=\"translate(16," + Num(T + ph / 2) + ") rotate(-90)\" text-anchor=\"middle\">" + EscapeXml(yLabel) +
+         (logY ? " (log scale)" : "") + "</text>";
   for (auto& [gx, label] : guides) {
     svg += "<line x1=\"" + Num(X(gx), 1) + "\" x2=\"" + Num(X(gx), 1) + "\" y1=\"" + Num(T) + "\" y2=\"" + Num(T + ph) +
            "\" stroke=\"#555\" stroke-dasharray=\"5 4\"/>";
@@ -176,8 +174,8 @@ std::string LinePlot(const std::string& title, const std::string& xLabel, const 
   for (const Mark& m : marks) {
     double cx = X(m.x), cy = Y(m.y);
     svg += "<path d=\"M" + Num(cx - 6, 1) + " " + Num(cy - 6, 1) + " L" + Num(cx + 6, 1) + " " + Num(cy + 6, 1) + " M" +
-           Num(cx - 6, 1) + " " + Num(cy + 6, 1) + " L" + Num(cx + 6, 1) + " " + Num(cy - 6, 1) + "\" stroke=\"" +
-           m.color + "\" stroke-width=\"3\"><title>" + EscapeXml(m.label) + "</title></path>";
+           Num(cx - 6, 1) + " " + Num(cy + 6, 1) + " L" + Num(cx + 6, 1) + " " + Num(cy - 6, 1) + "\" stroke=\"" + m.color +
+           "\" stroke-width=\"3\"><title>" + EscapeXml(m.label) + "</title></path>";
   }
   // Legend.
   double ly = T + 8;
@@ -217,12 +215,23 @@ std::string EscapeXml(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -233,10 +242,10 @@ std::string RunCsv(const RunResult& run) {
   for (const LevelStats& l : run.levels) {
     out += std::to_string(l.level) + "," + std::to_string(l.chapter) + "," + std::to_string(l.loop) + "," +
            std::to_string(l.attempts) + "," + std::to_string(l.wins) + "," + Num(l.fightSeconds) + "," +
-           std::to_string(l.coinsEarned) + "," + std::to_string(l.coinsOnHand) + "," + std::to_string(l.armyStrength) +
-           "," + std::to_string(l.enemyBudget) + "," + std::to_string(l.enemyHealth) + "," +
-           std::to_string(l.playerLevel) + "," + std::to_string(l.skillsOwned) + "," + std::to_string(l.adsWatched) +
-           "," + std::to_string(l.interstitials) + "," + Num(l.startSeconds) + "\n";
+           std::to_string(l.coinsEarned) + "," + std::to_string(l.coinsOnHand) + "," + std::to_string(l.armyStrength) + "," +
+           std::to_string(l.enemyBudget) + "," + std::to_string(l.enemyHealth) + "," + std::to_string(l.playerLevel) + "," +
+           std::to_string(l.skillsOwned) + "," + std::to_string(l.adsWatched) + "," + std::to_string(l.interstitials) + "," +
+           Num(l.startSeconds) + "\n";
   }
   return out;
 }
@@ -343,9 +352,9 @@ std::string SummaryCsv(const std::vector<LevelSummary>& rows) {
       "skills_owned,ads_watched,runs\n";
   for (const LevelSummary& s : rows)
     out += std::to_string(s.level) + "," + Num(s.winRate) + "," + Num(s.attempts) + "," + Num(s.fightSeconds, 2) + "," +
-           Num(s.coinsEarned, 1) + "," + Num(s.coinsOnHand, 1) + "," + Num(s.armyStrength, 1) + "," +
-           Num(s.enemyBudget, 1) + "," + Num(s.playerLevel, 2) + "," + Num(s.skillsOwned, 2) + "," +
-           Num(s.adsWatched, 2) + "," + std::to_string(s.runs) + "\n";
+           Num(s.coinsEarned, 1) + "," + Num(s.coinsOnHand, 1) + "," + Num(s.armyStrength, 1) + "," + Num(s.enemyBudget, 1) +
+           "," + Num(s.playerLevel, 2) + "," + Num(s.skillsOwned, 2) + "," + Num(s.adsWatched, 2) + "," + std::to_string(s.runs) +
+           "\n";
   return out;
 }
 
@@ -356,8 +365,7 @@ std::string RunsCsv(const std::vector<RunResult>& runs) {
     std::replace(msg.begin(), msg.end(), '"', '\'');
     out += std::to_string(r.index) + "," + r.policy + "," + std::to_string(r.seed) + "," + EndName(r.end) + "," +
            std::to_string(r.levelsWon) + "," + std::to_string(r.stopLevel) + "," + std::to_string(r.frames) + "," +
-           Num(r.gameSeconds, 1) + "," + Num(r.wallSeconds, 3) + "," + std::to_string(r.peakObjects) + ",\"" + msg +
-           "\"\n";
+           Num(r.gameSeconds, 1) + "," + Num(r.wallSeconds, 3) + "," + std::to_string(r.peakObjects) + ",\"" + msg + "\"\n";
   }
   return out;
 }
@@ -374,10 +382,10 @@ std::string ReportHtml(const std::vector<RunResult>& runs) {
   for (const RunResult& r : runs) {
     if (r.end == RunResult::End::Completed || r.levels.empty()) continue;
     const LevelStats& l = r.levels.back();
-    std::string label = r.policy + " run " + std::to_string(r.index) + " stopped at level " + std::to_string(l.level) +
-                        " (" + EndName(r.end) + ")";
-    stopsStrength.push_back({static_cast<double>(l.level), static_cast<double>(std::max<int64_t>(l.enemyBudget, 1)),
-                             ColorOf(r.policy), label});
+    std::string label = r.policy + " run " + std::to_string(r.index) + " stopped at level " + std::to_string(l.level) + " (" +
+                        EndName(r.end) + ")";
+    stopsStrength.push_back(
+        {static_cast<double>(l.level), static_cast<double>(std::max<int64_t>(l.enemyBudget, 1)), ColorOf(r.policy), label});
     stopsAttempts.push_back({static_cast<double>(l.level), static_cast<double>(l.attempts), ColorOf(r.policy), label});
   }
 
@@ -433,23 +441,21 @@ std::string ReportHtml(const std::vector<RunResult>& runs) {
   for (const RunResult& r : runs) totalLevels += r.levelsWon;
   html += "<p>" + std::to_string(runs.size()) + " runs, " + std::to_string(totalLevels) +
           " levels won in all. Levels are the game's global level, counted from 0" +
-          (loopAt >= 0 ? "; the first loop through the chapters begins at level " + std::to_string(loopAt) : "") +
-          ".</p>\n";
-  html += "<table><tr><th>run</th><th>policy</th><th>seed</th><th>end</th><th>levels won</th><th>stopped at</th>"
-          "<th>game time</th><th>wall time</th><th class=\"l\">note</th></tr>\n";
+          (loopAt >= 0 ? "; the first loop through the chapters begins at level " + std::to_string(loopAt) : "") + ".</p>\n";
+  html +=
+      "<table><tr><th>run</th><th>policy</th><th>seed</th><th>end</th><th>levels won</th><th>stopped at</th>"
+      "<th>game time</th><th>wall time</th><th class=\"l\">note</th></tr>\n";
   for (const RunResult& r : runs)
     html += "<tr><td>" + std::to_string(r.index) + "</td><td class=\"l\">" + EscapeXml(r.policy) + "</td><td>" +
-            std::to_string(r.seed) + "</td><td class=\"l\">" + EndName(r.end) + "</td><td>" +
-            std::to_string(r.levelsWon) + "</td><td>" +
-            (r.end == RunResult::End::Completed ? std::string("-") : "level " + std::to_string(r.stopLevel)) +
+            std::to_string(r.seed) + "</td><td class=\"l\">" + EndName(r.end) + "</td><td>" + std::to_string(r.levelsWon) +
+            "</td><td>" + (r.end == RunResult::End::Completed ? std::string("-") : "level " + std::to_string(r.stopLevel)) +
             "</td><td>" + Num(r.gameSeconds / 60, 1) + " min</td><td>" + Num(r.wallSeconds, 2) + " s</td><td class=\"l\">" +
             EscapeXml(r.message) + "</td></tr>\n";
   html += "</table>\n";
   auto figure = [&](const std::string& svg, const std::string& caption) {
     html += "<figure>" + svg + "<figcaption>" + EscapeXml(caption) + "</figcaption></figure>\n";
   };
-  figure(LinePlot("Difficulty: army against the enemy budget", "level", "full health", difficulty, true, guides,
-                  stopsStrength),
+  figure(LinePlot("Difficulty: army against the enemy budget", "level", "full health", difficulty, true, guides, stopsStrength),
          "The enemy health budget of each level (dashed) and the full health of the army each policy sent into its "
          "last fight of the level (mean over its runs). X marks where runs stopped.");
   figure(LinePlot("Attempts per level by policy", "level", "fights per run", attempts, false, guides, stopsAttempts),
@@ -460,18 +466,18 @@ std::string ReportHtml(const std::vector<RunResult>& runs) {
          "Coins owned when each level was won (or when the run stopped on it).");
   figure(LinePlot("Economy: coins earned per level", "level", "coins", earned, true, guides, {}),
          "Coins credited while playing each level: kills, the wheel, chests.");
-  figure(LinePlot("Time to each chapter", "chapter (counted across loops, from 1)", "minutes of play", chapters, false,
-                  {}, {}),
+  figure(LinePlot("Time to each chapter", "chapter (counted across loops, from 1)", "minutes of play", chapters, false, {}, {}),
          "Simulated minutes of play (60 frames a second) until each chapter began.");
-  html += "<h2>Per level</h2>\n<table><tr><th>level</th><th>runs</th><th>win rate</th><th>attempts</th>"
-          "<th>fight s</th><th>coins earned</th><th>coins on hand</th><th>army</th><th>enemy budget</th>"
-          "<th>player level</th><th>skills</th><th>ads</th></tr>\n";
+  html +=
+      "<h2>Per level</h2>\n<table><tr><th>level</th><th>runs</th><th>win rate</th><th>attempts</th>"
+      "<th>fight s</th><th>coins earned</th><th>coins on hand</th><th>army</th><th>enemy budget</th>"
+      "<th>player level</th><th>skills</th><th>ads</th></tr>\n";
   for (const LevelSummary& s : all)
-    html += "<tr><td>" + std::to_string(s.level) + "</td><td>" + std::to_string(s.runs) + "</td><td>" +
-            Num(s.winRate, 2) + "</td><td>" + Num(s.attempts, 2) + "</td><td>" + Num(s.fightSeconds, 1) + "</td><td>" +
-            Num(s.coinsEarned, 0) + "</td><td>" + Num(s.coinsOnHand, 0) + "</td><td>" + Num(s.armyStrength, 0) +
-            "</td><td>" + Num(s.enemyBudget, 0) + "</td><td>" + Num(s.playerLevel, 1) + "</td><td>" +
-            Num(s.skillsOwned, 1) + "</td><td>" + Num(s.adsWatched, 1) + "</td></tr>\n";
+    html += "<tr><td>" + std::to_string(s.level) + "</td><td>" + std::to_string(s.runs) + "</td><td>" + Num(s.winRate, 2) +
+            "</td><td>" + Num(s.attempts, 2) + "</td><td>" + Num(s.fightSeconds, 1) + "</td><td>" + Num(s.coinsEarned, 0) +
+            "</td><td>" + Num(s.coinsOnHand, 0) + "</td><td>" + Num(s.armyStrength, 0) + "</td><td>" + Num(s.enemyBudget, 0) +
+            "</td><td>" + Num(s.playerLevel, 1) + "</td><td>" + Num(s.skillsOwned, 1) + "</td><td>" + Num(s.adsWatched, 1) +
+            "</td></tr>\n";
   html += "</table>\n</body></html>\n";
   return html;
 }
@@ -507,9 +513,8 @@ std::string ResultTable(const std::vector<RunResult>& runs, double wallSeconds) 
                   n ? static_cast<double>(won) / n : 0.0, stops.empty() ? "-" : stops.c_str());
     out += line;
   }
-  std::snprintf(line, sizeof line,
-                "%d levels won in %.1f s of wall time; per core: %.2f levels/s, %.0f simulated s per wall s\n", levels,
-                wallSeconds, childWall > 0 ? levels / childWall : 0.0, childWall > 0 ? game / childWall : 0.0);
+  std::snprintf(line, sizeof line, "%d levels won in %.1f s of wall time; per core: %.2f levels/s, %.0f simulated s per wall s\n",
+                levels, wallSeconds, childWall > 0 ? levels / childWall : 0.0, childWall > 0 ? game / childWall : 0.0);
   out += line;
   return out;
 }

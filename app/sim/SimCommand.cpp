@@ -169,13 +169,20 @@ bool Spawn(const std::string& self, const SimOptions& o, const fs::path& dataRoo
   std::vector<std::string> args{self,
                                 "sim",
                                 "--worker",
-                                "--index", std::to_string(index),
-                                "--seed", std::to_string(o.seed + static_cast<uint64_t>(index)),
-                                "--policy", policy,
-                                "--levels", std::to_string(o.levels),
-                                "--stuck-after", std::to_string(o.stuckAfter),
-                                "--out", o.outDir,
-                                "--data-dir", child.dataDir.string()};
+                                "--index",
+                                std::to_string(index),
+                                "--seed",
+                                std::to_string(o.seed + static_cast<uint64_t>(index)),
+                                "--policy",
+                                policy,
+                                "--levels",
+                                std::to_string(o.levels),
+                                "--stuck-after",
+                                std::to_string(o.stuckAfter),
+                                "--out",
+                                o.outDir,
+                                "--data-dir",
+                                child.dataDir.string()};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -355,8 +362,7 @@ int RunSim(const SimOptions& o, const std::string& self) {
     int width = 30;
     int filled = total > 0 ? std::min(width, live * width / total) : 0;
     std::fprintf(stderr, "\r[%s%s] levels %d  runs %d/%d  %.1f levels/s ", std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(width - filled), '.').c_str(), live, done, o.runs,
-                 secs > 0 ? live / secs : 0.0);
+                 std::string(static_cast<size_t>(width - filled), '.').c_str(), live, done, o.runs, secs > 0 ? live / secs : 0.0);
     std::fflush(stderr);
   };
 
@@ -407,8 +413,7 @@ int RunSim(const SimOptions& o, const std::string& self) {
         r.end = RunResult::End::Broken;
         std::string how = WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
                                               : "exited with status " + std::to_string(WEXITSTATUS(status));
-        r.message = "seed " + std::to_string(r.seed) + ": the run's process " + how + "; its errors: " +
-                    c.errorLog.string();
+        r.message = "seed " + std::to_string(r.seed) + ": the run's process " + how + "; its errors: " + c.errorLog.string();
         if (tty) std::fputc('\n', stderr);
         std::fprintf(stderr, "mergefight sim: run %d %s\n%s\n", c.index, how.c_str(), Tail(c.errorLog, 4000).c_str());
       } else {

@@ -10,12 +10,12 @@ struct SimOptions {
   int runs = 3;
   int levels = 60;
   uint64_t seed = 1;
-  std::string policy;        // "" = the policies in turn
+  std::string policy;  // "" = the policies in turn
   int jobs = 1;
   std::string outDir = "sim-report";
   int stuckAfter = 10;
-  bool strict = false;       // a stuck run fails the command too
-  bool progress = true;      // the one-line progress bar (on a terminal)
+  bool strict = false;   // a stuck run fails the command too
+  bool progress = true;  // the one-line progress bar (on a terminal)
   // A child process playing one run (internal).
   bool worker = false;
   int index = 0;

@@ -70,7 +70,9 @@ void Machine(Painter& p) {
   gear = Subtract(gear, Circle(g, 7));
   p.Fill(Grow(gear, 3), Solid(kInk));
   p.Fill(gear, Solid(kFactoryTrim));
-  for (int i = 0; i < 5; ++i) p.Fill(Polygon({{20.0f + i * 14, 150}, {28.0f + i * 14, 150}, {40.0f + i * 14, 132}, {32.0f + i * 14, 132}}), Solid(kInk), BlendOp::Atop);
+  for (int i = 0; i < 5; ++i)
+    p.Fill(Polygon({{20.0f + i * 14, 150}, {28.0f + i * 14, 150}, {40.0f + i * 14, 132}, {32.0f + i * 14, 132}}), Solid(kInk),
+           BlendOp::Atop);
   p.Fill(Rect(12, 132, 76, 18), Solid(WithAlpha(kFactoryTrim, 140)), BlendOp::Atop);
 }
 
@@ -110,7 +112,8 @@ void Tree(Painter& p) {
 
 void Bush(Painter& p) {
   Ground(p, 64, 82, 58);
-  Shape bush = Union(Union(Circle({36, 56}, 26), Circle({66, 40}, 32)), Union(Circle({96, 56}, 26), RoundRect(14, 50, 100, 32, 14)));
+  Shape bush = Union(Union(Circle({36, 56}, 26), Circle({66, 40}, 32)),
+                     Union(Circle({96, 56}, 26), RoundRect(14, 50, 100, 32, 14)));
   p.Fill(Grow(bush, 4), Solid(kInk));
   p.Fill(bush, VGrad(8, 82, Hex(0x8EE26A), Hex(0x3C9A3E)));
   for (Vec2 c : {Vec2{40, 50}, Vec2{72, 32}, Vec2{96, 58}, Vec2{60, 64}}) {
@@ -147,16 +150,11 @@ void Bench(Painter& p) {
 }
 
 constexpr SpriteEntry kDecorations[] = {
-    {"deco_crate", 128, 128, {}, {64, 118}, Crate},
-    {"deco_barrel", 96, 128, {}, {48, 120}, Barrel},
-    {"deco_cone", 80, 112, {}, {40, 104}, Cone},
-    {"deco_machine", 160, 160, {}, {80, 150}, Machine},
-    {"deco_tires", 128, 96, {}, {64, 90}, Tires},
-    {"deco_scrap", 160, 112, {}, {80, 104}, Scrap},
-    {"deco_tree", 160, 200, {}, {80, 192}, Tree},
-    {"deco_bush", 128, 88, {}, {64, 82}, Bush},
-    {"deco_flowers", 96, 64, {}, {48, 58}, Flowers},
-    {"deco_bench", 160, 96, {}, {80, 92}, Bench},
+    {"deco_crate", 128, 128, {}, {64, 118}, Crate},  {"deco_barrel", 96, 128, {}, {48, 120}, Barrel},
+    {"deco_cone", 80, 112, {}, {40, 104}, Cone},     {"deco_machine", 160, 160, {}, {80, 150}, Machine},
+    {"deco_tires", 128, 96, {}, {64, 90}, Tires},    {"deco_scrap", 160, 112, {}, {80, 104}, Scrap},
+    {"deco_tree", 160, 200, {}, {80, 192}, Tree},    {"deco_bush", 128, 88, {}, {64, 82}, Bush},
+    {"deco_flowers", 96, 64, {}, {48, 58}, Flowers}, {"deco_bench", 160, 96, {}, {80, 92}, Bench},
 };
 
 }  // namespace

@@ -148,8 +148,8 @@ Image NineSlice(const Image& src, SliceInsets in, int w, int h, float cornerScal
   int dys[4] = {0, dt, out.h - db, out.h};
   for (int j = 0; j < 3; ++j) {
     for (int i = 0; i < 3; ++i) {
-      ResampleRegion(src, sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j], out, dxs[i], dys[j],
-                     dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]);
+      ResampleRegion(src, sxs[i], sys[j], sxs[i + 1] - sxs[i], sys[j + 1] - sys[j], out, dxs[i], dys[j], dxs[i + 1] - dxs[i],
+                     dys[j + 1] - dys[j]);
     }
   }
   return out;

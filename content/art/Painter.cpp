@@ -15,9 +15,7 @@ Vec2 Rotate(Vec2 v, float angle) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-Shape Make(float x0, float y0, float x1, float y1, std::function<float(Vec2)> f) {
-  return Shape{x0, y0, x1, y1, std::move(f)};
-}
+Shape Make(float x0, float y0, float x1, float y1, std::function<float(Vec2)> f) { return Shape{x0, y0, x1, y1, std::move(f)}; }
 
 float Smoothstep(float e0, float e1, float x) {
   float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
@@ -72,13 +70,12 @@ Shape RoundRect(float x, float y, float w, float h, float radius) {
 }
 
 Shape Capsule(Vec2 a, Vec2 b, float r) {
-  return Make(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r,
-              [a, b, r](Vec2 p) {
-                Vec2 pa = p - a, ba = b - a;
-                float len2 = Dot(ba, ba);
-                float h = len2 > 0 ? std::clamp(Dot(pa, ba) / len2, 0.0f, 1.0f) : 0.0f;
-                return (pa - ba * h).Length() - r;
-              });
+  return Make(std::min(a.x, b.x) - r, std::min(a.y, b.y) - r, std::max(a.x, b.x) + r, std::max(a.y, b.y) + r, [a, b, r](Vec2 p) {
+    Vec2 pa = p - a, ba = b - a;
+    float len2 = Dot(ba, ba);
+    float h = len2 > 0 ? std::clamp(Dot(pa, ba) / len2, 0.0f, 1.0f) : 0.0f;
+    return (pa - ba * h).Length() - r;
+  });
 }
 
 Shape Polygon(std::vector<Vec2> v) {
@@ -101,7 +98,7 @@ Shape Polygon(std::vector<Vec2> v) {
       float t = len2 > 0 ? std::clamp(Dot(w, e) / len2, 0.0f, 1.0f) : 0.0f;
       Vec2 b = w - e * t;
       d = std::min(d, Dot(b, b));
-      bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+      bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
       if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -111,8 +108,7 @@ Shape Polygon(std::vector<Vec2> v) {
 Shape Ring(Vec2 c, float r, float thickness) {
   float ht = thickness * 0.5f;
   float ext = r + ht;
-  return Make(c.x - ext, c.y - ext, c.x + ext, c.y + ext,
-              [c, r, ht](Vec2 p) { return std::fabs((p - c).Length() - r) - ht; });
+  return Make(c.x - ext, c.y - ext, c.x + ext, c.y + ext, [c, r, ht](Vec2 p) { return std::fabs((p - c).Length() - r) - ht; });
 }
 
 namespace {
@@ -182,8 +178,7 @@ Shape Grow(Shape a, float d) {
 
 Shape Outline(Shape a, float width) {
   float h = width * 0.5f;
-  return Make(a.minX - h, a.minY - h, a.maxX + h, a.maxY + h,
-              [f = std::move(a.sdf), h](Vec2 p) { return std::fabs(f(p)) - h; });
+  return Make(a.minX - h, a.minY - h, a.maxX + h, a.maxY + h, [f = std::move(a.sdf), h](Vec2 p) { return std::fabs(f(p)) - h; });
 }
 
 Shape Rotated(Shape a, Vec2 pivot, float angle) {

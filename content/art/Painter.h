@@ -48,7 +48,7 @@ struct Paint {
   enum class Kind { Solid, Linear, Radial };
   Kind kind = Kind::Solid;
   Rgba c0, c1;
-  Vec2 p0, p1;     // linear: from p0 (c0) to p1 (c1); radial: centre p0
+  Vec2 p0, p1;       // linear: from p0 (c0) to p1 (c1); radial: centre p0
   float radius = 1;  // radial: distance at which c1 is reached
 };
 
@@ -79,8 +79,7 @@ class Painter {
   Vec2 Offset() const { return _off; }
 
   // softness: width of a soft edge in design units (0 for a crisp anti-aliased edge).
-  void Fill(const Shape& s, const Paint& p, BlendOp op = BlendOp::Over, float softness = 0.0f,
-            float opacity = 1.0f);
+  void Fill(const Shape& s, const Paint& p, BlendOp op = BlendOp::Over, float softness = 0.0f, float opacity = 1.0f);
   void Stroke(const Shape& s, float width, const Paint& p) { Fill(Outline(s, width), p); }
   void Shadow(const Shape& s, Vec2 offset, float blur, Rgba color);
   void Glow(const Shape& s, float radius, Rgba color);

@@ -77,8 +77,7 @@ inline constexpr Rgba kSlotRim = Hex(0xFFFFFF, 170);
 inline constexpr Rgba kSlotDotted = Hex(0xFFF3A0);
 
 // Multiplier wheel sectors, in order round the wheel.
-inline constexpr Rgba kWheel[] = {Hex(0xFF5C6C), Hex(0xFFB23F), Hex(0x6BD65A), Hex(0x45B4FF), Hex(0xB07CFF),
-                                  Hex(0xFF7BC5)};
+inline constexpr Rgba kWheel[] = {Hex(0xFF5C6C), Hex(0xFFB23F), Hex(0x6BD65A), Hex(0x45B4FF), Hex(0xB07CFF), Hex(0xFF7BC5)};
 
 // Rooms: floor base, floor tile alternate, wall, trim.
 inline constexpr Rgba kFactoryFloor = Hex(0x8A96AE);

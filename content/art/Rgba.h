@@ -10,12 +10,9 @@ struct Rgba {
 
   constexpr bool operator==(const Rgba&) const = default;
   // Packed as 0xRRGGBBAA (SDL_PIXELFORMAT_RGBA8888).
-  constexpr uint32_t Packed() const {
-    return (uint32_t{r} << 24) | (uint32_t{g} << 16) | (uint32_t{b} << 8) | uint32_t{a};
-  }
+  constexpr uint32_t Packed() const { return (uint32_t{r} << 24) | (uint32_t{g} << 16) | (uint32_t{b} << 8) | uint32_t{a}; }
   static constexpr Rgba FromPacked(uint32_t v) {
-    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-            static_cast<uint8_t>(v)};
+    return {static_cast<uint8_t>(v >> 24), static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)};
   }
 };
 

@@ -71,8 +71,7 @@ void FrostBreath(Painter& p) {
 
 void Invulnerability(Painter& p) {
   Tile(p, kSkillSupport);
-  Shape shield = Union(RoundRect(28, 20, 72, 50, 14),
-                       Polygon({{28, 52}, {100, 52}, {92, 84}, {64, 110}, {36, 84}}));
+  Shape shield = Union(RoundRect(28, 20, 72, 50, 14), Polygon({{28, 52}, {100, 52}, {92, 84}, {64, 110}, {36, 84}}));
   p.Glow(shield, 14, WithAlpha(Hex(0xFFF3A0), 200));
   Glyph(p, shield, VGrad(20, 110, kGoldLight, kGoldDark));
   Shape inner = Union(RoundRect(38, 30, 52, 38, 10), Polygon({{38, 56}, {90, 56}, {84, 80}, {64, 98}, {44, 80}}));

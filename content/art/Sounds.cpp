@@ -13,9 +13,9 @@ constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kRate = static_cast<float>(kSoundRate);
 
-constexpr std::string_view kNames[] = {"music_loop", "ambience_factory", "ambience_junk", "ambience_park", "hit",
-                                       "arrow",      "coin",             "merge",         "click",         "level_up",
-                                       "death",      "whoosh"};
+constexpr std::string_view kNames[] = {
+    "music_loop", "ambience_factory", "ambience_junk", "ambience_park", "hit", "arrow", "coin", "merge",
+    "click",      "level_up",         "death",         "whoosh"};
 
 // Small deterministic noise source (xorshift32), independent of the game's generator.
 class Noise {
@@ -148,10 +148,10 @@ std::vector<float> Music() {
     int note;
     float len;
   };
-  const M melody[] = {{0, 76, 1},    {1, 79, 0.5f},  {1.5f, 81, 0.5f}, {2, 79, 1},      {3, 76, 1},
-                      {4, 74, 1},    {5, 79, 1},     {6, 83, 0.5f},    {6.5f, 81, 0.5f}, {7, 79, 1},
-                      {8, 76, 1},    {9, 72, 0.5f},  {9.5f, 74, 0.5f}, {10, 76, 1},     {11, 81, 1},
-                      {12, 77, 1},   {13, 76, 0.5f}, {13.5f, 74, 0.5f}, {14, 72, 1.5f}, {15.5f, 74, 0.5f}};
+  const M melody[] = {{0, 76, 1},  {1, 79, 0.5f},  {1.5f, 81, 0.5f},  {2, 79, 1},       {3, 76, 1},
+                      {4, 74, 1},  {5, 79, 1},     {6, 83, 0.5f},     {6.5f, 81, 0.5f}, {7, 79, 1},
+                      {8, 76, 1},  {9, 72, 0.5f},  {9.5f, 74, 0.5f},  {10, 76, 1},      {11, 81, 1},
+                      {12, 77, 1}, {13, 76, 0.5f}, {13.5f, 74, 0.5f}, {14, 72, 1.5f},   {15.5f, 74, 0.5f}};
   for (const M& m : melody) {
     Note(t, m.beat * beat, MidiHz(static_cast<float>(m.note)), m.len * beat * 0.6f, 0.16f, 0.006f, 0.18f,
          [](float ph, float time) {

@@ -111,19 +111,40 @@ std::vector<Vec2> RoundRectPath(float x, float y, float w, float h, float r, flo
   for (int i = 0; i < n; ++i) {
     float s = i * step;
     auto corner = [&](Vec2 c, float a0, float t) { return c + AngleDir(a0 + t / r) * r; };
-    if (s < straightW) { pts.push_back({x + r + s, y}); continue; }
+    if (s < straightW) {
+      pts.push_back({x + r + s, y});
+      continue;
+    }
     s -= straightW;
-    if (s < arc) { pts.push_back(corner({x + w - r, y + r}, 0, s)); continue; }
+    if (s < arc) {
+      pts.push_back(corner({x + w - r, y + r}, 0, s));
+      continue;
+    }
     s -= arc;
-    if (s < straightH) { pts.push_back({x + w, y + r + s}); continue; }
+    if (s < straightH) {
+      pts.push_back({x + w, y + r + s});
+      continue;
+    }
     s -= straightH;
-    if (s < arc) { pts.push_back(corner({x + w - r, y + h - r}, engine::kPi * 0.5f, s)); continue; }
+    if (s < arc) {
+      pts.push_back(corner({x + w - r, y + h - r}, engine::kPi * 0.5f, s));
+      continue;
+    }
     s -= arc;
-    if (s < straightW) { pts.push_back({x + w - r - s, y + h}); continue; }
+    if (s < straightW) {
+      pts.push_back({x + w - r - s, y + h});
+      continue;
+    }
     s -= straightW;
-    if (s < arc) { pts.push_back(corner({x + r, y + h - r}, engine::kPi, s)); continue; }
+    if (s < arc) {
+      pts.push_back(corner({x + r, y + h - r}, engine::kPi, s));
+      continue;
+    }
     s -= arc;
-    if (s < straightH) { pts.push_back({x, y + h - r - s}); continue; }
+    if (s < straightH) {
+      pts.push_back({x, y + h - r - s});
+      continue;
+    }
     s -= straightH;
     pts.push_back(corner({x + r, y + r}, engine::kPi * 1.5f, s));
   }
@@ -163,7 +184,8 @@ void DrawWheel(Painter& p) {
   p.Fill(Circle(c, 246), VGrad(10, 502, kGoldLight, kGoldDeep));
   p.Fill(Circle(c, 222), Solid(kInk));
   // Sector colours round the wheel; the x5 sector is gold.
-  const Rgba colors[] = {kWheel[3], kGold, kWheel[0], kWheel[2], kWheel[4], kWheel[3], kWheel[0], kWheel[2], kWheel[4], kWheel[5]};
+  const Rgba colors[] = {kWheel[3], kGold,     kWheel[0], kWheel[2], kWheel[4],
+                         kWheel[3], kWheel[0], kWheel[2], kWheel[4], kWheel[5]};
   int i = 0;
   for (const WheelSector& s : WheelSectors()) {
     // Angles counter-clockwise from up become the painter's clockwise angles negated.
@@ -207,7 +229,8 @@ void DrawNeedle(Painter& p) {
 void DrawHand(Painter& p) {
   // A white cartoon glove pointing up with its index finger; the tip is the pivot.
   Shape finger = Capsule({56, 16}, {56, 80}, 13);
-  Shape knuckles = Union(Union(Capsule({74, 78}, {74, 92}, 12), Capsule({92, 82}, {92, 96}, 11)), Capsule({106, 90}, {106, 102}, 9));
+  Shape knuckles = Union(Union(Capsule({74, 78}, {74, 92}, 12), Capsule({92, 82}, {92, 96}, 11)),
+                         Capsule({106, 90}, {106, 102}, 9));
   Shape palm = RoundRect(40, 72, 76, 62, 26);
   Shape thumb = Capsule({44, 110}, {26, 90}, 12);
   Shape glove = Union(Union(finger, palm), Union(thumb, knuckles));
@@ -277,9 +300,7 @@ void DrawBook(Painter& p) {
   p.Fill(RoundRect(20, 18, 74, 10, 5), Solid(WithAlpha(kWhite, 70)), BlendOp::Atop);
 }
 
-Shape Speaker() {
-  return Union(RoundRect(16, 46, 28, 36, 6), Polygon({{34, 48}, {66, 22}, {66, 106}, {34, 80}}));
-}
+Shape Speaker() { return Union(RoundRect(16, 46, 28, 36, 6), Polygon({{34, 48}, {66, 22}, {66, 106}, {34, 80}})); }
 
 void DrawSoundOn(Painter& p) {
   Shape waves = Union(Arc({60, 64}, 24, 9, Rad(45), Rad(90)), Arc({60, 64}, 44, 9, Rad(42), Rad(96)));
@@ -329,14 +350,11 @@ const std::vector<Entry>& Registry() {
         {{"coin", 128, 128, {}, {64, 64}}, DrawCoin},
         {{"orb", 128, 128, {}, {64, 64}}, DrawOrb},
         {{"chest", 160, 144, {}, {80, 80}}, DrawChest},
-        {{"button_green", 256, 112, {46, 40, 46, 48}, {128, 56}},
-         MF_FN(DrawButton(p, kGreenTop, kGreenBottom, kGreenLip))},
+        {{"button_green", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreenTop, kGreenBottom, kGreenLip))},
         {{"button_blue", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kBlueTop, kBlueBottom, kBlueLip))},
-        {{"button_orange", 256, 112, {46, 40, 46, 48}, {128, 56}},
-         MF_FN(DrawButton(p, kOrangeTop, kOrangeBottom, kOrangeLip))},
+        {{"button_orange", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kOrangeTop, kOrangeBottom, kOrangeLip))},
         {{"button_grey", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreyTop, kGreyBottom, kGreyLip))},
-        {{"panel", 192, 192, {56, 56, 56, 56}, {96, 96}},
-         MF_FN(DrawPanel(p, kPanelTop, kPanelBottom, kPanelRim, kInk))},
+        {{"panel", 192, 192, {56, 56, 56, 56}, {96, 96}}, MF_FN(DrawPanel(p, kPanelTop, kPanelBottom, kPanelRim, kInk))},
         {{"panel_dark", 192, 192, {56, 56, 56, 56}, {96, 96}},
          MF_FN(DrawPanel(p, kPanelDarkTop, kPanelDarkBottom, Hex(0x5D5BA6, 240), kPanelDarkRim))},
         {{"wheel", 512, 512, {}, {256, 256}}, DrawWheel},

@@ -12,9 +12,9 @@ namespace content::art {
 
 struct SpriteInfo {
   std::string_view name;
-  int w = 0, h = 0;        // native size
-  SliceInsets slices;      // non-empty for 9-slice sprites (panels, buttons, bars)
-  engine::Vec2 pivot;      // rotation pivot in native pixels (the needle's pin, ...)
+  int w = 0, h = 0;    // native size
+  SliceInsets slices;  // non-empty for 9-slice sprites (panels, buttons, bars)
+  engine::Vec2 pivot;  // rotation pivot in native pixels (the needle's pin, ...)
 };
 
 // Every sprite, in a stable order.

@@ -42,10 +42,14 @@ int Tier(int level) { return level >= 10 ? 3 : (level - 1) / 3; }
 
 Material Metal(int tier) {
   switch (tier) {
-    case 0: return {Hex(0xC7CCD6), Hex(0x9AA2B1), Hex(0x646C80)};
-    case 1: return {kSteelLight, kSteel, kSteelDark};
-    case 2: return {kSteelLight, Hex(0xD9E1EC), Hex(0x8D9AB0)};
-    default: return {kGoldLight, kGold, kGoldDark};
+    case 0:
+      return {Hex(0xC7CCD6), Hex(0x9AA2B1), Hex(0x646C80)};
+    case 1:
+      return {kSteelLight, kSteel, kSteelDark};
+    case 2:
+      return {kSteelLight, Hex(0xD9E1EC), Hex(0x8D9AB0)};
+    default:
+      return {kGoldLight, kGold, kGoldDark};
   }
 }
 
@@ -57,18 +61,18 @@ Material Trim(int tier) {
 
 // The pose as a rig: where the upper body sits and how the whole unit is turned.
 struct Rig {
-  float bob = 0;         // upper body vertical offset
-  float lean = 0;        // radians about the feet (clockwise leans forward)
-  float fall = 0;        // radians about the feet for death
-  float fallShift = 0;   // death: the body slides so it lies inside the frame
-  float shrink = 1;      // merge-hide scale about the body centre
-  float flash = 0;       // merge-hide white overlay 0..1
+  float bob = 0;        // upper body vertical offset
+  float lean = 0;       // radians about the feet (clockwise leans forward)
+  float fall = 0;       // radians about the feet for death
+  float fallShift = 0;  // death: the body slides so it lies inside the frame
+  float shrink = 1;     // merge-hide scale about the body centre
+  float flash = 0;      // merge-hide white overlay 0..1
   float opacity = 1;
-  float leftStep = 0, rightStep = 0;   // walk: foot x offsets
-  float leftLift = 0, rightLift = 0;   // walk: foot lifts
-  float weapon = 0;      // fighter: sword angle; archer: string pull 0..1
-  float trail = 0;       // fighter: swing trail strength
-  bool released = false; // archer: the arrow has left
+  float leftStep = 0, rightStep = 0;  // walk: foot x offsets
+  float leftLift = 0, rightLift = 0;  // walk: foot lifts
+  float weapon = 0;                   // fighter: sword angle; archer: string pull 0..1
+  float trail = 0;                    // fighter: swing trail strength
+  bool released = false;              // archer: the arrow has left
   bool dead = false;
 };
 
@@ -258,8 +262,8 @@ class UnitPainter {
     Material metal = Metal(_tier), trim = Trim(_tier);
     Legs(78, 102, 134, 8.5f, kBoot);
     if (_tier == 3) {
-      _p.Fill(Up(Circle({90, 100}, 52)), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(110 * _rig.opacity))),
-              BlendOp::Over, 16);
+      _p.Fill(Up(Circle({90, 100}, 52)), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(110 * _rig.opacity))), BlendOp::Over,
+              16);
     }
     // Torso: tunic, chest plate, belt.
     Part& torso = Add(Up(RoundRect(58, 94, 64, 46, 20)), VGrad(94, 140, _c.main, _c.dark));
@@ -294,14 +298,18 @@ class UnitPainter {
   void Sword(Vec2 hand, float a, const Material& metal, const Material& trim) {
     auto rot = [&](Shape s) { return Up(Rotated(std::move(s), hand, a)); };
     float len = 52.0f + 3.0f * _tier;
-    Shape blade = Polygon({{hand.x - 5, hand.y - 10}, {hand.x + 5, hand.y - 10}, {hand.x + 4, hand.y - len + 6},
-                           {hand.x, hand.y - len}, {hand.x - 4, hand.y - len + 6}});
+    Shape blade = Polygon({{hand.x - 5, hand.y - 10},
+                           {hand.x + 5, hand.y - 10},
+                           {hand.x + 4, hand.y - len + 6},
+                           {hand.x, hand.y - len},
+                           {hand.x - 4, hand.y - len + 6}});
     if (_tier == 3) {
       _p.Fill(rot(blade), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(160 * _rig.opacity))), BlendOp::Over, 8);
     }
     Part& b = Add(rot(blade), Linear({hand.x - 5, 0}, {hand.x + 5, 0}, metal.light, metal.dark));
     Detail(b, rot(Rect(hand.x - 1, hand.y - len + 8, 2, len - 18)), Solid(WithAlpha(kWhite, 160)));
-    Add(rot(Capsule({hand.x - 11, hand.y - 8}, {hand.x + 11, hand.y - 8}, 3.8f)), VGrad(hand.y - 12, hand.y - 4, trim.light, trim.dark));
+    Add(rot(Capsule({hand.x - 11, hand.y - 8}, {hand.x + 11, hand.y - 8}, 3.8f)),
+        VGrad(hand.y - 12, hand.y - 4, trim.light, trim.dark));
     Add(rot(Circle({hand.x, hand.y + 8}, 4.5f)), Solid(trim.mid));
   }
 
@@ -314,7 +322,8 @@ class UnitPainter {
     }
     if (_tier >= 2) {
       // Plume in the side's colour.
-      Shape plume = Union(Circle({h.x - 6, h.y - hr - 6}, 10), Union(Circle({h.x - 18, h.y - hr - 2}, 9), Circle({h.x + 6, h.y - hr - 4}, 8)));
+      Shape plume = Union(Circle({h.x - 6, h.y - hr - 6}, 10),
+                          Union(Circle({h.x - 18, h.y - hr - 2}, 9), Circle({h.x + 6, h.y - hr - 4}, 8)));
       Add(Up(plume), VGrad(h.y - hr - 18, h.y - hr + 6, _c.light, _c.main));
     }
     Part& helm = Add(Up(dome), VGrad(h.y - 34, h.y - 4, metal.light, metal.dark));
@@ -325,8 +334,13 @@ class UnitPainter {
   }
 
   void Crown(Vec2 base) {
-    Shape crown = Polygon({{base.x - 16, base.y + 4}, {base.x - 18, base.y - 12}, {base.x - 8, base.y - 4}, {base.x, base.y - 16},
-                           {base.x + 8, base.y - 4}, {base.x + 18, base.y - 12}, {base.x + 16, base.y + 4}});
+    Shape crown = Polygon({{base.x - 16, base.y + 4},
+                           {base.x - 18, base.y - 12},
+                           {base.x - 8, base.y - 4},
+                           {base.x, base.y - 16},
+                           {base.x + 8, base.y - 4},
+                           {base.x + 18, base.y - 12},
+                           {base.x + 16, base.y + 4}});
     Part& c = Add(Up(crown), VGrad(base.y - 16, base.y + 4, kGoldLight, kGoldDark));
     Detail(c, Up(Circle({base.x, base.y - 2}, 3)), Solid(Hex(0xFF3D7F)));
   }
@@ -338,9 +352,11 @@ class UnitPainter {
     if (_look.side == UnitSide::Player) {
       Detail(s, Up(Grow(Star(c, 10, 4.5f, 5), 1)), Solid(kWhite));
     } else {
-      Detail(s, Up(Polygon({{c.x - 9, c.y - 7}, {c.x, c.y - 1}, {c.x + 9, c.y - 7}, {c.x + 6, c.y + 8}, {c.x, c.y + 3},
-                            {c.x - 6, c.y + 8}})),
-             Solid(kWhite));
+      Detail(
+          s,
+          Up(Polygon(
+              {{c.x - 9, c.y - 7}, {c.x, c.y - 1}, {c.x + 9, c.y - 7}, {c.x + 6, c.y + 8}, {c.x, c.y + 3}, {c.x - 6, c.y + 8}})),
+          Solid(kWhite));
     }
     Detail(s, Up(Arc(c, r - 3, 3, Rad(-80), Rad(60))), Solid(WithAlpha(kWhite, 160)));
     if (_tier >= 1) {
@@ -362,8 +378,8 @@ class UnitPainter {
     }
     Legs(82, 98, 132, 6.5f, kLeatherDark);
     if (_tier == 3) {
-      _p.Fill(Up(Circle({90, 100}, 50)), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(110 * _rig.opacity))),
-              BlendOp::Over, 16);
+      _p.Fill(Up(Circle({90, 100}, 50)), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(110 * _rig.opacity))), BlendOp::Over,
+              16);
     }
     Part& torso = Add(Up(RoundRect(70, 96, 40, 44, 14)), VGrad(96, 140, _c.main, _c.dark));
     Detail(torso, Up(Capsule({74, 100}, {106, 134}, 3.5f)), Solid(kLeatherDark));
@@ -382,7 +398,8 @@ class UnitPainter {
     Detail(face, Up(Intersect(Circle({fc.x, fc.y - 20}, 20), Ellipse(fc, 21, 21))), Solid(_c.dark));
     Face(face, {fc.x - 2, fc.y - 2}, 22);
     if (_tier >= 1) Add(Up(Arc(fc, 22, 4, Rad(-90), Rad(180))), Solid(trim.mid), 1.5f, false);
-    if (_tier >= 2) Add(Up(Capsule({h.x - 20, h.y - 22}, {h.x - 40, h.y - 44}, 4)), VGrad(h.y - 44, h.y - 20, kWhite, _c.light), 1.5f);
+    if (_tier >= 2)
+      Add(Up(Capsule({h.x - 20, h.y - 22}, {h.x - 40, h.y - 44}, 4)), VGrad(h.y - 44, h.y - 20, kWhite, _c.light), 1.5f);
     if (_tier == 3) Crown({h.x + 4, h.y - hr - 6});
     // Bow, string, arrow and arms.
     Vec2 bc{104, 112};
@@ -400,8 +417,8 @@ class UnitPainter {
       Vec2 head{pull.x + 50, pull.y};
       Add(Up(Capsule(pull, head, 1.8f)), Solid(kWoodLight), 1.2f);
       Add(Up(Polygon({{head.x + 9, head.y}, {head.x - 1, head.y - 5}, {head.x - 1, head.y + 5}})), Solid(kSteel), 1.5f);
-      Add(Up(Polygon({{pull.x, pull.y}, {pull.x + 9, pull.y - 5}, {pull.x + 12, pull.y}, {pull.x + 9, pull.y + 5}})), Solid(_c.light),
-          1.2f);
+      Add(Up(Polygon({{pull.x, pull.y}, {pull.x + 9, pull.y - 5}, {pull.x + 12, pull.y}, {pull.x + 9, pull.y + 5}})),
+          Solid(_c.light), 1.2f);
     }
     Vec2 drawHand = _look.pose == UnitPose::Attack ? pull : Vec2{rest.x - 6, rest.y + 8};
     Add(Up(Capsule({84, 106}, drawHand, 5.5f)), Solid(_c.main));

@@ -47,22 +47,22 @@ struct Region {
 
 struct SpriteEntry {
   std::string_view name;
-  int w = 0, h = 0;        // the design size (the size it is baked at)
-  art::SliceInsets slices; // design pixels; non-empty for 9-slice sprites
-  engine::Vec2 pivot;      // design pixels
-  Region region;           // w, h: the baked picture's size
+  int w = 0, h = 0;                        // the design size (the size it is baked at)
+  art::SliceInsets slices;                 // design pixels; non-empty for 9-slice sprites
+  engine::Vec2 pivot;                      // design pixels
+  Region region;                           // w, h: the baked picture's size
   unsigned fileOffset = 0, fileBytes = 0;  // its PNG inside SpriteFile()
 };
 
 struct UnitFrameEntry {
-  Region region;           // the painted box (w, h; a frame is a picture of its own)
-  int offsetX = 0, offsetY = 0;  // the box's top-left inside the kUnitFrameSize square
+  Region region;                           // the painted box (w, h; a frame is a picture of its own)
+  int offsetX = 0, offsetY = 0;            // the box's top-left inside the kUnitFrameSize square
   unsigned fileOffset = 0, fileBytes = 0;  // the frame's PNG inside its look's file (0 bytes: nothing painted)
 };
 
 struct ClipEntry {
   std::string_view name;
-  std::string_view file;   // in the assets directory
+  std::string_view file;  // in the assets directory
   int rate = 0;
   int samples = 0;
   bool loops = false;

@@ -84,9 +84,7 @@ game::SwitchToggle* AddSwitch(engine::World& w, GameObject* window, const std::s
 game::AudioManager* BuildAudioManager(engine::World& w) {
   GameObject* root = w.CreateGameObject("AudioManager");
   auto* manager = root->AddComponent<game::AudioManager>();
-  auto source = [&w, root](const char* name) {
-    return w.CreateGameObject(name, root)->AddComponent<engine::AudioSource>();
-  };
+  auto source = [&w, root](const char* name) { return w.CreateGameObject(name, root)->AddComponent<engine::AudioSource>(); };
   manager->_musicSource = source("MusicSource");
   manager->_musicSource->clip = SoundClip(kMusicClip);
   manager->_musicSource->loop = true;
@@ -136,7 +134,8 @@ void BuildAudio(engine::World& world) {
   // A changed sound setting is heard at once.
   sound->onSwitched.AddListener([manager](bool) { manager->UpdateSettings(); });
 
-  engine::Button* close = AddButton(w, window, "SettingsCloseButton", At({0.5f, 0.5f}, kCloseAt, kCloseSize), "button_blue", "CLOSE");
+  engine::Button* close = AddButton(w, window, "SettingsCloseButton", At({0.5f, 0.5f}, kCloseAt, kCloseSize), "button_blue",
+                                    "CLOSE");
   close->onClick.AddListener([settings] { settings->CloseSettings(); });
 
   if (auto* open = dynamic_cast<engine::Button*>(engine::UI::FindControl(w, "SettingsButton")))

@@ -67,8 +67,8 @@ GameObject* Badge(engine::World& w, GameObject* parent, const std::string& name,
 }
 
 // One stat row under a card or in a panel: a caption and its value label.
-engine::Text* StatRow(engine::World& w, GameObject* parent, const std::string& name, const char* caption, Vec2 anchor,
-                      Vec2 at, float font) {
+engine::Text* StatRow(engine::World& w, GameObject* parent, const std::string& name, const char* caption, Vec2 anchor, Vec2 at,
+                      float font) {
   float half = font * 1.6f;
   engine::Text* c = AddText(w, parent, name + "Caption", caption, font, At(anchor, {at.x - half, at.y}, {half * 2, font + 10}));
   c->color = kStatGrey;
@@ -125,12 +125,13 @@ game::CollectionPanel* BuildCollectionScreen(engine::World& w, GameObject* canva
   cp->archerCollection = Node(w, "ArcherCollection", screen, kStretch, false);
   for (EntityType type : {EntityType::Fighter, EntityType::Archer}) {
     GameObject* list = type == EntityType::Fighter ? cp->fighterCollection : cp->archerCollection;
-    for (int level = 1; level <= game::MAX_ENTITY_LEVEL; ++level) cp->allCollectionCards.push_back(BuildCard(w, list, type, level));
+    for (int level = 1; level <= game::MAX_ENTITY_LEVEL; ++level)
+      cp->allCollectionCards.push_back(BuildCard(w, list, type, level));
   }
 
   cp->openedCardsInfo = AddText(w, screen, "OpenedCardsInfo", "", 46, At({0.5f, 0.5f}, {0, -500}, {900, 70}));
-  engine::Button* close = AddButton(w, screen, "CollectionCloseButton", At({0.5f, 0}, {0, 180}, {420, 140}), sprite::button_orange,
-                                    "CLOSE");
+  engine::Button* close = AddButton(w, screen, "CollectionCloseButton", At({0.5f, 0}, {0, 180}, {420, 140}),
+                                    sprite::button_orange, "CLOSE");
   close->onClick.AddListener([cp] { cp->CloseCollectionPanel(); });
   collectionButton->GetComponent<engine::Button>()->onClick.AddListener([cp] { cp->OpenCollectionPanel(); });
   return cp;
@@ -173,7 +174,8 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
   offer->healthText = StatRow(w, screen, "BonusHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
   offer->levelText = AddText(w, screen, "BonusLevelText", "", 56, At({0.5f, 0.5f}, {0, 57}, {340, 80}));
   offer->levelText->bold = true;
-  engine::Button* getIt = AddButton(w, screen, "BonusGetItButton", At({0.5f, 0.5f}, {0, -430}, {520, 150}), sprite::claim_ready, "GET IT!");
+  engine::Button* getIt = AddButton(w, screen, "BonusGetItButton", At({0.5f, 0.5f}, {0, -430}, {520, 150}), sprite::claim_ready,
+                                    "GET IT!");
   offer->claimBtn = getIt->gameObject()->GetComponent<engine::Image>();
   offer->claimButtonSprites = {"claim_ready", "claim_unready"};
   offer->claimBtnAnim = getIt->gameObject()->AddComponent<engine::Animator>();
@@ -265,7 +267,8 @@ void BuildCollection(engine::World& world) {
     ui->collectionPanel = cp;
     ui->bonusEntityPanel = offer;
   }
-  if (auto* tutorial = w.FindObjectOfType<game::TutorialController>(true)) tutorial->_newCardPopup = cp->cardInfoPanel->gameObject();
+  if (auto* tutorial = w.FindObjectOfType<game::TutorialController>(true))
+    tutorial->_newCardPopup = cp->cardInfoPanel->gameObject();
   if (auto* pool = w.FindObjectOfType<game::ObjectPooling>(true)) {
     pool->_objectToPool.push_back({"FlyCard", FlyCardPrefab(), kFlyCopies, {}});
     pool->_objectToPool.push_back({"FlyBonusEntity", FlyBonusEntityPrefab(), kFlyCopies, {}});

@@ -37,8 +37,8 @@ inline constexpr float kEnemySpacingZ = 2.2f;
 // differ.
 inline constexpr std::array<int, 5> kCentreOut{2, 1, 3, 0, 4};
 
-inline constexpr Vec3 kNextRoomPosition{0, 0, 17};   // the room's exit, behind the enemies
-inline constexpr Vec3 kPrevRoomPosition{0, 0, -9};   // where the army comes in
+inline constexpr Vec3 kNextRoomPosition{0, 0, 17};  // the room's exit, behind the enemies
+inline constexpr Vec3 kPrevRoomPosition{0, 0, -9};  // where the army comes in
 
 // --- units ------------------------------------------------------------------------------
 inline constexpr float kFighterStopDistance = 1.3f;  // melee
@@ -48,8 +48,8 @@ inline constexpr float kAgentAcceleration = 24;
 inline constexpr float kAgentAngularSpeed = 540;
 inline constexpr float kFighterAttackSeconds = 0.9f;
 inline constexpr float kArcherAttackSeconds = 1.1f;
-inline constexpr float kHitAt = 0.5f;        // normalised time of the hit in the attack clip
-inline constexpr float kEffectAt = 0.45f;    // of the attack effect
+inline constexpr float kHitAt = 0.5f;      // normalised time of the hit in the attack clip
+inline constexpr float kEffectAt = 0.45f;  // of the attack effect
 inline constexpr float kDieSeconds = 0.8f;
 inline constexpr float kMergeHideSeconds = 0.3f;
 

@@ -22,11 +22,16 @@ void Army(engine::json::Writer& w, const char* name, const std::vector<game::Ent
   w.Key(name).BeginArray();
   for (const game::Entity* e : army)
     w.BeginObject()
-        .Key("type").String(game::ToString(e->entityType))
-        .Key("level").Int(e->entityLevel)
-        .Key("health").Int(e->health)
-        .Key("currentHealth").Int(e->currentHealth)
-        .Key("isDeath").Bool(e->isDeath)
+        .Key("type")
+        .String(game::ToString(e->entityType))
+        .Key("level")
+        .Int(e->entityLevel)
+        .Key("health")
+        .Int(e->health)
+        .Key("currentHealth")
+        .Int(e->currentHealth)
+        .Key("isDeath")
+        .Bool(e->isDeath)
         .EndObject();
   w.EndArray();
 }
@@ -56,10 +61,14 @@ void WriteGameState(engine::World&, engine::json::Writer& w) {
     Army(w, "playerArmy", gc->playerArmy);
     Army(w, "enemyArmy", gc->enemyArmy);
     if (game::PlayerLevelController* plc = gc->playerLevelController)
-      w.Key("player").BeginObject()
-          .Key("level").Int(plc->currentLevel)
-          .Key("experience").Int(plc->currentExperience)
-          .Key("flyingOrbs").Int(plc->flyingOrbs)
+      w.Key("player")
+          .BeginObject()
+          .Key("level")
+          .Int(plc->currentLevel)
+          .Key("experience")
+          .Int(plc->currentExperience)
+          .Key("flyingOrbs")
+          .Int(plc->flyingOrbs)
           .EndObject();
     if (game::SkillsController* sc = gc->skillsController) {
       w.Key("skills").BeginObject();
@@ -69,24 +78,27 @@ void WriteGameState(engine::World&, engine::json::Writer& w) {
     }
   }
   if (game::LevelController* lc = game::LevelController::Instante())
-    w.Key("level").BeginObject()
-        .Key("chapter").Int(lc->currentChapter)
-        .Key("level").Int(lc->currentLevel)
-        .Key("global").Int(lc->currentGlobalLevel)
-        .Key("loop").Int(lc->levelLoop)
+    w.Key("level")
+        .BeginObject()
+        .Key("chapter")
+        .Int(lc->currentChapter)
+        .Key("level")
+        .Int(lc->currentLevel)
+        .Key("global")
+        .Int(lc->currentGlobalLevel)
+        .Key("loop")
+        .Int(lc->levelLoop)
         .EndObject();
   if (game::MergeGrid* grid = game::MergeGrid::Instante()) {
     w.Key("board").BeginArray();
     for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
       if (const game::Entity* e = grid->EntityAt(i))
         w.BeginObject().Key("type").String(game::ToString(e->entityType)).Key("level").Int(e->entityLevel).EndObject();
-      else
-        w.Null();
+      else w.Null();
     }
     w.EndArray();
   }
-  if (game::TutorialController* tc = game::TutorialController::Instante())
-    w.Key("tutorialStep").Int(tc->GetCurrentStep());
+  if (game::TutorialController* tc = game::TutorialController::Instante()) w.Key("tutorialStep").Int(tc->GetCurrentStep());
 }
 
 void AppendGameState(engine::World& world, std::string& json) {

@@ -111,8 +111,8 @@ std::vector<game::MergeEnemySlot*> BuildEnemySlots(engine::World& w) {
       int rank = 0;
       for (int k = 0; k < 5; ++k)
         if (layout::kCentreOut[static_cast<size_t>(k)] == col) rank = k;
-      slot->fighterPriority = row * 5 + rank + 1;        // front row first
-      slot->archerPriority = (2 - row) * 5 + rank + 1;   // back row first
+      slot->fighterPriority = row * 5 + rank + 1;       // front row first
+      slot->archerPriority = (2 - row) * 5 + rank + 1;  // back row first
       slots.push_back(slot);
     }
   return slots;
@@ -151,21 +151,21 @@ std::vector<game::LevelChapter> Chapters() {
   return chapters;
 }
 
-engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size) {
-  return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
-    GameObject* go = w.CreateGameObject(name);
-    auto* fx = go->AddComponent<engine::ParticleEffect>();
-    fx->look = look;
-    fx->duration = duration;
-    fx->size = size;
-    fx->deactivateOnEnd = true;
-    return go;
-  }};
-}
-
 GameObject* Service(engine::World& w, const char* name) { return w.CreateGameObject(name); }
 
 }  // namespace
+
+engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size) {
+  return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
+                          GameObject* go = w.CreateGameObject(name);
+                          auto* fx = go->AddComponent<engine::ParticleEffect>();
+                          fx->look = look;
+                          fx->duration = duration;
+                          fx->size = size;
+                          fx->deactivateOnEnd = true;
+                          return go;
+                        }};
+}
 
 void BuildGameplay(engine::World& world) {
   engine::World& w = world;
@@ -263,10 +263,10 @@ void BuildGameplay(engine::World& world) {
   pool->_objectToPool.push_back({"ExperienceOrb", ExperienceOrbPrefab(), layout::kExperienceOrbCopies, {}});
   pool->_objectToPool.push_back({"HealthIndicator", HealthIndicatorPrefab(), layout::kHealthIndicatorCopies, {}});
   pool->_objectToPool.push_back({"CloudVFX", EffectPrefab("CloudVFX", "cloud", 0.6f, 1.8f), layout::kCloudCopies, {}});
-  pool->_objectToPool.push_back({AttackEffectName(EntityType::Fighter), EffectPrefab("SlashVFX", "slash", 0.25f, 1.0f),
-                                 layout::kAttackEffectCopies, {}});
-  pool->_objectToPool.push_back({AttackEffectName(EntityType::Archer), EffectPrefab("ArrowVFX", "arrow", 0.3f, 0.8f),
-                                 layout::kAttackEffectCopies, {}});
+  pool->_objectToPool.push_back(
+      {AttackEffectName(EntityType::Fighter), EffectPrefab("SlashVFX", "slash", 0.25f, 1.0f), layout::kAttackEffectCopies, {}});
+  pool->_objectToPool.push_back(
+      {AttackEffectName(EntityType::Archer), EffectPrefab("ArrowVFX", "arrow", 0.3f, 0.8f), layout::kAttackEffectCopies, {}});
 
   game::SaveLoadManager::gatherState = game::GatherSaveState;
 }

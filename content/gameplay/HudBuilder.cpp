@@ -35,7 +35,6 @@ using engine::Vec2;
 
 namespace {
 
-
 void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   GameObject* panel = Node(w, "ResultPanel", canvas, kStretch, false);
   AddImage(panel, kNoSprite, Color{0, 0, 0, 0.6f}, true);
@@ -72,7 +71,8 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   engine::Button* next = AddButton(w, panel, "NextButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), sprite::button_green, "NEXT");
   next->onClick.AddListener([rp] { rp->NextLevel(); });
   rp->nextBtn = next->gameObject();
-  engine::Button* replay = AddButton(w, panel, "ReplayButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), sprite::button_orange, "REPLAY");
+  engine::Button* replay = AddButton(w, panel, "ReplayButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), sprite::button_orange,
+                                     "REPLAY");
   replay->onClick.AddListener([rp] { rp->ReplayLevel(); });
   rp->replayBtn = replay->gameObject();
   rp->noThanksBtn = no->gameObject();
@@ -117,12 +117,15 @@ Hud BuildHud(engine::World& w) {
   hud.levelBar->fillLine->fillMethod = engine::Image::FillMethod::Horizontal;
   hud.levelBar->levelText = AddText(w, bar, "ChapterText", "CHAPTER 1", 40, At({0.5f, 0.5f}, {0, 60}, {500, 60}));
 
-  hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {420, 170}), sprite::button_green, "FIGHT");
+  hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {420, 170}), sprite::button_green,
+                                   "FIGHT");
   auto* blink = hud.startFightButton->gameObject()->AddComponent<engine::Animator>();
   blink->controller = TwoLooks("StartFightButton", "Idle", "Blink");
   hud.startFightButton->gameObject()->AddComponent<game::StartFightButton>();
-  hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {172, 160}, {290, 170}), sprite::button_blue, "FIGHTER");
-  hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-172, 160}, {290, 170}), sprite::button_blue, "ARCHER");
+  hud.buyFighterButton = AddButton(w, lobby, "BuyFighterButton", At({0, 0}, {172, 160}, {290, 170}), sprite::button_blue,
+                                   "FIGHTER");
+  hud.buyArcherButton = AddButton(w, lobby, "BuyArcherButton", At({1, 0}, {-172, 160}, {290, 170}), sprite::button_blue,
+                                  "ARCHER");
   // The kind's name sits in the upper half; the price row takes the lower half.
   for (engine::Button* buy : {hud.buyFighterButton, hud.buyArcherButton})
     if (GameObject* label = buy->gameObject()->Find(buy->gameObject()->name + "Label"))
@@ -211,14 +214,14 @@ namespace {
 template <class Flyer>
 engine::Prefab FlyerPrefab(const char* name, const char* sprite) {
   return engine::Prefab{name, [name, sprite](engine::World& w) {
-    GameObject* go = w.CreateGameObject(name);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = {64, 64};
-    AddImage(go, sprite);
-    go->AddComponent<Flyer>()->speed = layout::kFlySpeed;
-    go->AddComponent<game::PopIn>()->duration = layout::kPopInSeconds;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject(name);
+                          auto* rt = go->AddComponent<engine::RectTransform>();
+                          rt->sizeDelta = {64, 64};
+                          AddImage(go, sprite);
+                          go->AddComponent<Flyer>()->speed = layout::kFlySpeed;
+                          go->AddComponent<game::PopIn>()->duration = layout::kPopInSeconds;
+                          return go;
+                        }};
 }
 }  // namespace
 
@@ -227,20 +230,20 @@ engine::Prefab ExperienceOrbPrefab() { return FlyerPrefab<game::ExperienceOrb>("
 
 engine::Prefab HealthIndicatorPrefab() {
   return engine::Prefab{"HealthIndicator", [](engine::World& w) {
-    GameObject* go = w.CreateGameObject("HealthIndicator");
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = {110, 18};
-    auto* bar = go->AddComponent<game::EntityHealthIndicator>();
-    bar->tr = rt;
-    GameObject* shown = Node(w, "Indicator", go, kStretch);
-    AddImage(shown, sprite::bar_back, Color{0, 0, 0, 0.6f});
-    GameObject* fill = Node(w, "Fill", shown, kStretch);
-    bar->img = AddImage(fill, sprite::bar_fill);
-    bar->img->fillMethod = engine::Image::FillMethod::Horizontal;
-    bar->indicator = shown;
-    go->AddComponent<HealthBarPlacement>()->bar = bar;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject("HealthIndicator");
+                          auto* rt = go->AddComponent<engine::RectTransform>();
+                          rt->sizeDelta = {110, 18};
+                          auto* bar = go->AddComponent<game::EntityHealthIndicator>();
+                          bar->tr = rt;
+                          GameObject* shown = Node(w, "Indicator", go, kStretch);
+                          AddImage(shown, sprite::bar_back, Color{0, 0, 0, 0.6f});
+                          GameObject* fill = Node(w, "Fill", shown, kStretch);
+                          bar->img = AddImage(fill, sprite::bar_fill);
+                          bar->img->fillMethod = engine::Image::FillMethod::Horizontal;
+                          bar->indicator = shown;
+                          go->AddComponent<HealthBarPlacement>()->bar = bar;
+                          return go;
+                        }};
 }
 
 }  // namespace content

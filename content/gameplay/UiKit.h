@@ -39,8 +39,8 @@ inline GameObject* Node(engine::World& w, const std::string& name, GameObject* p
 }
 
 namespace sprite = assets::sprite;
-using assets::SpriteId;
 using assets::kNoSprite;
+using assets::SpriteId;
 
 // By name: for names made at run time and for the pictures the renderer draws as shapes
 // ("knob", "sparkles"); a literal sprite name takes the typed form below.
@@ -61,7 +61,7 @@ inline engine::Image* AddImage(GameObject* go, SpriteId sprite, Color color = Co
 }
 
 inline engine::Text* AddText(engine::World& w, GameObject* parent, const std::string& name, const std::string& text,
-                      float fontSize, const Place& p = kStretch) {
+                             float fontSize, const Place& p = kStretch) {
   GameObject* go = Node(w, name, parent, p);
   auto* t = go->AddComponent<engine::Text>();
   t->text = text;
@@ -71,7 +71,7 @@ inline engine::Text* AddText(engine::World& w, GameObject* parent, const std::st
 }
 
 inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p,
-                          const std::string& sprite, const std::string& label, bool active = true) {
+                                 const std::string& sprite, const std::string& label, bool active = true) {
   GameObject* go = Node(w, name, parent, p, active);
   AddImage(go, sprite, Color::White(), true);
   auto* b = go->AddComponent<engine::Button>();
@@ -79,8 +79,8 @@ inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std
   return b;
 }
 
-inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p,
-                          SpriteId sprite, const std::string& label, bool active = true) {
+inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p, SpriteId sprite,
+                                 const std::string& label, bool active = true) {
   return AddButton(w, parent, name, p, std::string(assets::SpriteName(sprite)), label, active);
 }
 

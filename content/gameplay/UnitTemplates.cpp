@@ -71,55 +71,55 @@ const char* AttackEffectName(EntityType type) { return type == EntityType::Fight
 engine::Prefab UnitPrefab(EntityType type, int level) {
   std::string name = game::UnitKey(type, level);
   return engine::Prefab{name, [type, level, name](engine::World& world) {
-    bool fighter = type == EntityType::Fighter;
-    engine::GameObject* root = world.CreateGameObject(name);
-    auto* agent = root->AddComponent<engine::NavAgent>();
-    agent->speed = game::Entity::kFightSpeed;
-    agent->acceleration = layout::kAgentAcceleration;
-    agent->angularSpeed = layout::kAgentAngularSpeed;
-    agent->radius = layout::kAgentRadius;
-    agent->SetEnabled(false);  // units stand still on the board
+                          bool fighter = type == EntityType::Fighter;
+                          engine::GameObject* root = world.CreateGameObject(name);
+                          auto* agent = root->AddComponent<engine::NavAgent>();
+                          agent->speed = game::Entity::kFightSpeed;
+                          agent->acceleration = layout::kAgentAcceleration;
+                          agent->angularSpeed = layout::kAgentAngularSpeed;
+                          agent->radius = layout::kAgentRadius;
+                          agent->SetEnabled(false);  // units stand still on the board
 
-    engine::GameObject* model = world.CreateGameObject("Model", root);
-    auto* anim = model->AddComponent<engine::Animator>();
-    anim->controller = UnitController(type);
-    auto* look = model->AddComponent<engine::Renderer>();
-    look->mesh = "unit";
-    look->label = name;
-    look->size = fighter ? engine::Vec3{1.0f, 1.8f, 1.0f} : engine::Vec3{0.8f, 1.8f, 0.8f};
-    auto* visual = model->AddComponent<UnitVisual>();
-    visual->kind = fighter ? art::UnitKind::Fighter : art::UnitKind::Archer;
-    visual->level = level;
-    visual->height = kUnitDrawnHeight;
-    visual->animator = anim;
-    engine::GameObject* armature = world.CreateGameObject("Armature", model);
+                          engine::GameObject* model = world.CreateGameObject("Model", root);
+                          auto* anim = model->AddComponent<engine::Animator>();
+                          anim->controller = UnitController(type);
+                          auto* look = model->AddComponent<engine::Renderer>();
+                          look->mesh = "unit";
+                          look->label = name;
+                          look->size = fighter ? engine::Vec3{1.0f, 1.8f, 1.0f} : engine::Vec3{0.8f, 1.8f, 0.8f};
+                          auto* visual = model->AddComponent<UnitVisual>();
+                          visual->kind = fighter ? art::UnitKind::Fighter : art::UnitKind::Archer;
+                          visual->level = level;
+                          visual->height = kUnitDrawnHeight;
+                          visual->animator = anim;
+                          engine::GameObject* armature = world.CreateGameObject("Armature", model);
 
-    engine::GameObject* step = world.CreateGameObject("StepVFX", root);
-    auto* dust = step->AddComponent<engine::ParticleEffect>();
-    dust->loop = true;
-    dust->playOnAwake = false;
-    dust->look = "dust";
-    dust->size = 0.6f;
+                          engine::GameObject* step = world.CreateGameObject("StepVFX", root);
+                          auto* dust = step->AddComponent<engine::ParticleEffect>();
+                          dust->loop = true;
+                          dust->playOnAwake = false;
+                          dust->look = "dust";
+                          dust->size = 0.6f;
 
-    engine::GameObject* anchor = world.CreateGameObject("AttackAnchor", root);
-    anchor->transform().localPosition = fighter ? engine::Vec3{0, 1.0f, 0.8f} : engine::Vec3{0, 1.4f, 0.6f};
+                          engine::GameObject* anchor = world.CreateGameObject("AttackAnchor", root);
+                          anchor->transform().localPosition = fighter ? engine::Vec3{0, 1.0f, 0.8f} : engine::Vec3{0, 1.4f, 0.6f};
 
-    auto* entity = root->AddComponent<game::Entity>();
-    entity->entityType = type;
-    entity->entityLevel = level;
-    const game::BalanceTable& table = BuiltInTable();
-    entity->health = engine::RoundToInt(table.Get(name + "Health"));
-    entity->damage = engine::RoundToInt(table.Get(name + "Damage"));
-    entity->stopDistance = fighter ? layout::kFighterStopDistance : layout::kArcherStopDistance;
-    entity->stepVFX = dust;
-    entity->attackVfxName = AttackEffectName(type);
-    entity->attackVfxAnchor = {&anchor->transform()};
-    entity->armature = armature;
+                          auto* entity = root->AddComponent<game::Entity>();
+                          entity->entityType = type;
+                          entity->entityLevel = level;
+                          const game::BalanceTable& table = BuiltInTable();
+                          entity->health = engine::RoundToInt(table.Get(name + "Health"));
+                          entity->damage = engine::RoundToInt(table.Get(name + "Damage"));
+                          entity->stopDistance = fighter ? layout::kFighterStopDistance : layout::kArcherStopDistance;
+                          entity->stepVFX = dust;
+                          entity->attackVfxName = AttackEffectName(type);
+                          entity->attackVfxAnchor = {&anchor->transform()};
+                          entity->armature = armature;
 
-    model->AddComponent<game::EntityAnimator>()->entity = entity;
-    visual->entity = entity;
-    return root;
-  }};
+                          model->AddComponent<game::EntityAnimator>()->entity = entity;
+                          visual->entity = entity;
+                          return root;
+                        }};
 }
 
 }  // namespace content

@@ -122,14 +122,14 @@ void BuildBuyButton(engine::World& w, const char* objectName, game::EntityType t
   buy->_activeSprite = kActiveSprite;
   buy->_unactiveSprite = kUnactiveSprite;
   buy->_img = go->GetComponent<engine::Image>();
-  buy->_activePanel = PriceRowPanel(w, go, std::string(objectName) + "Active", "coin", Color::White(), kCoinIconAt,
-                                    kCoinIconSize, "", Color::White());
-  buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", "coin", kCoinGrey, kCoinIconAt,
-                                      kCoinIconSize, "", Color::White());
+  buy->_activePanel = PriceRowPanel(w, go, std::string(objectName) + "Active", "coin", Color::White(), kCoinIconAt, kCoinIconSize,
+                                    "", Color::White());
+  buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", "coin", kCoinGrey, kCoinIconAt, kCoinIconSize,
+                                      "", Color::White());
   buy->_adActivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdActive", "", kAdGreen, kAdIconAt, kAdIconSize,
                                       "FREE x2", Color::White());
-  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", "", kCoinGrey, kAdIconAt,
-                                        kAdIconSize, "FREE x2", kCoinGrey);
+  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", "", kCoinGrey, kAdIconAt, kAdIconSize,
+                                        "FREE x2", kCoinGrey);
   GameObject* price = Node(w, std::string(objectName) + "Price", go, {0.5f, 0}, kPriceAt, kPriceSize);
   buy->_priceText = AddText(price, "", kPriceFont);
   buy->UpdatePrice();
@@ -158,7 +158,8 @@ void BindHud(engine::World& w) {
 void BuildTutorial(engine::World& w) {
   if (w.FindObjectOfType<game::TutorialController>(true)) return;
   auto* tutorial = w.CreateGameObject("TutorialController")->AddComponent<game::TutorialController>();
-  if (GameObject* hand = w.FindIncludingInactive("MergeHand")) tutorial->mergeHand = hand->GetComponent<game::TutorialMergeHand>();
+  if (GameObject* hand = w.FindIncludingInactive("MergeHand"))
+    tutorial->mergeHand = hand->GetComponent<game::TutorialMergeHand>();
   tutorial->_buyDragonHand = w.FindIncludingInactive("BuyHand");
   tutorial->_startFightHand = w.FindIncludingInactive("StartFightHand");
   tutorial->_startFightBtn = ButtonNamed(w, "StartFightButton");
@@ -169,8 +170,7 @@ void BuildTutorial(engine::World& w) {
   tutorial->_BuyArcher = w.FindIncludingInactive("BuyArcherButton");
 }
 
-engine::Button* DebugButton(engine::World& w, GameObject* parent, const char* name, Vec2 at, Vec2 size,
-                            const char* label) {
+engine::Button* DebugButton(engine::World& w, GameObject* parent, const char* name, Vec2 at, Vec2 size, const char* label) {
   GameObject* go = Node(w, name, parent, {0, 1}, at, size);
   AddImage(go, "button_orange", Color::White(), true);
   GameObject* text = Node(w, std::string(name) + "Label", go, {0.5f, 0.5f}, {0, 0}, size);

@@ -54,7 +54,7 @@ constexpr Color kBalloonColor{0.95f, 0.4f, 0.7f, 1};
 // Factory: a crate sliding toward the camera along the left wall, popping in and out.
 constexpr Vec3 kCrateStart{-5.6f, 0, 8};
 constexpr Vec3 kCrateSize{0.7f, 0.7f, 0.7f};
-constexpr float kCrateStep = 0.012f;   // per frame
+constexpr float kCrateStep = 0.012f;  // per frame
 constexpr float kCrateTripSeconds = 5;
 constexpr float kCrateRandomSeconds = 1.5f;
 constexpr Vec3 kGearAt{5.6f, 1.2f, 3};
@@ -125,14 +125,14 @@ GameObject* Piece(engine::World& w, const std::string& name, GameObject* parent,
 
 engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size, Color color) {
   return engine::Prefab{name, [name, look, duration, size, color](engine::World& w) {
-    GameObject* go = w.CreateGameObject(name);
-    auto* fx = go->AddComponent<engine::ParticleEffect>();
-    fx->look = look;
-    fx->duration = duration;
-    fx->size = size;
-    fx->color = color;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject(name);
+                          auto* fx = go->AddComponent<engine::ParticleEffect>();
+                          fx->look = look;
+                          fx->duration = duration;
+                          fx->size = size;
+                          fx->color = color;
+                          return go;
+                        }};
 }
 
 // --- room decorations -------------------------------------------------------------------
@@ -199,84 +199,85 @@ void Park(engine::World& w, GameObject* room) {
 
 engine::Prefab PlayerShell(engine::Transform* muzzle, engine::Prefab impact) {
   return engine::Prefab{"TankShell", [muzzle, impact](engine::World& w) {
-    GameObject* go = w.CreateGameObject("TankShell");
-    go->layer = kDioramaLayer;
-    Draw(go, "sphere", {0.18f, 0.18f, 0.18f}, kShellColor);
-    auto* c = go->AddComponent<engine::SphereCollider>();
-    c->radius = 0.12f;
-    c->isTrigger = true;
-    go->AddComponent<game::ProjectileMover>()->speed = kPlayerShellSpeed;
-    auto* shell = go->AddComponent<game::BulletTank>();
-    shell->ShootElement = muzzle;
-    shell->impactParticle = impact;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject("TankShell");
+                          go->layer = kDioramaLayer;
+                          Draw(go, "sphere", {0.18f, 0.18f, 0.18f}, kShellColor);
+                          auto* c = go->AddComponent<engine::SphereCollider>();
+                          c->radius = 0.12f;
+                          c->isTrigger = true;
+                          go->AddComponent<game::ProjectileMover>()->speed = kPlayerShellSpeed;
+                          auto* shell = go->AddComponent<game::BulletTank>();
+                          shell->ShootElement = muzzle;
+                          shell->impactParticle = impact;
+                          return go;
+                        }};
 }
 
 engine::Prefab EnemyShell(engine::Prefab impact) {
   return engine::Prefab{"EnemyShell", [impact](engine::World& w) {
-    GameObject* go = w.CreateGameObject("EnemyShell");
-    go->layer = kDioramaLayer;
-    Draw(go, "sphere", {0.15f, 0.15f, 0.15f}, kEnemyShellColor);
-    auto* c = go->AddComponent<engine::SphereCollider>();
-    c->radius = 0.12f;
-    c->isTrigger = true;
-    auto* shell = go->AddComponent<game::TankEnemyBullet>();
-    shell->Speed = kEnemyShellSpeed;
-    shell->impactParticle = impact;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject("EnemyShell");
+                          go->layer = kDioramaLayer;
+                          Draw(go, "sphere", {0.15f, 0.15f, 0.15f}, kEnemyShellColor);
+                          auto* c = go->AddComponent<engine::SphereCollider>();
+                          c->radius = 0.12f;
+                          c->isTrigger = true;
+                          auto* shell = go->AddComponent<game::TankEnemyBullet>();
+                          shell->Speed = kEnemyShellSpeed;
+                          shell->impactParticle = impact;
+                          return go;
+                        }};
 }
 
 engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
   return engine::Prefab{"EnemyTank", [shell, explosion](engine::World& w) {
-    GameObject* go = w.CreateGameObject("EnemyTank");
-    go->layer = kDioramaLayer;
-    Draw(go, "box", kTankSize, kEnemyTankColor);
-    auto* range = go->AddComponent<engine::SphereCollider>();
-    range->radius = kEnemyRange;
-    range->isTrigger = true;
-    auto* tank = go->AddComponent<game::TankEnemy>();
-    tank->Speed = kEnemySpeed;
-    tank->shootDelay = kEnemyShootDelay;
-    tank->bullet = shell;
-    tank->DestroyParticle = explosion;
+                          GameObject* go = w.CreateGameObject("EnemyTank");
+                          go->layer = kDioramaLayer;
+                          Draw(go, "box", kTankSize, kEnemyTankColor);
+                          auto* range = go->AddComponent<engine::SphereCollider>();
+                          range->radius = kEnemyRange;
+                          range->isTrigger = true;
+                          auto* tank = go->AddComponent<game::TankEnemy>();
+                          tank->Speed = kEnemySpeed;
+                          tank->shootDelay = kEnemyShootDelay;
+                          tank->bullet = shell;
+                          tank->DestroyParticle = explosion;
 
-    GameObject* body = Piece(w, "Body", go, {0, kTankSize.y * 0.5f, 0});
-    body->layer = kDioramaLayer;
-    body->tag = game::diorama::kEnemyBug;
-    body->AddComponent<engine::BoxCollider>()->size = kTankSize;
-    body->AddComponent<game::EnemyHp>();
-    tank->Enemybug = body;
-    GameObject* muzzle = Piece(w, "Muzzle", go, kMuzzleAt);
-    tank->shootElement = &muzzle->transform();
-    GameObject* flash = Piece(w, "MuzzleFlash", muzzle, {0, 0, 0});
-    auto* fx = flash->AddComponent<engine::ParticleEffect>();
-    fx->look = "smoke";
-    fx->playOnAwake = false;
-    fx->duration = 0.3f;
-    fx->size = 0.5f;
-    tank->ShootFX.push_back(fx);
+                          GameObject* body = Piece(w, "Body", go, {0, kTankSize.y * 0.5f, 0});
+                          body->layer = kDioramaLayer;
+                          body->tag = game::diorama::kEnemyBug;
+                          body->AddComponent<engine::BoxCollider>()->size = kTankSize;
+                          body->AddComponent<game::EnemyHp>();
+                          tank->Enemybug = body;
+                          GameObject* muzzle = Piece(w, "Muzzle", go, kMuzzleAt);
+                          tank->shootElement = &muzzle->transform();
+                          GameObject* flash = Piece(w, "MuzzleFlash", muzzle, {0, 0, 0});
+                          auto* fx = flash->AddComponent<engine::ParticleEffect>();
+                          fx->look = "smoke";
+                          fx->playOnAwake = false;
+                          fx->duration = 0.3f;
+                          fx->size = 0.5f;
+                          tank->ShootFX.push_back(fx);
 
-    auto* wheels = go->AddComponent<game::WheelsRotate>();
-    wheels->SpeedRotate = kWheelsSpeed;
-    wheels->RotationBase = &go->transform();
-    engine::Transform** slots[] = {&wheels->Wheel_Front_L, &wheels->Wheel_Front_R, &wheels->Wheel_Back_L, &wheels->Wheel_Back_R};
-    const char* names[] = {"Wheel_Front_L", "Wheel_Front_R", "Wheel_Back_L", "Wheel_Back_R"};
-    for (int i = 0; i < 4; ++i) {
-      float x = (i % 2 == 0) ? -0.5f : 0.5f, z = (i < 2) ? 0.35f : -0.35f;
-      GameObject* wheel = Piece(w, names[i], go, {x, 0.15f, z});
-      Draw(wheel, "sphere", {0.25f, 0.25f, 0.25f}, kTyreColor);
-      *slots[i] = &wheel->transform();
-    }
-    GameObject* track = Piece(w, "Track", go, {0, 0.06f, 0});
-    Draw(track, "box", {kTankSize.x + 0.05f, 0.12f, kTankSize.z + 0.05f}, kTrackColor);
-    auto* belt = track->AddComponent<game::UVMoving>();
-    belt->scrollSpeed = kTrackScroll;
-    belt->MainObject = &go->transform();
-    belt->RotationBase = &go->transform();
-    return go;
-  }};
+                          auto* wheels = go->AddComponent<game::WheelsRotate>();
+                          wheels->SpeedRotate = kWheelsSpeed;
+                          wheels->RotationBase = &go->transform();
+                          engine::Transform** slots[] = {&wheels->Wheel_Front_L, &wheels->Wheel_Front_R, &wheels->Wheel_Back_L,
+                                                         &wheels->Wheel_Back_R};
+                          const char* names[] = {"Wheel_Front_L", "Wheel_Front_R", "Wheel_Back_L", "Wheel_Back_R"};
+                          for (int i = 0; i < 4; ++i) {
+                            float x = (i % 2 == 0) ? -0.5f : 0.5f, z = (i < 2) ? 0.35f : -0.35f;
+                            GameObject* wheel = Piece(w, names[i], go, {x, 0.15f, z});
+                            Draw(wheel, "sphere", {0.25f, 0.25f, 0.25f}, kTyreColor);
+                            *slots[i] = &wheel->transform();
+                          }
+                          GameObject* track = Piece(w, "Track", go, {0, 0.06f, 0});
+                          Draw(track, "box", {kTankSize.x + 0.05f, 0.12f, kTankSize.z + 0.05f}, kTrackColor);
+                          auto* belt = track->AddComponent<game::UVMoving>();
+                          belt->scrollSpeed = kTrackScroll;
+                          belt->MainObject = &go->transform();
+                          belt->RotationBase = &go->transform();
+                          return go;
+                        }};
 }
 
 void Diorama(engine::World& w, GameObject* room) {

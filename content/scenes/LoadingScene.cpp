@@ -15,8 +15,8 @@ namespace content {
 
 namespace {
 
-engine::RectTransform* AddRect(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
-                               engine::Vec2 position, engine::Vec2 size) {
+engine::RectTransform* AddRect(engine::GameObject* go, engine::Vec2 anchorMin, engine::Vec2 anchorMax, engine::Vec2 position,
+                               engine::Vec2 size) {
   auto* rect = go->AddComponent<engine::RectTransform>();
   rect->anchorMin = anchorMin;
   rect->anchorMax = anchorMax;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/gameplay/Gameplay.h"
 #include "content/gameplay/UiKit.h"
 #include "content/skills/SkillTexts.h"
 #include "engine/fx/ParticleEffect.h"
@@ -23,8 +24,7 @@ namespace {
 constexpr Color kShade{0, 0, 0, 0.72f};
 constexpr Color kInk{0.27f, 0.2f, 0.18f, 1};
 constexpr Vec2 kCardSize{layout::kSkillCardWidth, layout::kSkillCardHeight};
-constexpr game::CardRowLayout kCardRow{layout::kSkillCardWidth, layout::kSkillCardOpenSpacing,
-                                       layout::kSkillCardClosedSpacing};
+constexpr game::CardRowLayout kCardRow{layout::kSkillCardWidth, layout::kSkillCardOpenSpacing, layout::kSkillCardClosedSpacing};
 constexpr float kCardRowY = 20;
 constexpr Vec2 kCardRowSize{1080, 560};
 constexpr Vec2 kTitleAt{0, 440};
@@ -62,19 +62,7 @@ constexpr EffectEntry kEffects[] = {
 };
 constexpr int kFlyingSkillCopies = 3;
 
-engine::Prefab EffectPrefab(const EffectEntry& e) {
-  std::string name = e.name, look = e.look;
-  float duration = e.duration, size = e.size;
-  return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
-    GameObject* go = w.CreateGameObject(name);
-    auto* fx = go->AddComponent<engine::ParticleEffect>();
-    fx->look = look;
-    fx->duration = duration;
-    fx->size = size;
-    fx->deactivateOnEnd = true;
-    return go;
-  }};
-}
+engine::Prefab EffectPrefab(const EffectEntry& e) { return content::EffectPrefab(e.name, e.look, e.duration, e.size); }
 
 game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
   std::string n = std::to_string(index);
@@ -128,7 +116,8 @@ void BuildOfferPanel(engine::World& w, GameObject* canvas, game::SkillsControlle
   skills->cardRowLayout = kCardRow;
   skills->allAddSkillButtons.clear();
   for (int i = 0; i < game::SkillsController::kOfferCards; ++i) skills->allAddSkillButtons.push_back(BuildCard(w, row, i));
-  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), "", "No thanks", false);
+  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), "", "No thanks",
+                                 false);
   no->gameObject()->GetComponent<engine::Image>()->color = Color{1, 1, 1, 0};
   no->onClick.AddListener([skills] { skills->NoThanks(); });
   skills->noThanksButton = no->gameObject();
@@ -173,16 +162,16 @@ void AddPoolEntries(game::ObjectPooling* pool) {
 
 engine::Prefab FlyingSkillPrefab() {
   return engine::Prefab{game::SkillsController::kFlyingSkillName, [](engine::World& w) {
-    GameObject* go = w.CreateGameObject(game::SkillsController::kFlyingSkillName);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->sizeDelta = {110, 110};
-    auto* fly = go->AddComponent<game::FlyingSkill>();
-    fly->img = AddImage(go, "");
-    fly->img->preserveAspect = true;
-    fly->tr = rt;
-    fly->flySpeed = kFlySpeed;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject(game::SkillsController::kFlyingSkillName);
+                          auto* rt = go->AddComponent<engine::RectTransform>();
+                          rt->sizeDelta = {110, 110};
+                          auto* fly = go->AddComponent<game::FlyingSkill>();
+                          fly->img = AddImage(go, "");
+                          fly->img->preserveAspect = true;
+                          fly->tr = rt;
+                          fly->flySpeed = kFlySpeed;
+                          return go;
+                        }};
 }
 
 void BuildSkills(engine::World& w) {

@@ -30,12 +30,12 @@ class UnitVisual : public engine::Component {
   art::UnitSide side = art::UnitSide::Player;
   int level = 1;
   art::UnitPose pose = art::UnitPose::Idle;
-  float phase = 0;          // 0..1 through the pose
-  float height = 1.55f;     // world units from the feet to the top of the standing figure
-  float flash = 0;          // 1 as a hit lands, down to 0 over kFlashSeconds
+  float phase = 0;       // 0..1 through the pose
+  float height = 1.55f;  // world units from the feet to the top of the standing figure
+  float flash = 0;       // 1 as a hit lands, down to 0 over kFlashSeconds
   struct Popup {
-    int amount;             // health lost
-    float age;              // seconds since the hit
+    int amount;  // health lost
+    float age;   // seconds since the hit
   };
   std::vector<Popup> popups;  // damage numbers rising over the unit, oldest first
 

@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr double kMinLength = 1e-4;   // seconds; shorter clips count as this long
+constexpr double kMinLength = 1e-4;  // seconds; shorter clips count as this long
 constexpr int64_t kMaxLoopsPerFrame = 1000;
 
 const std::string& EmptyName() {
@@ -94,8 +94,13 @@ void Animator::Index() {
   if (const AnimatorController* c = controller.get()) {
     for (const AnimState& s : c->states) x.stateName.push_back(c->FindState(s.name));
     for (const AnimTransition& t : c->transitions) {
-      Indexed::Transition it{t.from.empty(), c->FindState(t.from), c->FindState(t.to), t.atEnd,
-                             t.canTransitionToSelf, static_cast<uint32_t>(x.conditions.size()), 0};
+      Indexed::Transition it{t.from.empty(),
+                             c->FindState(t.from),
+                             c->FindState(t.to),
+                             t.atEnd,
+                             t.canTransitionToSelf,
+                             static_cast<uint32_t>(x.conditions.size()),
+                             0};
       for (const AnimCondition& cond : t.conditions) {
         int p = ParameterIndex(cond.parameter);
         if (p < 0) {
@@ -164,9 +169,7 @@ const std::string& Animator::currentState() const {
   return i >= 0 ? c->states[static_cast<size_t>(i)].name : EmptyName();
 }
 
-float Animator::normalizedTime() const {
-  return _bound == controller.get() ? static_cast<float>(_time) : 0.0f;
-}
+float Animator::normalizedTime() const { return _bound == controller.get() ? static_cast<float>(_time) : 0.0f; }
 
 float Animator::poseTime() const {
   if (_bound != controller.get() || _state < 0) return 0;
@@ -263,8 +266,8 @@ void Animator::Advance(float dt) {
     auto inWindow = [&](double at) { return (fresh ? at >= t0 : at > t0) && at <= t1; };
     auto raise = [&](const AnimEvent& e) {
       if (!gameObject()->SendMessage(e.function))
-        Log::Write("AnimationEvent '" + e.function + "' on state '" + st.name + "' of '" +
-                   gameObject()->name + "' has no receiver");
+        Log::Write("AnimationEvent '" + e.function + "' on state '" + st.name + "' of '" + gameObject()->name +
+                   "' has no receiver");
       // A handler may have deactivated or destroyed the object, or switched the state.
       return !life.expired() && isActiveAndEnabled() == live && _epoch == epoch;
     };

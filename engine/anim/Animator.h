@@ -57,8 +57,8 @@ struct AnimTransition {
   std::string from;  // "" = any state
   std::string to;
   std::vector<AnimCondition> conditions;
-  bool atEnd = false;  // also needs the clip finished (a non-looping clip at its end, a
-                       // looping one at the end of a loop)
+  bool atEnd = false;               // also needs the clip finished (a non-looping clip at its end, a
+                                    // looping one at the end of a loop)
   bool canTransitionToSelf = true;  // an any-state transition may restart its own target
 };
 
@@ -115,9 +115,9 @@ class Animator : public Component {
       int parameter;  // index in `parameters`
     };
     struct Transition {
-      bool fromAny;    // `from` is empty
-      int fromName;    // first state named `from`, or -1
-      int target;      // first state named `to`, or -1
+      bool fromAny;  // `from` is empty
+      int fromName;  // first state named `from`, or -1
+      int target;    // first state named `to`, or -1
       bool atEnd;
       bool canTransitionToSelf;
       uint32_t firstCondition, endCondition;
@@ -143,9 +143,9 @@ class Animator : public Component {
 
   const AnimatorController* _bound = nullptr;  // controller the state below refers to
   int _state = -1;
-  double _time = 0;      // normalised time in the current state
-  bool _fresh = false;   // entered this state and not yet advanced: events at _time count
-  uint64_t _epoch = 0;   // changes on every state entry and reset
+  double _time = 0;     // normalised time in the current state
+  bool _fresh = false;  // entered this state and not yet advanced: events at _time count
+  uint64_t _epoch = 0;  // changes on every state entry and reset
   std::vector<std::string> _triggers;
   std::vector<std::pair<std::string, bool>> _bools;
   std::shared_ptr<const AnimatorController> _indexedFor;  // kept so its address stays its own

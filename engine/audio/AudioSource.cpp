@@ -58,8 +58,7 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float vo
   if (isDestroyed() || !isActiveAndEnabled() || !oneShot) return;
   if (!(volumeScale >= 0)) volumeScale = 0;
   PruneOneShots();
-  _oneShots.push_back(
-      OneShot{std::move(oneShot), volumeScale, Now(), world().GetSystem<AudioSystem>().NextSerial()});
+  _oneShots.push_back(OneShot{std::move(oneShot), volumeScale, Now(), world().GetSystem<AudioSystem>().NextSerial()});
 }
 
 void AudioSource::PruneOneShots() {

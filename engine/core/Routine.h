@@ -98,8 +98,8 @@ struct RoutineState {
   Routine::Handle root;
   Routine::Handle leaf;  // innermost running coroutine, resumed by the scheduler
   WaitKind wait = WaitKind::None;
-  double until = 0;                // target time for Seconds / RealSeconds
-  uint64_t stamp = 0;              // scheduler phase in which the wait began
+  double until = 0;                 // target time for Seconds / RealSeconds
+  uint64_t stamp = 0;               // scheduler phase in which the wait began
   std::function<bool()> predicate;  // Until
   bool running = false;
   bool stopped = false;
@@ -138,9 +138,7 @@ struct Awaiter {
   double seconds = 0;
   std::function<bool()> pred;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h) {
-    detail::BeginWait(h.promise().state, kind, seconds, std::move(pred));
-  }
+  void await_suspend(Routine::Handle h) { detail::BeginWait(h.promise().state, kind, seconds, std::move(pred)); }
   void await_resume() const noexcept {}
 };
 inline Awaiter NextFrame() { return {WaitKind::NextFrame}; }

@@ -37,7 +37,8 @@ class Services {
   template <class T>
   T& At(size_t slot) {
     if (slot < _slots.size() && _slots[slot].ptr) return *static_cast<T*>(_slots[slot].ptr);
-    return *static_cast<T*>(Make(slot, new T(), [](void* p) { delete static_cast<T*>(p); }, CarriesOver<T>()));
+    return *static_cast<T*>(Make(
+        slot, new T(), [](void* p) { delete static_cast<T*>(p); }, CarriesOver<T>()));
   }
   // The one object of type T.
   template <class T>
@@ -68,10 +69,8 @@ class Services {
   };
   template <class T>
   static constexpr bool CarriesOver() {
-    if constexpr (requires { T::kCarriesOver; })
-      return T::kCarriesOver;
-    else
-      return false;
+    if constexpr (requires { T::kCarriesOver; }) return T::kCarriesOver;
+    else return false;
   }
   void* Make(size_t slot, void* ptr, void (*destroy)(void*), bool carriesOver);
 

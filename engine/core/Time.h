@@ -5,10 +5,10 @@
 namespace engine {
 
 struct TimeState {
-  double time = 0;            // scaled game time since start, seconds
-  double unscaledTime = 0;    // real time since start, seconds
-  double fixedTime = 0;       // scaled time of the last fixed step
-  float deltaTime = 0;        // scaled duration of this frame
+  double time = 0;          // scaled game time since start, seconds
+  double unscaledTime = 0;  // real time since start, seconds
+  double fixedTime = 0;     // scaled time of the last fixed step
+  float deltaTime = 0;      // scaled duration of this frame
   float unscaledDeltaTime = 0;
   float fixedDeltaTime = 0.02f;
   float timeScale = 1;

@@ -21,6 +21,7 @@ class CurrentScope {
  public:
   explicit CurrentScope(World* w) : _prev(g_current) { g_current = w; }
   ~CurrentScope() { g_current = _prev ? _prev : g_current; }
+
  private:
   World* _prev;
 };
@@ -120,8 +121,7 @@ void World::DestroyNow(GameObject* go) {
       if (c->_awoken) c->OnDestroy();
       c->_life.reset();
       SyncCallbacks(c);
-      if (c->_worldIndex < _components.size() && _components[c->_worldIndex] == c)
-        _components[c->_worldIndex] = nullptr;
+      if (c->_worldIndex < _components.size() && _components[c->_worldIndex] == c) _components[c->_worldIndex] = nullptr;
     }
     g->_life.reset();
   }
@@ -401,8 +401,7 @@ void World::CallbackList::Remove(Component* c) {
 }
 
 size_t World::CallbackList::After(uint64_t serial) const {
-  auto it = std::upper_bound(items.begin(), items.end(), serial,
-                             [](uint64_t s, const Component* c) { return s < c->_serial; });
+  auto it = std::upper_bound(items.begin(), items.end(), serial, [](uint64_t s, const Component* c) { return s < c->_serial; });
   return static_cast<size_t>(it - items.begin());
 }
 
@@ -411,10 +410,8 @@ void World::SyncCallbacks(Component* c) {
   if (listed != c->_listed) {
     c->_listed = listed;
     auto sync = [&](CallbackList& list, uint8_t lacks) {
-      if (!listed)
-        list.Remove(c);
-      else if (!(c->_lacks & lacks))
-        list.Insert(c);
+      if (!listed) list.Remove(c);
+      else if (!(c->_lacks & lacks)) list.Insert(c);
     };
     sync(_updates, Component::kLacksUpdate);
     sync(_lateUpdates, Component::kLacksLateUpdate);
@@ -423,10 +420,8 @@ void World::SyncCallbacks(Component* c) {
   bool queued = listed && !c->_started;
   if (queued != c->_queued) {
     c->_queued = queued;
-    if (queued)
-      _startQueue.Insert(c);
-    else
-      _startQueue.Remove(c);
+    if (queued) _startQueue.Insert(c);
+    else _startQueue.Remove(c);
   }
 }
 
@@ -477,8 +472,7 @@ void World::SetApplicationFocus(bool hasFocus) {
 
 void World::AddSystem(std::type_index type, std::unique_ptr<System> sys) {
   int order = sys->Order();
-  auto it = std::find_if(_systems.begin(), _systems.end(),
-                         [&](const SystemEntry& e) { return e.system->Order() > order; });
+  auto it = std::find_if(_systems.begin(), _systems.end(), [&](const SystemEntry& e) { return e.system->Order() > order; });
   _systems.insert(it, SystemEntry{type, std::move(sys)});
 }
 
@@ -487,8 +481,7 @@ void World::AddSystem(std::type_index type, std::unique_ptr<System> sys) {
 RoutineId World::StartRoutine(Component* owner, Routine routine) {
   if (!routine.valid() || !owner || !owner->_life) return 0;
   if (!owner->gameObject()->activeInHierarchy()) {
-    Log::Write("Coroutine couldn't be started because the game object '" + owner->gameObject()->name +
-               "' is inactive!");
+    Log::Write("Coroutine couldn't be started because the game object '" + owner->gameObject()->name + "' is inactive!");
     return 0;
   }
   auto st = std::make_unique<RoutineState>();
@@ -555,8 +548,8 @@ void World::StopAllRoutines(Component* owner) {
 }
 
 size_t World::routineCount() const {
-  return static_cast<size_t>(std::count_if(_routines.begin(), _routines.end(),
-                                           [](const auto& st) { return st->root && !st->done; }));
+  return static_cast<size_t>(
+      std::count_if(_routines.begin(), _routines.end(), [](const auto& st) { return st->root && !st->done; }));
 }
 
 void World::ResumeRoutines(WaitKind phase) {
@@ -565,15 +558,26 @@ void World::ResumeRoutines(WaitKind phase) {
     if (!st->root || st->done || st->running || st->stamp >= _phase) continue;
     bool ready = false;
     switch (st->wait) {
-      case WaitKind::FixedStep: ready = phase == WaitKind::FixedStep; break;
-      case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
-      case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame; break;
-      case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && _time.time + 1e-9 >= st->until; break;
+      case WaitKind::FixedStep:
+        ready = phase == WaitKind::FixedStep;
+        break;
+      case WaitKind::EndOfFrame:
+        ready = phase == WaitKind::EndOfFrame;
+        break;
+      case WaitKind::NextFrame:
+        ready = phase == WaitKind::NextFrame;
+        break;
+      case WaitKind::Seconds:
+        ready = phase == WaitKind::NextFrame && _time.time + 1e-9 >= st->until;
+        break;
       case WaitKind::RealSeconds:
         ready = phase == WaitKind::NextFrame && _time.unscaledTime + 1e-9 >= st->until;
         break;
-      case WaitKind::Until: ready = phase == WaitKind::NextFrame && (!st->predicate || st->predicate()); break;
-      case WaitKind::None: break;
+      case WaitKind::Until:
+        ready = phase == WaitKind::NextFrame && (!st->predicate || st->predicate());
+        break;
+      case WaitKind::None:
+        break;
     }
     if (ready) Resume(st);
   }
@@ -587,11 +591,11 @@ void World::CompactRoutines() {
 
 // --- delayed calls ---------------------------------------------------------------------
 
-void World::AddInvoke(Component* owner, std::function<void()> fn, std::string name, float delay, float rate,
-                      bool repeating) {
+void World::AddInvoke(Component* owner, std::function<void()> fn, std::string name, float delay, float rate, bool repeating) {
   if (!owner || !owner->_life) return;
-  InvokeEntry e{owner, owner->lifeToken(), std::move(fn), std::move(name),
-                _time.time + static_cast<double>(std::max(0.0f, delay)), rate, repeating && rate > 0};
+  InvokeEntry e{
+      owner, owner->lifeToken(),   std::move(fn), std::move(name), _time.time + static_cast<double>(std::max(0.0f, delay)),
+      rate,  repeating && rate > 0};
   _invokes.push_back(std::move(e));
 }
 
@@ -603,15 +607,13 @@ void World::RunInvokes() {
     }
     if (_time.time + 1e-9 < _invokes[i].due) continue;
     auto fn = _invokes[i].fn;
-    if (_invokes[i].repeating)
-      _invokes[i].due += _invokes[i].rate;
-    else
-      _invokes[i].cancelled = true;
+    if (_invokes[i].repeating) _invokes[i].due += _invokes[i].rate;
+    else _invokes[i].cancelled = true;
     fn();
   }
-  _invokes.erase(std::remove_if(_invokes.begin(), _invokes.end(),
-                                [](const InvokeEntry& e) { return e.cancelled || e.life.expired(); }),
-                 _invokes.end());
+  _invokes.erase(
+      std::remove_if(_invokes.begin(), _invokes.end(), [](const InvokeEntry& e) { return e.cancelled || e.life.expired(); }),
+      _invokes.end());
 }
 
 void World::CancelInvokes(Component* owner, std::string_view name, bool all) {

@@ -41,7 +41,7 @@ class System {
   virtual ~System() = default;
   virtual int Order() const { return 0; }
   virtual void FixedStep(World&) {}
-  virtual void Animate(World&) {}   // after delayed calls, before LateUpdate
+  virtual void Animate(World&) {}  // after delayed calls, before LateUpdate
   virtual void Render(World&) {}
   virtual void OnSceneUnloaded(World&) {}
 };
@@ -100,7 +100,7 @@ class World {
   void BeginHold();
   void EndHold();
 
-  GameObject* Find(std::string_view name) const;                 // active objects only
+  GameObject* Find(std::string_view name) const;  // active objects only
   GameObject* FindIncludingInactive(std::string_view name) const;
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
@@ -155,8 +155,7 @@ class World {
   void StopRoutine(Component* owner, RoutineId id);
   void StopAllRoutines(Component* owner);
   size_t routineCount() const;
-  void AddInvoke(Component* owner, std::function<void()> fn, std::string name, float delay,
-                 float rate, bool repeating);
+  void AddInvoke(Component* owner, std::function<void()> fn, std::string name, float delay, float rate, bool repeating);
   void CancelInvokes(Component* owner, std::string_view name, bool all);
   bool IsInvoking(const Component* owner, std::string_view name, bool any) const;
 

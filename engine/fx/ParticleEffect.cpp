@@ -78,8 +78,7 @@ void FxSystem::Register(ParticleEffect* e) {
 
 void FxSystem::Unregister(ParticleEffect* e) {
   if (e->_system != this) return;
-  if (e->_slot >= 0 && static_cast<size_t>(e->_slot) < _effects.size() && _effects[e->_slot] == e)
-    _effects[e->_slot] = nullptr;
+  if (e->_slot >= 0 && static_cast<size_t>(e->_slot) < _effects.size() && _effects[e->_slot] == e) _effects[e->_slot] = nullptr;
   e->_system = nullptr;
   e->_slot = -1;
   --_count;

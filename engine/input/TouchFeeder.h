@@ -44,7 +44,7 @@ class TouchFeeder {
   };
   struct Finger {
     int id = 0;
-    bool down = false;     // between a Began and its Ended/Canceled
+    bool down = false;  // between a Began and its Ended/Canceled
     Vec2 position;
     std::deque<Event> queue;
   };

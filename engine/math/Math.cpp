@@ -39,7 +39,8 @@ Quat Quat::LookRotation(Vec3 forward, Vec3 up) {
   Vec3 f = forward.Normalized();
   if (f.SqrMagnitude() < 1e-12f) return Identity();
   Vec3 r = Cross(up, f);
-  if (r.SqrMagnitude() < 1e-12f) r = Cross(Vec3::Forward(), f).SqrMagnitude() > 1e-12f ? Cross(Vec3::Forward(), f) : Vec3::Right();
+  if (r.SqrMagnitude() < 1e-12f)
+    r = Cross(Vec3::Forward(), f).SqrMagnitude() > 1e-12f ? Cross(Vec3::Forward(), f) : Vec3::Right();
   r = r.Normalized();
   Vec3 u = Cross(f, r);
   // Matrix columns r, u, f -> quaternion.
@@ -92,17 +93,30 @@ Mat4 Mat4::TRS(Vec3 t, Quat r, Vec3 s) {
   Vec3 cx = r * Vec3{s.x, 0, 0};
   Vec3 cy = r * Vec3{0, s.y, 0};
   Vec3 cz = r * Vec3{0, 0, s.z};
-  out.m[0][0] = cx.x; out.m[0][1] = cx.y; out.m[0][2] = cx.z; out.m[0][3] = 0;
-  out.m[1][0] = cy.x; out.m[1][1] = cy.y; out.m[1][2] = cy.z; out.m[1][3] = 0;
-  out.m[2][0] = cz.x; out.m[2][1] = cz.y; out.m[2][2] = cz.z; out.m[2][3] = 0;
-  out.m[3][0] = t.x;  out.m[3][1] = t.y;  out.m[3][2] = t.z;  out.m[3][3] = 1;
+  out.m[0][0] = cx.x;
+  out.m[0][1] = cx.y;
+  out.m[0][2] = cx.z;
+  out.m[0][3] = 0;
+  out.m[1][0] = cy.x;
+  out.m[1][1] = cy.y;
+  out.m[1][2] = cy.z;
+  out.m[1][3] = 0;
+  out.m[2][0] = cz.x;
+  out.m[2][1] = cz.y;
+  out.m[2][2] = cz.z;
+  out.m[2][3] = 0;
+  out.m[3][0] = t.x;
+  out.m[3][1] = t.y;
+  out.m[3][2] = t.z;
+  out.m[3][3] = 1;
   return out;
 }
 
 Mat4 Mat4::Perspective(float fovYDeg, float aspect, float n, float f) {
   Mat4 p;
   float k = 1.0f / std::tan(fovYDeg * kDeg2Rad * 0.5f);
-  for (auto& c : p.m) for (float& v : c) v = 0;
+  for (auto& c : p.m)
+    for (float& v : c) v = 0;
   p.m[0][0] = k / aspect;
   p.m[1][1] = k;
   p.m[2][2] = (f + n) / (f - n);

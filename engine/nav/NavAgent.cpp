@@ -11,7 +11,7 @@ namespace engine {
 
 namespace {
 
-constexpr float kArriveEpsilon = 1e-3f;  // "at the destination" for a stopping distance of 0
+constexpr float kArriveEpsilon = 1e-3f;   // "at the destination" for a stopping distance of 0
 constexpr float kRestingMobility = 0.5f;  // a standing agent takes a third of a walker's push
 constexpr float kSeparationWeight = 0.6f;
 constexpr float kAvoidWeight = 0.8f;
@@ -29,9 +29,7 @@ int32_t CellOf(float v, float inv) {
   return static_cast<int32_t>(std::clamp(c, -1e8f, 1e8f));
 }
 
-uint32_t HashCell(int32_t x, int32_t z) {
-  return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u;
-}
+uint32_t HashCell(int32_t x, int32_t z) { return static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u; }
 
 // A push direction for two agents on the same spot (from b toward a) that depends only on
 // their order: each agent has its own golden-angle heading, so a stack fans out evenly.
@@ -42,7 +40,11 @@ void GoldenApart(size_t a, size_t b, float& x, float& z) {
   x = ax - bx;
   z = az - bz;
   float m = std::sqrt(x * x + z * z);
-  if (m < 1e-6f) { x = 1; z = 0; return; }
+  if (m < 1e-6f) {
+    x = 1;
+    z = 0;
+    return;
+  }
   x /= m;
   z /= m;
 }
@@ -256,9 +258,13 @@ void NavSystem::Step(float dt) {
     NavAgent* a = _agents[i];
     Vec3 p = a->transform().position();
     if (!Finite(p)) p = {0, 0, 0};
-    w.px[i] = p.x; w.py[i] = p.y; w.pz[i] = p.z;
-    w.vx[i] = a->_velocity.x; w.vz[i] = a->_velocity.z;
-    w.dx[i] = a->_destination.x; w.dz[i] = a->_destination.z;
+    w.px[i] = p.x;
+    w.py[i] = p.y;
+    w.pz[i] = p.z;
+    w.vx[i] = a->_velocity.x;
+    w.vz[i] = a->_velocity.z;
+    w.dx[i] = a->_destination.x;
+    w.dz[i] = a->_destination.z;
     {
       float hx = w.dx[i] - p.x, hz = w.dz[i] - p.z, hm = std::sqrt(hx * hx + hz * hz);
       bool heading = a->_hasPath && hm > 1e-6f;
@@ -270,8 +276,7 @@ void NavSystem::Step(float dt) {
     bool resting = a->_rest != NavAgent::RestKind::None;
     w.restPrev[i] = resting;
     w.still[i] = resting || (w.vx[i] == 0 && w.vz[i] == 0);
-    w.settled[i] = a->_rest == NavAgent::RestKind::Arrived ||
-                   ((!a->_hasPath || a->isStopped) && w.vx[i] == 0 && w.vz[i] == 0);
+    w.settled[i] = a->_rest == NavAgent::RestKind::Arrived || ((!a->_hasPath || a->isStopped) && w.vx[i] == 0 && w.vz[i] == 0);
     w.hasPath[i] = a->_hasPath;
   }
   // Every neighbour that matters lies within 3 radii plus the hold slack: one cell around.
@@ -295,7 +300,10 @@ void NavSystem::Step(float dt) {
       a->_rest = NavAgent::RestKind::None;
       float m = std::sqrt(vx * vx + vz * vz), dv = acc * dt;
       if (m <= dv) vx = vz = 0;
-      else { vx -= vx / m * dv; vz -= vz / m * dv; }
+      else {
+        vx -= vx / m * dv;
+        vz -= vz / m * dv;
+      }
       w.vx[i] = w.sx[i] = vx;
       w.vz[i] = w.sz[i] = vz;
       w.nx[i] = w.px[i] + vx * dt;
@@ -411,12 +419,24 @@ void NavSystem::Step(float dt) {
     float wx = (dirX + sepX * kSeparationWeight + avoidX * kAvoidWeight) * want;
     float wz = (dirZ + sepZ * kSeparationWeight + avoidZ * kAvoidWeight) * want;
     float wm = std::sqrt(wx * wx + wz * wz);
-    if (wm > spd) { wx *= spd / wm; wz *= spd / wm; }
+    if (wm > spd) {
+      wx *= spd / wm;
+      wz *= spd / wm;
+    }
     float ex = wx - vx, ez = wz - vz, em = std::sqrt(ex * ex + ez * ez), dv = acc * dt;
-    if (em <= dv) { vx = wx; vz = wz; }
-    else { vx += ex / em * dv; vz += ez / em * dv; }
+    if (em <= dv) {
+      vx = wx;
+      vz = wz;
+    } else {
+      vx += ex / em * dv;
+      vz += ez / em * dv;
+    }
     float vm = std::sqrt(vx * vx + vz * vz);
-    if (vm > spd) { vx *= spd / vm; vz *= spd / vm; vm = spd; }
+    if (vm > spd) {
+      vx *= spd / vm;
+      vz *= spd / vm;
+      vm = spd;
+    }
     w.vx[i] = w.sx[i] = vx;
     w.vz[i] = w.sz[i] = vz;
     w.moving[i] = 1;
@@ -465,8 +485,10 @@ void NavSystem::Step(float dt) {
       float d2 = ox * ox + oz * oz;
       if (d2 >= sum * sum) continue;
       float d = std::sqrt(d2), nx, nz;
-      if (d > 1e-6f) { nx = ox / d; nz = oz / d; }
-      else w.Apart(i, j, nx, nz);
+      if (d > 1e-6f) {
+        nx = ox / d;
+        nz = oz / d;
+      } else w.Apart(i, j, nx, nz);
       float pen = sum - d;
       float wi = w.mob[i] / (w.mob[i] + w.mob[j]);
       w.ox[i] += nx * pen * wi;
@@ -497,9 +519,15 @@ void NavSystem::Step(float dt) {
     oz /= d;
     if (w.moving[i] != 1 || w.moving[j] != 1) continue;
     float into = w.vx[i] * ox + w.vz[i] * oz;
-    if (into < 0) { w.vx[i] -= ox * into; w.vz[i] -= oz * into; }
+    if (into < 0) {
+      w.vx[i] -= ox * into;
+      w.vz[i] -= oz * into;
+    }
     into = w.vx[j] * ox + w.vz[j] * oz;
-    if (into > 0) { w.vx[j] -= ox * into; w.vz[j] -= oz * into; }
+    if (into > 0) {
+      w.vx[j] -= ox * into;
+      w.vz[j] -= oz * into;
+    }
   }
 
   // 3. Write back: positions (each keeps its height), turns, velocities.

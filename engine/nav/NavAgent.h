@@ -72,14 +72,14 @@ class NavAgent : public Component {
   void ResetStall(Vec3 destination);
 
   Vec3 _destination{};
-  Vec3 _velocity{};       // ground-plane velocity, y = 0
+  Vec3 _velocity{};  // ground-plane velocity, y = 0
 
   // Getting stuck: no progress toward the destination while touching others.
-  Vec3 _stallFrom{};          // destination the progress is measured against
-  float _best = 0;            // best remaining distance so far
-  float _sinceProgress = 0;   // seconds since the remaining distance last shrank
-  float _stallRestLeft = 0;   // seconds left of a rest taken because it was stuck
-  int _stallCount = 0;        // rests taken for this destination (each twice as long)
+  Vec3 _stallFrom{};         // destination the progress is measured against
+  float _best = 0;           // best remaining distance so far
+  float _sinceProgress = 0;  // seconds since the remaining distance last shrank
+  float _stallRestLeft = 0;  // seconds left of a rest taken because it was stuck
+  int _stallCount = 0;       // rests taken for this destination (each twice as long)
   RestKind _rest = RestKind::None;
   bool _hasPath = false;
   bool _releaseRest = false;  // a new destination: re-check arrival without hold slack

@@ -213,8 +213,7 @@ void BoxCollider::ShapeKey(float out[6]) const {
 bool BoxCollider::ContainsPoint(Vec3 world) const {
   Oriented b = WorldBox();
   Vec3 d = world - b.center;
-  return Abs(Dot(d, b.axis[0])) <= b.half.x && Abs(Dot(d, b.axis[1])) <= b.half.y &&
-         Abs(Dot(d, b.axis[2])) <= b.half.z;
+  return Abs(Dot(d, b.axis[0])) <= b.half.x && Abs(Dot(d, b.axis[1])) <= b.half.y && Abs(Dot(d, b.axis[2])) <= b.half.z;
 }
 
 bool BoxCollider::CastShape(const Ray& ray, float maxDistance, RaycastHit& hit) const {
@@ -317,8 +316,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     }
   }
   // Colliders are listed in creation order, so a stable sort breaks ties by it.
-  std::stable_sort(hits.begin(), hits.end(),
-                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return hits;
 }
 
@@ -352,8 +350,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, int lay
   if (!sys || !(radius >= 0)) return out;
   SphereShape s{center, radius};
   for (Collider* c : sys->colliders())
-    if (c->isActiveAndEnabled() && LayerInMask(c->layer(), layerMask) && ShapeOverlapsSphere(*c, s))
-      out.push_back(c);
+    if (c->isActiveAndEnabled() && LayerInMask(c->layer(), layerMask) && ShapeOverlapsSphere(*c, s)) out.push_back(c);
   return out;
 }
 
@@ -362,18 +359,17 @@ std::vector<Collider*> Physics::OverlapSphere(Vec3 center, float radius, int lay
 struct PhysicsSystem::PairState {
   Collider* a;  // lower creation serial
   Collider* b;
-  std::weak_ptr<void> lifeA, lifeB;          // the colliders
-  std::weak_ptr<void> objectA, objectB;      // their objects
-  int enteredA = 0, enteredB = 0;  // how many of each object's components got the enter
+  std::weak_ptr<void> lifeA, lifeB;      // the colliders
+  std::weak_ptr<void> objectA, objectB;  // their objects
+  int enteredA = 0, enteredB = 0;        // how many of each object's components got the enter
   bool live = true;
 };
 
 void PhysicsSystem::Register(Collider* c) {
   if (c->_registered) return;
   c->_registered = true;
-  auto it = std::lower_bound(_colliders.begin(), _colliders.end(), c, [](const Collider* x, const Collider* y) {
-    return x->_serial < y->_serial;
-  });
+  auto it = std::lower_bound(_colliders.begin(), _colliders.end(), c,
+                             [](const Collider* x, const Collider* y) { return x->_serial < y->_serial; });
   _colliders.insert(it, c);
 }
 
@@ -384,8 +380,7 @@ void PhysicsSystem::Unregister(Collider* c) {
   // One pair at a time: a leave callback may disable or destroy other colliders, which
   // removes their own pairs first.
   for (;;) {
-    auto it = std::find_if(_pairs.begin(), _pairs.end(),
-                           [c](const PairPtr& p) { return p->a == c || p->b == c; });
+    auto it = std::find_if(_pairs.begin(), _pairs.end(), [c](const PairPtr& p) { return p->a == c || p->b == c; });
     if (it == _pairs.end()) break;
     PairPtr p = *it;
     _pairs.erase(it);
@@ -393,9 +388,7 @@ void PhysicsSystem::Unregister(Collider* c) {
   }
 }
 
-bool PhysicsSystem::AreOverlapping(const Collider* a, const Collider* b) const {
-  return FindPair(a, b) != nullptr;
-}
+bool PhysicsSystem::AreOverlapping(const Collider* a, const Collider* b) const { return FindPair(a, b) != nullptr; }
 
 PhysicsSystem::PairPtr PhysicsSystem::FindPair(const Collider* a, const Collider* b) const {
   for (const PairPtr& p : _pairs)
@@ -433,8 +426,7 @@ void PhysicsSystem::ComputeOverlaps(std::vector<std::pair<Collider*, Collider*>>
     }
   }
   std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
-    return x.first->_serial != y.first->_serial ? x.first->_serial < y.first->_serial
-                                                : x.second->_serial < y.second->_serial;
+    return x.first->_serial != y.first->_serial ? x.first->_serial < y.first->_serial : x.second->_serial < y.second->_serial;
   });
 }
 
@@ -491,8 +483,20 @@ void PhysicsSystem::Enter(Collider* a, Collider* b) {
   GameObject* goA = a->gameObject();
   GameObject* goB = b->gameObject();
   auto live = [s] { return s->live; };
-  ForComponents(goA, p->objectA, -1, [&](Component* c, int i) { s->enteredA = i + 1; c->OnTriggerEnter(b); }, live);
-  ForComponents(goB, p->objectB, -1, [&](Component* c, int i) { s->enteredB = i + 1; c->OnTriggerEnter(a); }, live);
+  ForComponents(
+      goA, p->objectA, -1,
+      [&](Component* c, int i) {
+        s->enteredA = i + 1;
+        c->OnTriggerEnter(b);
+      },
+      live);
+  ForComponents(
+      goB, p->objectB, -1,
+      [&](Component* c, int i) {
+        s->enteredB = i + 1;
+        c->OnTriggerEnter(a);
+      },
+      live);
 }
 
 void PhysicsSystem::SendExit(const PairPtr& p) {
@@ -503,9 +507,11 @@ void PhysicsSystem::SendExit(const PairPtr& p) {
   GameObject* goB = b->gameObject();  // until this leave began
   auto otherAlive = [](const std::weak_ptr<void>& life) { return [&life] { return !life.expired(); }; };
   if (!p->lifeA.expired())
-    ForComponents(goA, p->objectA, p->enteredA, [&](Component* c, int) { c->OnTriggerExit(b); }, otherAlive(p->lifeB));
+    ForComponents(
+        goA, p->objectA, p->enteredA, [&](Component* c, int) { c->OnTriggerExit(b); }, otherAlive(p->lifeB));
   if (!p->lifeB.expired())
-    ForComponents(goB, p->objectB, p->enteredB, [&](Component* c, int) { c->OnTriggerExit(a); }, otherAlive(p->lifeA));
+    ForComponents(
+        goB, p->objectB, p->enteredB, [&](Component* c, int) { c->OnTriggerExit(a); }, otherAlive(p->lifeA));
 }
 
 }  // namespace engine

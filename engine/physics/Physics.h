@@ -194,8 +194,8 @@ class PhysicsSystem : public System {
   PairPtr FindPair(const Collider* a, const Collider* b) const;
 
   std::vector<Collider*> _colliders;
-  std::vector<PairPtr> _pairs;  // live pairs, sorted by (a serial, b serial)
-  std::vector<SweepItem> _sweep;                     // per-step buffers, reused
+  std::vector<PairPtr> _pairs;    // live pairs, sorted by (a serial, b serial)
+  std::vector<SweepItem> _sweep;  // per-step buffers, reused
   std::vector<std::pair<Collider*, Collider*>> _now;
 };
 

@@ -62,8 +62,7 @@ int Log::AddSink(Sink sink) {
 void Log::RemoveSink(int id) {
   std::lock_guard<std::recursive_mutex> hold(Lock());
   auto& sinks = Sinks();
-  sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkEntry& e) { return e.id == id; }),
-              sinks.end());
+  sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [id](const SinkEntry& e) { return e.id == id; }), sinks.end());
 }
 
 LogCapture::LogCapture() {
@@ -73,8 +72,6 @@ LogCapture::~LogCapture() { Log::RemoveSink(_id); }
 
 bool LogCapture::Contains(std::string_view line) const { return Count(line) > 0; }
 
-int LogCapture::Count(std::string_view line) const {
-  return static_cast<int>(std::count(_lines.begin(), _lines.end(), line));
-}
+int LogCapture::Count(std::string_view line) const { return static_cast<int>(std::count(_lines.begin(), _lines.end(), line)); }
 
 }  // namespace engine

@@ -30,8 +30,8 @@ class LogCapture {
   LogCapture& operator=(const LogCapture&) = delete;
 
   const std::vector<std::string>& Lines() const { return _lines; }
-  bool Contains(std::string_view line) const;   // an exact line
-  int Count(std::string_view line) const;       // exact lines
+  bool Contains(std::string_view line) const;  // an exact line
+  int Count(std::string_view line) const;      // exact lines
   void Clear() { _lines.clear(); }
 
  private:

@@ -35,7 +35,7 @@ class Renderer : public Component {
   Material& material();
   bool hasInstanceMaterial() const { return _instance && sharedMaterial == _instance; }
 
-  std::string mesh;  // "box", "sphere", "quad", or a name the front end knows ("unit", "slot", ...)
+  std::string mesh;    // "box", "sphere", "quad", or a name the front end knows ("unit", "slot", ...)
   Vec3 size{1, 1, 1};  // local units, scaled by the transform
   int sortingOrder = 0;
   std::string label;  // optional text drawn with it

@@ -21,17 +21,13 @@ void Component::SetEnabled(bool enabled) {
   _gameObject->world().OnComponentEnabledChanged(this);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return _enabled && _gameObject && _gameObject->activeInHierarchy() && _life;
-}
+bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy() && _life; }
 
 RoutineId Component::StartRoutine(Routine routine) { return world().StartRoutine(this, std::move(routine)); }
 void Component::StopRoutine(RoutineId id) { world().StopRoutine(this, id); }
 void Component::StopAllRoutines() { world().StopAllRoutines(this); }
 
-void Component::Invoke(std::function<void()> fn, float delay) {
-  world().AddInvoke(this, std::move(fn), {}, delay, 0, false);
-}
+void Component::Invoke(std::function<void()> fn, float delay) { world().AddInvoke(this, std::move(fn), {}, delay, 0, false); }
 void Component::InvokeRepeating(std::function<void()> fn, float delay, float rate) {
   world().AddInvoke(this, std::move(fn), {}, delay, rate, true);
 }
@@ -66,8 +62,7 @@ std::function<void()> ByName(Component* self, std::string_view name) {
   std::string n(name);
   return [self, n] {
     if (!self->CallOperation(n))
-      Log::Write("Trying to Invoke method: " + std::string(self->gameObject()->name) + "." + n +
-                 " couldn't be called.");
+      Log::Write("Trying to Invoke method: " + std::string(self->gameObject()->name) + "." + n + " couldn't be called.");
   };
 }
 }  // namespace

@@ -99,7 +99,7 @@ class Component {
   bool _queued = false;        // in the world's start queue
   uint8_t _lacks = 0;          // per-frame callbacks found not overridden
   size_t _worldIndex = 0;
-  uint64_t _serial = 0;        // creation order in the world
+  uint64_t _serial = 0;  // creation order in the world
   std::vector<std::pair<std::string, std::function<void()>>> _operations;
 };
 

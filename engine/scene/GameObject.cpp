@@ -8,9 +8,7 @@ GameObject::GameObject(World* world, std::string name_) : name(std::move(name_))
 
 GameObject::~GameObject() = default;
 
-GameObject* GameObject::parent() const {
-  return _transform.parent() ? _transform.parent()->gameObject() : nullptr;
-}
+GameObject* GameObject::parent() const { return _transform.parent() ? _transform.parent()->gameObject() : nullptr; }
 
 void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;

@@ -70,8 +70,7 @@ class GameObject {
     if (!includeInactive && !_activeInHierarchy) return;
     for (auto& c : _components)
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    for (Transform* ch : _transform.children())
-      ch->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
+    for (Transform* ch : _transform.children()) ch->gameObject()->GetComponentsInChildren<T>(out, includeInactive);
   }
   template <class T>
   T* GetComponentInParent() {
@@ -98,10 +97,8 @@ class GameObject {
   // enough, and much cheaper than a cast that misses (the usual case in a parent walk).
   template <class T>
   static T* As(Component* c) {
-    if constexpr (std::is_final_v<T>)
-      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-    else
-      return dynamic_cast<T*>(c);
+    if constexpr (std::is_final_v<T>) return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    else return dynamic_cast<T*>(c);
   }
   void AttachComponent(std::unique_ptr<Component> c);
   void RefreshHierarchyActivation(bool parentActive);

@@ -67,8 +67,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);
     Vec3 ps = parent ? parent->lossyScale() : Vec3::One();
-    localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                  ps.z != 0 ? ws.z / ps.z : ws.z};
+    localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
   }
   bool parentActive = !parent || parent->_owner->activeInHierarchy();
   _owner->RefreshHierarchyActivation(parentActive);
@@ -79,9 +78,7 @@ Vec3 Transform::position() const {
   return _parent->TransformPoint(localPosition);
 }
 
-void Transform::SetPosition(Vec3 p) {
-  localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-}
+void Transform::SetPosition(Vec3 p) { localPosition = _parent ? _parent->InverseTransformPoint(p) : p; }
 
 Quat Transform::rotation() const {
   Quat q = localRotation;
@@ -89,9 +86,7 @@ Quat Transform::rotation() const {
   return q;
 }
 
-void Transform::SetRotation(Quat q) {
-  localRotation = _parent ? (_parent->rotation().Inverse() * q).Normalized() : q;
-}
+void Transform::SetRotation(Quat q) { localRotation = _parent ? (_parent->rotation().Inverse() * q).Normalized() : q; }
 
 Vec3 Transform::lossyScale() const {
   Vec3 s = localScale;

@@ -20,13 +20,11 @@ Rect Canvas::ScreenRectFor(Vec2 ref, float sw, float sh) {
 }
 
 float Canvas::scaleFactor() const {
-  return ScaleFactorFor(referenceResolution, static_cast<float>(Screen::width()),
-                        static_cast<float>(Screen::height()));
+  return ScaleFactorFor(referenceResolution, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 }
 
 Rect Canvas::screenRect() const {
-  return ScreenRectFor(referenceResolution, static_cast<float>(Screen::width()),
-                       static_cast<float>(Screen::height()));
+  return ScreenRectFor(referenceResolution, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 }
 
 Vec2 Canvas::CanvasToScreen(Vec2 p) const {

@@ -14,7 +14,7 @@ namespace engine {
 class Canvas final : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};  // canvas units
-  int sortingOrder = 0;                   // higher draws later, on top
+  int sortingOrder = 0;                  // higher draws later, on top
 
   // Screen pixels per canvas unit for the current Screen size (0 for an empty screen).
   float scaleFactor() const;

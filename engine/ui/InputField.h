@@ -11,7 +11,7 @@ namespace engine {
 class InputField : public Selectable {
  public:
   std::string text;
-  int characterLimit = 0;  // in characters (UTF-8 code points); 0 = no limit
+  int characterLimit = 0;    // in characters (UTF-8 code points); 0 = no limit
   Weak<Text> textComponent;  // optional label that shows the text
   EventT<std::string> onValueChanged;
   EventT<std::string> onEndEdit;

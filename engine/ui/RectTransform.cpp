@@ -12,8 +12,14 @@ namespace engine {
 
 namespace {
 Rect Normalised(Rect r) {
-  if (r.w < 0) { r.x += r.w; r.w = -r.w; }
-  if (r.h < 0) { r.y += r.h; r.h = -r.h; }
+  if (r.w < 0) {
+    r.x += r.w;
+    r.w = -r.w;
+  }
+  if (r.h < 0) {
+    r.y += r.h;
+    r.h = -r.h;
+  }
   return r;
 }
 }  // namespace

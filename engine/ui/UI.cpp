@@ -25,8 +25,7 @@ void VisitObject(GameObject* go, const UIFrame& frame, const Canvas* canvas, Fn&
 
 template <class Fn>
 void VisitCanvases(World& world, Fn&& fn) {
-  for (Canvas* c : world.GetSystem<UISystem>().canvases())
-    VisitObject(c->gameObject(), RootFrame(c->referenceResolution), c, fn);
+  for (Canvas* c : world.GetSystem<UISystem>().canvases()) VisitObject(c->gameObject(), RootFrame(c->referenceResolution), c, fn);
 }
 
 struct ScreenMap {
@@ -168,8 +167,7 @@ std::vector<Canvas*> UISystem::canvases() const {
   for (Canvas* c : _canvases) {
     if (c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     bool nested = false;
-    for (GameObject* g = c->gameObject()->parent(); g && !nested; g = g->parent())
-      nested = g->GetComponent<Canvas>() != nullptr;
+    for (GameObject* g = c->gameObject()->parent(); g && !nested; g = g->parent()) nested = g->GetComponent<Canvas>() != nullptr;
     if (!nested) out.push_back(c);
   }
   std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {

@@ -77,7 +77,10 @@ class UISystem : public System {
  public:
   int Order() const override { return 20; }
   void Animate(World& world) override;
-  void OnSceneUnloaded(World&) override { _pending = {}; _tracking = false; }
+  void OnSceneUnloaded(World&) override {
+    _pending = {};
+    _tracking = false;
+  }
 
   // Canvases register themselves while enabled.
   void Register(Canvas* canvas);

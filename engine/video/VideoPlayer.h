@@ -13,10 +13,10 @@ namespace engine {
 
 class VideoPlayer : public Component {
  public:
-  std::string clip;          // name of the video the front end shows
-  int64_t frameCount = 0;    // 0 = nothing to play
-  float frameRate = 30;      // frames per second; 0, negative or NaN never advances
-  bool playOnAwake = true;   // plays each time the player becomes enabled and active
+  std::string clip;         // name of the video the front end shows
+  int64_t frameCount = 0;   // 0 = nothing to play
+  float frameRate = 30;     // frames per second; 0, negative or NaN never advances
+  bool playOnAwake = true;  // plays each time the player becomes enabled and active
   bool isLooping = false;
 
   // Starts from the beginning, or resumes after Pause; does nothing while playing or while
@@ -37,7 +37,7 @@ class VideoPlayer : public Component {
 
  private:
   double Now() const;
-  double Elapsed() const;  // seconds played since the start, not wrapped
+  double Elapsed() const;   // seconds played since the start, not wrapped
   double Duration() const;  // frameCount / frameRate, +inf when it never advances
 
   double _accumulated = 0;  // seconds played before the last resume

@@ -135,8 +135,7 @@ bool ADControlMerge::IsIntersReady() {
 
 bool ADControlMerge::GetVideoStatus() {
   InitAd();
-  return Guarded([] { return engine::bridge::JavaClass(ManagerClassName()).CallStaticBool("GetVideoStatus"); },
-                 true);
+  return Guarded([] { return engine::bridge::JavaClass(ManagerClassName()).CallStaticBool("GetVideoStatus"); }, true);
 }
 
 bool ADControlMerge::RewardedInterstitalVideo() {

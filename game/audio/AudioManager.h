@@ -24,9 +24,9 @@ class AudioManager : public Singleton<AudioManager> {
   static constexpr float kAmbienceChance = 1;
 
   // Set in the scene.
-  engine::AudioSource* _musicSource = nullptr;     // clip and looping from the scene
+  engine::AudioSource* _musicSource = nullptr;  // clip and looping from the scene
   engine::AudioSource* _ambienceSource = nullptr;
-  engine::AudioSource* _soundSource = nullptr;     // the sound-effect channel
+  engine::AudioSource* _soundSource = nullptr;  // the sound-effect channel
   std::vector<std::shared_ptr<const engine::AudioClip>> _ambienceSounds;
   std::vector<std::shared_ptr<const engine::AudioClip>> _soundEffects;  // for PlaySound
 

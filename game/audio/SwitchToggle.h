@@ -23,7 +23,7 @@ engine::Vec2 MoveHandleTowards(engine::Vec2 current, engine::Vec2 goal, float ma
 
 class SwitchToggle : public engine::Component {
  public:
-  static constexpr float kHandleStep = 10;          // UI units per frame
+  static constexpr float kHandleStep = 10;  // UI units per frame
   static constexpr float kArrivedSqrDistance = 1e-10f;
 
   // Set in the scene.

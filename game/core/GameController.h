@@ -35,7 +35,7 @@ class GameController : public Singleton<GameController> {
   static constexpr int32_t MAX_ENTITY_LEVEL = game::MAX_ENTITY_LEVEL;
   static constexpr float kHalfPassSeconds = 0.1f;  // a fight-loop pass waits twice this
 
-  bool FreeWheel = false;  // set in the scene, read by the result screen
+  bool FreeWheel = false;                                  // set in the scene, read by the result screen
   PlayerLevelController* playerLevelController = nullptr;  // set in the scene
   SkillsController* skillsController = nullptr;            // set in the scene
   bool canUseRewardAd = true;

@@ -33,10 +33,17 @@ std::string_view ToString(MergeSlotState v) {
   return Lookup(n, static_cast<int32_t>(v));
 }
 std::string_view ToString(SkillType v) {
-  static const std::string_view n[] = {"Active_meteor", "Active_Heal", "Active_ChainLighting",
-                                       "Active_FrostBreath", "Active_Invulnerability", "Active_RPG",
-                                       "Passive_Armor", "Passive_ExperienceBoost", "Passive_HPBoost",
-                                       "Passive_AttackBoost", "Passive_CooldownReduction",
+  static const std::string_view n[] = {"Active_meteor",
+                                       "Active_Heal",
+                                       "Active_ChainLighting",
+                                       "Active_FrostBreath",
+                                       "Active_Invulnerability",
+                                       "Active_RPG",
+                                       "Passive_Armor",
+                                       "Passive_ExperienceBoost",
+                                       "Passive_HPBoost",
+                                       "Passive_AttackBoost",
+                                       "Passive_CooldownReduction",
                                        "Passive_GoldIncome"};
   return Lookup(n, static_cast<int32_t>(v));
 }
@@ -45,17 +52,15 @@ std::string_view ToString(SkillActiveType v) {
   return Lookup(n, static_cast<int32_t>(v));
 }
 std::string_view ToString(AdRewardType v) {
-  static const std::string_view n[] = {"MoneyWheel", "BuyFighter", "BuyArcher",
-                                       "GetSkill", "BonusEntity", "OpenChest"};
+  static const std::string_view n[] = {"MoneyWheel", "BuyFighter", "BuyArcher", "GetSkill", "BonusEntity", "OpenChest"};
   return Lookup(n, static_cast<int32_t>(v));
 }
 std::string_view ToString(LocationName v) {
-  static const std::string_view n[] = {
-      "Factory01", "Factory02", "Factory03", "Factory04", "Factory05", "Factory06", "Factory07",
-      "Factory08", "Factory09", "Factory10", "Junk01",    "Junk02",    "Junk03",    "Junk04",
-      "Junk05",    "Junk06",    "Junk07",    "Junk08",    "Junk09",    "Junk10",    "Park01",
-      "Park02",    "Park03",    "Park04",    "Park05",    "Park06",    "Park07",    "Park08",
-      "Park09",    "Park10"};
+  static const std::string_view n[] = {"Factory01", "Factory02", "Factory03", "Factory04", "Factory05", "Factory06",
+                                       "Factory07", "Factory08", "Factory09", "Factory10", "Junk01",    "Junk02",
+                                       "Junk03",    "Junk04",    "Junk05",    "Junk06",    "Junk07",    "Junk08",
+                                       "Junk09",    "Junk10",    "Park01",    "Park02",    "Park03",    "Park04",
+                                       "Park05",    "Park06",    "Park07",    "Park08",    "Park09",    "Park10"};
   return Lookup(n, static_cast<int32_t>(v));
 }
 

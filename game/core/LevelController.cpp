@@ -151,8 +151,7 @@ void LevelController::NextChapter() {
     levelLoop = engine::SaturatingAdd(levelLoop, 1);
   }
   currentLevel = 0;
-  if (GameController* gc = GameController::Instante(); gc && gc->playerLevelController)
-    gc->playerLevelController->ResetLevel();
+  if (GameController* gc = GameController::Instante(); gc && gc->playerLevelController) gc->playerLevelController->ResetLevel();
   if (levelBar) {
     levelBar->SetChapter(currentChapter + 1);
     levelBar->UpdateBar(currentLevel, LevelCount());
@@ -178,8 +177,7 @@ void LevelController::PrevChapter() {
     currentChapter = static_cast<int32_t>(levelChapters.size()) - 1;
   }
   currentLevel = LevelCount() - 1;
-  if (GameController* gc = GameController::Instante(); gc && gc->playerLevelController)
-    gc->playerLevelController->ResetLevel();
+  if (GameController* gc = GameController::Instante(); gc && gc->playerLevelController) gc->playerLevelController->ResetLevel();
   if (levelBar) {
     levelBar->SetChapter(currentChapter + 1);
     levelBar->UpdateBar(currentLevel, LevelCount());
@@ -215,7 +213,8 @@ void LevelController::GenerateArmy(const std::string& key) {
     return list.empty() ? nullptr : list.front();
   };
 
-  float remaining = static_cast<float>(LevelHealthBudget(currentGlobalLevel, GetCurrectChapter().levelCoefficient, baseLevelHealth));
+  float remaining = static_cast<float>(
+      LevelHealthBudget(currentGlobalLevel, GetCurrectChapter().levelCoefficient, baseLevelHealth));
   float allowance = remaining * 1.1f;
   MergeEnemySlot* firstFighterSlot = fighters.front();
   int placed = 0;

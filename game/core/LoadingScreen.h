@@ -18,9 +18,9 @@ class LoadingScreen : public engine::Component {
   // The activation is let in only after the video is past this many frames before its end.
   static constexpr int64_t kVideoTailFrames = 25;
 
-  engine::Text* progressText = nullptr;      // set in the scene
-  std::string loadScene;                     // set in the scene: the game scene's name
-  engine::VideoPlayer* _player = nullptr;    // set in the scene: the intro video
+  engine::Text* progressText = nullptr;    // set in the scene
+  std::string loadScene;                   // set in the scene: the game scene's name
+  engine::VideoPlayer* _player = nullptr;  // set in the scene: the intro video
 
   void Start() override;
 

@@ -13,8 +13,8 @@ namespace game {
 
 struct ObjectToPool {
   std::string name;
-  engine::Prefab templ;  // the template copied for this entry
-  int count = 0;          // copies made when the pool is created
+  engine::Prefab templ;                         // the template copied for this entry
+  int count = 0;                                // copies made when the pool is created
   std::vector<engine::GameObject*> allObjects;  // in creation order
 };
 

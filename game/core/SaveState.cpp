@@ -39,8 +39,7 @@ void GatherSaveState(SaveData& data) {
     std::vector<std::optional<EntityData>> units;
     units.reserve(static_cast<size_t>(grid->GetEntityCount()));
     for (const MergeSlot* slot : grid->_allGridSlots)
-      if (slot && slot->entity)
-        units.push_back(EntityData{slot->entity->entityType, slot->entity->entityLevel, slot->slotIndex});
+      if (slot && slot->entity) units.push_back(EntityData{slot->entity->entityType, slot->entity->entityLevel, slot->slotIndex});
     data.allEntity = std::move(units);
   }
 }

@@ -64,9 +64,7 @@ void ReadPackedRows(std::string_view text, bool stopAtBlankCell, BalanceTable& t
   }
 }
 
-BalanceTable DebugBalanceLoaded::BuildTable() const {
-  return buildTable ? buildTable() : BalanceTable{};
-}
+BalanceTable DebugBalanceLoaded::BuildTable() const { return buildTable ? buildTable() : BalanceTable{}; }
 
 void DebugBalanceLoaded::Start() {
   world().DontDestroyOnLoad(gameObject());

@@ -16,17 +16,24 @@ namespace game {
 
 namespace {
 
+using engine::json::Value;
 using engine::nrbf::Document;
 using engine::nrbf::MemberKind;
 using engine::nrbf::ObjectKind;
 using engine::nrbf::ReadObject;
 using engine::nrbf::ReadValue;
 using engine::nrbf::ValueKind;
-using engine::json::Value;
 
-constexpr std::array<std::string_view, 10> kSaveMembers = {
-    "moneyCount",         "currentLevel",       "levelLoop",    "currentChapter", "currentGlobalLevel",
-    "currentPlayerLevel", "currentPlayerExperience", "allEntity", "activeSkills",   "passiveSkills"};
+constexpr std::array<std::string_view, 10> kSaveMembers = {"moneyCount",
+                                                           "currentLevel",
+                                                           "levelLoop",
+                                                           "currentChapter",
+                                                           "currentGlobalLevel",
+                                                           "currentPlayerLevel",
+                                                           "currentPlayerExperience",
+                                                           "allEntity",
+                                                           "activeSkills",
+                                                           "passiveSkills"};
 constexpr std::array<std::string_view, 3> kEntityMembers = {"entityType", "entityLevel", "indexInMergeGrid"};
 constexpr std::array<std::string_view, 3> kSkillMembers = {"skillType", "activeType", "level"};
 
@@ -71,14 +78,22 @@ int IndexOf(const std::array<std::string_view, N>& names, std::string_view name,
 
 int32_t* SaveInt(SaveData& d, int index) {
   switch (index) {
-    case 0: return &d.moneyCount;
-    case 1: return &d.currentLevel;
-    case 2: return &d.levelLoop;
-    case 3: return &d.currentChapter;
-    case 4: return &d.currentGlobalLevel;
-    case 5: return &d.currentPlayerLevel;
-    case 6: return &d.currentPlayerExperience;
-    default: return nullptr;
+    case 0:
+      return &d.moneyCount;
+    case 1:
+      return &d.currentLevel;
+    case 2:
+      return &d.levelLoop;
+    case 3:
+      return &d.currentChapter;
+    case 4:
+      return &d.currentGlobalLevel;
+    case 5:
+      return &d.currentPlayerLevel;
+    case 6:
+      return &d.currentPlayerExperience;
+    default:
+      return nullptr;
   }
 }
 
@@ -113,8 +128,8 @@ size_t Count(const auto& items) { return items ? items->size() : 0; }
 // The classes the decoder knows, by name.
 enum class Known : int8_t { Unseen = -1, Other = 0, SaveData, EntityData, SkillData, EntityType, SkillType, SkillActiveType };
 
-constexpr std::array<std::string_view, 6> kKnownNames = {"SaveData",  "EntityData", "SkillData",
-                                                          "EntityType", "SkillType",  "SkillActiveType"};
+constexpr std::array<std::string_view, 6> kKnownNames = {"SaveData",   "EntityData", "SkillData",
+                                                         "EntityType", "SkillType",  "SkillActiveType"};
 
 // What the decoder learns about a document's classes, once per class rather than once per
 // record: which known class each is, and for each member the field it fills (-1: none).
@@ -185,13 +200,22 @@ class Decoder {
       const std::string_view name = members[i].name;
       int field = -1;
       switch (k) {
-        case Known::SaveData: field = IndexOf(kSaveMembers, name, i); break;
-        case Known::EntityData: field = IndexOf(kEntityMembers, name, i); break;
-        case Known::SkillData: field = IndexOf(kSkillMembers, name, i); break;
+        case Known::SaveData:
+          field = IndexOf(kSaveMembers, name, i);
+          break;
+        case Known::EntityData:
+          field = IndexOf(kEntityMembers, name, i);
+          break;
+        case Known::SkillData:
+          field = IndexOf(kSkillMembers, name, i);
+          break;
         case Known::EntityType:
         case Known::SkillType:
-        case Known::SkillActiveType: field = name == engine::nrbf::Schema::kEnumValueMember ? 0 : -1; break;
-        default: break;
+        case Known::SkillActiveType:
+          field = name == engine::nrbf::Schema::kEnumValueMember ? 0 : -1;
+          break;
+        default:
+          break;
       }
       _cache.field[cls.firstMember + i] = static_cast<int8_t>(field);
     }
@@ -214,9 +238,12 @@ class Decoder {
 
   std::string Describe(const ReadObject& o) const {
     switch (o.kind) {
-      case ObjectKind::Class: return "a record of class " + std::string(_doc.Class(o).name);
-      case ObjectKind::Array: return "an array";
-      case ObjectKind::String: return "a string";
+      case ObjectKind::Class:
+        return "a record of class " + std::string(_doc.Class(o).name);
+      case ObjectKind::Array:
+        return "an array";
+      case ObjectKind::String:
+        return "a string";
     }
     return "an object";
   }
@@ -224,10 +251,14 @@ class Decoder {
   std::string Describe(const ReadValue& v) const {
     switch (v.kind) {
       case ValueKind::Null:
-      case ValueKind::NullRun: return "null";
-      case ValueKind::Primitive: return "a primitive " + std::string(engine::nrbf::ToString(v.primitive));
-      case ValueKind::Object: return Describe(_doc.Object(v.index));
-      case ValueKind::Reference: break;
+      case ValueKind::NullRun:
+        return "null";
+      case ValueKind::Primitive:
+        return "a primitive " + std::string(engine::nrbf::ToString(v.primitive));
+      case ValueKind::Object:
+        return Describe(_doc.Object(v.index));
+      case ValueKind::Reference:
+        break;
     }
     return "an unresolved reference";
   }
@@ -269,10 +300,17 @@ class Decoder {
     for (size_t i = 0; i < values.size(); ++i) {
       bool ok = true;
       switch (fields[i]) {
-        case 0: ok = Enum(values[i], e.entityType, Known::EntityType, Known::EntityData, 0); break;
-        case 1: ok = Int(values[i], e.entityLevel, Known::EntityData, 1); break;
-        case 2: ok = Int(values[i], e.indexInMergeGrid, Known::EntityData, 2); break;
-        default: break;
+        case 0:
+          ok = Enum(values[i], e.entityType, Known::EntityType, Known::EntityData, 0);
+          break;
+        case 1:
+          ok = Int(values[i], e.entityLevel, Known::EntityData, 1);
+          break;
+        case 2:
+          ok = Int(values[i], e.indexInMergeGrid, Known::EntityData, 2);
+          break;
+        default:
+          break;
       }
       if (!ok) return false;
     }
@@ -285,10 +323,17 @@ class Decoder {
     for (size_t i = 0; i < values.size(); ++i) {
       bool ok = true;
       switch (fields[i]) {
-        case 0: ok = Enum(values[i], s.skillType, Known::SkillType, Known::SkillData, 0); break;
-        case 1: ok = Enum(values[i], s.activeType, Known::SkillActiveType, Known::SkillData, 1); break;
-        case 2: ok = Int(values[i], s.level, Known::SkillData, 2); break;
-        default: break;
+        case 0:
+          ok = Enum(values[i], s.skillType, Known::SkillType, Known::SkillData, 0);
+          break;
+        case 1:
+          ok = Enum(values[i], s.activeType, Known::SkillActiveType, Known::SkillData, 1);
+          break;
+        case 2:
+          ok = Int(values[i], s.level, Known::SkillData, 2);
+          break;
+        default:
+          break;
       }
       if (!ok) return false;
     }
@@ -317,8 +362,8 @@ class Decoder {
       return Fail(where() + " is an array of " + items + "; expected " + std::string(itemName) + " items");
     }
     if (array.length > kMaxSaveArrayLength) {
-      return Fail(where() + " has " + std::to_string(array.length) + " items; at most " +
-                  std::to_string(kMaxSaveArrayLength) + " are accepted");
+      return Fail(where() + " has " + std::to_string(array.length) + " items; at most " + std::to_string(kMaxSaveArrayLength) +
+                  " are accepted");
     }
     if (!out) out.emplace();
     std::vector<std::optional<T>>& items = *out;
@@ -424,9 +469,12 @@ class JsonRecord {
   bool Entity(const Value& v, EntityData& e) {
     return Object(v, kEntityMembers, "an allEntity element", [&](int index, std::string_view key, const Value& m) {
       switch (index) {
-        case 0: return EnumInt(key, m, e.entityType);
-        case 1: return Int(key, m, e.entityLevel);
-        default: return Int(key, m, e.indexInMergeGrid);
+        case 0:
+          return EnumInt(key, m, e.entityType);
+        case 1:
+          return Int(key, m, e.entityLevel);
+        default:
+          return Int(key, m, e.indexInMergeGrid);
       }
     });
   }
@@ -434,9 +482,12 @@ class JsonRecord {
   bool Skill(const Value& v, SkillData& k) {
     return Object(v, kSkillMembers, "a skill element", [&](int index, std::string_view key, const Value& m) {
       switch (index) {
-        case 0: return EnumInt(key, m, k.skillType);
-        case 1: return EnumInt(key, m, k.activeType);
-        default: return Int(key, m, k.level);
+        case 0:
+          return EnumInt(key, m, k.skillType);
+        case 1:
+          return EnumInt(key, m, k.activeType);
+        default:
+          return Int(key, m, k.level);
       }
     });
   }
@@ -532,16 +583,22 @@ void WriteSaveDataMembers(const SaveData& data, engine::json::Writer& w) {
   for (int i = 0; i < 7; ++i) w.Key(kSaveMembers[static_cast<size_t>(i)]).Int(*SaveInt(data, i));
   WriteArray(w, kSaveMembers[7], data.allEntity, [&](const EntityData& e) {
     w.BeginObject()
-        .Key(kEntityMembers[0]).Int(static_cast<int32_t>(e.entityType))
-        .Key(kEntityMembers[1]).Int(e.entityLevel)
-        .Key(kEntityMembers[2]).Int(e.indexInMergeGrid)
+        .Key(kEntityMembers[0])
+        .Int(static_cast<int32_t>(e.entityType))
+        .Key(kEntityMembers[1])
+        .Int(e.entityLevel)
+        .Key(kEntityMembers[2])
+        .Int(e.indexInMergeGrid)
         .EndObject();
   });
   auto skill = [&](const SkillData& k) {
     w.BeginObject()
-        .Key(kSkillMembers[0]).Int(static_cast<int32_t>(k.skillType))
-        .Key(kSkillMembers[1]).Int(static_cast<int32_t>(k.activeType))
-        .Key(kSkillMembers[2]).Int(k.level)
+        .Key(kSkillMembers[0])
+        .Int(static_cast<int32_t>(k.skillType))
+        .Key(kSkillMembers[1])
+        .Int(static_cast<int32_t>(k.activeType))
+        .Key(kSkillMembers[2])
+        .Int(k.level)
         .EndObject();
   };
   WriteArray(w, kSaveMembers[8], data.activeSkills, skill);

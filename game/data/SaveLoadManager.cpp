@@ -60,8 +60,7 @@ void Compact(game::SaveData& d) {
 }
 
 // Reads and decodes a save file: None when it is a save, else why not.
-Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std::vector<uint8_t>& bytes,
-                            std::string& error) {
+Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std::vector<uint8_t>& bytes, std::string& error) {
   Files::ReadFailure f = Files::Read(path, bytes, error);
   if (f != Files::ReadFailure::None) return f;
   return DecodeSaveData(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
@@ -102,7 +101,8 @@ void SaveLoadManager::Awake() {
   // A save exists only once the first tutorial is over. A lost preference store must not
   // restart the tutorial (and stop saving) over a game in progress: put the key back before
   // anything in the scene starts and asks for it.
-  if (!PlayerPrefs::HasKey(kFirstTutorialKey) && (LoadsAsSave(SavePath()) || (Files::Exists(SavePath()) && LoadsAsSave(BackupPath())))) {
+  if (!PlayerPrefs::HasKey(kFirstTutorialKey) &&
+      (LoadsAsSave(SavePath()) || (Files::Exists(SavePath()) && LoadsAsSave(BackupPath())))) {
     PlayerPrefs::SetInt(kFirstTutorialKey, -1);
     Log::Write("Restored \"first_tutorial\": a save file exists, so the first tutorial was finished");
   }

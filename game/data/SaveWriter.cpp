@@ -27,8 +27,8 @@ struct State {
   bool havePending = false;
   std::string pendingPath;
   std::vector<uint8_t> pendingBytes;
-  uint64_t submitted = 0;  // records handed in
-  uint64_t pendingUpTo = 0;  // the pending record covers records up to this number
+  uint64_t submitted = 0;     // records handed in
+  uint64_t pendingUpTo = 0;   // the pending record covers records up to this number
   uint64_t inFlightUpTo = 0;  // the record being written covers up to this number (0: none)
   uint64_t reported = 0;      // records whose outcome is known
   std::vector<SaveWriter::Outcome> outcomes;

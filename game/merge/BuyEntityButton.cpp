@@ -87,10 +87,8 @@ void BuyEntityButton::Update() {
 }
 
 void BuyEntityButton::OnBuy() {
-  if (_adMode)
-    OnBuyForAd();
-  else
-    OnBuyForCoins();
+  if (_adMode) OnBuyForAd();
+  else OnBuyForCoins();
 }
 
 void BuyEntityButton::OnBuyForAd() {

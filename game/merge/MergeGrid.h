@@ -28,7 +28,7 @@ bool CanMergeRule(const Entity* first, const Entity* second);
 class MergeGrid : public Singleton<MergeGrid> {
  public:
   static constexpr int kSlotCount = 15;
-  static constexpr float kDragHeight = 1.5f;     // world units above the board
+  static constexpr float kDragHeight = 1.5f;      // world units above the board
   static constexpr float kDragFollowRate = 7.5f;  // fraction of the gap per second
   static constexpr float kDropSeconds = 0.2f;
 

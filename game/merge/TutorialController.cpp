@@ -31,9 +31,7 @@ void TutorialController::LateUpdate() {
   if (_startFightHand->activeSelf() == popup) _startFightHand->SetActive(!popup);
 }
 
-int TutorialController::GetCurrentStep() const {
-  return engine::PlayerPrefs::HasKey(kFirstTutorialKey) ? -1 : _currentStep;
-}
+int TutorialController::GetCurrentStep() const { return engine::PlayerPrefs::HasKey(kFirstTutorialKey) ? -1 : _currentStep; }
 
 void TutorialController::FirstTutorial() {
   _currentStep = 0;

@@ -54,7 +54,8 @@ void BonusEntityPanel::InitializeEntity(EntityType type, int level) {
 
 void BonusEntityPanel::GetIt() {
   if (ADControlMerge::IsRewardedReady()) {
-    if (AdsControllerReward* reward = AdsControllerReward::Instante()) reward->ShowAdReward("bonus_entity", AdRewardType::BonusEntity);
+    if (AdsControllerReward* reward = AdsControllerReward::Instante())
+      reward->ShowAdReward("bonus_entity", AdRewardType::BonusEntity);
   } else if (UIController* ui = UIController::Instante(); ui && ui->noAdInfo) {
     ui->noAdInfo->SetActive(true);
   }

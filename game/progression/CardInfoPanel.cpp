@@ -19,8 +19,8 @@ void Show(engine::GameObject* go, bool on) {
 }
 }  // namespace
 
-void CardInfoPanel::ShowInfo(const std::string& infoSprite, const std::string& cardSprite, EntityType type, int level,
-                             int damage, int health, bool newCard) {
+void CardInfoPanel::ShowInfo(const std::string& infoSprite, const std::string& cardSprite, EntityType type, int level, int damage,
+                             int health, bool newCard) {
   flyCardSprite = cardSprite;
   isNewCard = newCard;
   entityType = type;
@@ -43,9 +43,11 @@ void CardInfoPanel::CloseCardInfo() {
         if (ui && ui->lobbyPanel) go->transform().SetParent(&ui->lobbyPanel->transform(), false);
         FlyCard* card = go->GetComponent<FlyCard>();
         engine::RectTransform* own = engine::RectTransform::Of(gameObject());
-        if (engine::RectTransform* rect = engine::RectTransform::Of(go); rect && own) MoveToScreenPoint(*rect, ScreenCenter(*own));
+        if (engine::RectTransform* rect = engine::RectTransform::Of(go); rect && own)
+          MoveToScreenPoint(*rect, ScreenCenter(*own));
         if (card && card->img) card->img->sprite = flyCardSprite;
-        engine::RectTransform* target = ui && ui->collectionPanel ? engine::RectTransform::Of(ui->collectionPanel->gameObject()) : nullptr;
+        engine::RectTransform* target = ui && ui->collectionPanel ? engine::RectTransform::Of(ui->collectionPanel->gameObject())
+                                                                  : nullptr;
         if (card) card->Initialize(target);
       }
     }

@@ -32,8 +32,8 @@ class CardInfoPanel : public engine::Component {
   EntityType entityType = EntityType::Fighter;
   int entityLevel = 1;
 
-  void ShowInfo(const std::string& infoSprite, const std::string& cardSprite, EntityType type, int level, int damage,
-                int health, bool newCard);
+  void ShowInfo(const std::string& infoSprite, const std::string& cardSprite, EntityType type, int level, int damage, int health,
+                bool newCard);
   // The button's action.
   void CloseCardInfo();
 };

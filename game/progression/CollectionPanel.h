@@ -26,7 +26,7 @@ class CollectionPanel : public engine::Component {
   engine::GameObject* archerCollection = nullptr;
   engine::GameObject* fighterKnob = nullptr;  // badges on the two tab buttons
   engine::GameObject* archerKnob = nullptr;
-  engine::GameObject* cardsKnob = nullptr;    // badge on the collection button
+  engine::GameObject* cardsKnob = nullptr;  // badge on the collection button
   engine::Text* fighterKnobText = nullptr;
   engine::Text* archerKnobText = nullptr;
   engine::Text* openedCardsInfo = nullptr;

@@ -17,8 +17,8 @@ class FlyBonusEntity : public engine::Component {
   float sizeSpeedMultiplier = 1;  // shrinking runs this many times faster than the flight
   engine::RectTransform* tr = nullptr;
   engine::Image* img = nullptr;
-  float time = 0;             // flight progress
-  engine::Vec2 startPos{};    // screen pixels
+  float time = 0;           // flight progress
+  engine::Vec2 startPos{};  // screen pixels
   engine::RectTransform* target = nullptr;
 
   void Initialize(engine::RectTransform* flightTarget);

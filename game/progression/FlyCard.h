@@ -13,12 +13,12 @@ namespace game {
 
 class FlyCard : public engine::Component {
  public:
-  float flySpeed = 1;   // flight progress per second of game time
-  float stayTime = 0;   // progress spent standing before the glide
+  float flySpeed = 1;  // flight progress per second of game time
+  float stayTime = 0;  // progress spent standing before the glide
   engine::RectTransform* tr = nullptr;
   engine::Image* img = nullptr;
-  float time = 0;             // flight progress
-  engine::Vec2 startPos{};    // screen pixels
+  float time = 0;           // flight progress
+  engine::Vec2 startPos{};  // screen pixels
   engine::RectTransform* target = nullptr;
 
   void Initialize(engine::RectTransform* flightTarget);

@@ -15,7 +15,8 @@ engine::RectTransform* FlyCoin::FindTarget() const {
 
 void FlyCoin::Land() {
   AudioManager::Effect("coin");
-  if (GameController* gc = GameController::Instante()) gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, moneyCount);
+  if (GameController* gc = GameController::Instante())
+    gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, moneyCount);
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
 }
 

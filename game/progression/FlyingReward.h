@@ -16,8 +16,8 @@ class FlyingReward : public engine::Component {
  public:
   static constexpr float kLandingDistance = 25;  // screen pixels
 
-  float speed = 40;          // screen pixels per physics step (design value)
-  float currentSpeed = 0;    // this flight's speed
+  float speed = 40;        // screen pixels per physics step (design value)
+  float currentSpeed = 0;  // this flight's speed
   engine::RectTransform* target = nullptr;
   bool canMove = false;
 

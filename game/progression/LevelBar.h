@@ -14,7 +14,7 @@ class LevelBar : public engine::Component {
   engine::Image* fillLine = nullptr;
   engine::Text* levelText = nullptr;
 
-  void SetChapter(int chapter);                  // "CHAPTER {0}"
+  void SetChapter(int chapter);                     // "CHAPTER {0}"
   void UpdateBar(int currentLevel, int maxLevels);  // fill = current / max
 };
 

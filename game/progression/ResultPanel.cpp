@@ -105,7 +105,8 @@ void ResultPanel::Claim() {
     Collect();
   } else if (gc && gc->canUseRewardAd) {
     isCollected = true;
-    if (AdsControllerReward* reward = AdsControllerReward::Instante()) reward->ShowAdReward("wheel_reward", AdRewardType::MoneyWheel);
+    if (AdsControllerReward* reward = AdsControllerReward::Instante())
+      reward->ShowAdReward("wheel_reward", AdRewardType::MoneyWheel);
   }
 }
 
@@ -168,10 +169,8 @@ engine::Routine ResultPanel::AutoCollect(int wanted) {
 }
 
 void ResultPanel::NoThanks() {
-  if (resultType == ResultGameType::Win)
-    NextLevel();
-  else
-    ReplayLevel();
+  if (resultType == ResultGameType::Win) NextLevel();
+  else ReplayLevel();
 }
 
 void ResultPanel::Close() {

@@ -39,7 +39,7 @@ class ResultPanel : public engine::Component {
   static constexpr int kFlyCoinCount = 25;
   static constexpr int kAutoMultiplier = 5;
 
-  float spinSpeed = 1;  // needle: 900 x spinSpeed degrees per second
+  float spinSpeed = 1;                        // needle: 900 x spinSpeed degrees per second
   std::span<const WheelSector> wheelSectors;  // set in the scene
   engine::GameObject* winTitle = nullptr;
   engine::GameObject* loseTitle = nullptr;
@@ -52,7 +52,7 @@ class ResultPanel : public engine::Component {
   engine::GameObject* replayBtn = nullptr;
   engine::Image* claimBtn = nullptr;
   engine::Animator* claimBtnAnim = nullptr;
-  std::array<std::string, 2> claimButtonSprites;  // [0] ad ready, [1] not ready
+  std::array<std::string, 2> claimButtonSprites;   // [0] ad ready, [1] not ready
   engine::RectTransform* resultCoinsTr = nullptr;  // where the flying coins start
   bool isCollected = false;
   ResultGameType resultType = ResultGameType::Lose;
@@ -82,7 +82,7 @@ class ResultPanel : public engine::Component {
   void ShowClaimButton(bool show);
   void Close();
   int32_t _unflownCoins = 0;
-  float _needleAngle = 0;     // degrees, [0, 360)  // wheel coins whose flight has not started yet
+  float _needleAngle = 0;  // degrees, [0, 360)  // wheel coins whose flight has not started yet
 };
 
 }  // namespace game

@@ -72,7 +72,8 @@ void UIController::OnDataLoaded(const SaveData&) {
 
 void UIController::openChest() {
   if (ADControlMerge::IsRewardedReady()) {
-    if (AdsControllerReward* reward = AdsControllerReward::Instante()) reward->ShowAdReward("coin_reward", AdRewardType::OpenChest);
+    if (AdsControllerReward* reward = AdsControllerReward::Instante())
+      reward->ShowAdReward("coin_reward", AdRewardType::OpenChest);
   } else if (noAdInfo) {
     noAdInfo->SetActive(true);
   }

@@ -4,7 +4,9 @@
 
 namespace game {
 
-void AnimatorObjectDisabler::Awake() { RegisterOperation(kDisableOperation, [this] { DisableObject(); }); }
+void AnimatorObjectDisabler::Awake() {
+  RegisterOperation(kDisableOperation, [this] { DisableObject(); });
+}
 
 void AnimatorObjectDisabler::DisableObject() { gameObject()->SetActive(false); }
 

@@ -10,10 +10,8 @@ namespace game {
 
 void FloatingImage::Start() {
   _rect = gameObject()->GetComponent<engine::RectTransform>();
-  if (_rect)
-    initialPosition = {_rect->anchoredPosition.x, _rect->anchoredPosition.y, 0};
-  else
-    initialPosition = transform().position();
+  if (_rect) initialPosition = {_rect->anchoredPosition.x, _rect->anchoredPosition.y, 0};
+  else initialPosition = transform().position();
   initialScale = transform().localScale;
 }
 

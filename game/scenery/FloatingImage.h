@@ -13,8 +13,8 @@ namespace game {
 class FloatingImage : public engine::Component {
  public:
   float floatAmplitude = 0.5f;
-  float floatFrequency = 1;   // radians per second of game time
-  float scaleSpeed = 1;       // scale units per second
+  float floatFrequency = 1;  // radians per second of game time
+  float scaleSpeed = 1;      // scale units per second
   float maxScale = 1.5f;
   float minScale = 0.5f;
 

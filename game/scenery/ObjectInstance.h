@@ -10,9 +10,9 @@ class ObjectInstance : public engine::Component {
  public:
   engine::Prefab objectTemplate;  // set in the scene
   bool Repeating = true;
-  float RepeatTime = 2;         // seconds between copies
-  float StartTime = 0;          // seconds before the first copy
-  float DestroyTimeDelay = 2;   // seconds each copy lives
+  float RepeatTime = 2;        // seconds between copies
+  float StartTime = 0;         // seconds before the first copy
+  float DestroyTimeDelay = 2;  // seconds each copy lives
   // Where the copies live (so they show and hide with their scenery); the scene root when
   // not set.
   engine::GameObject* copyParent = nullptr;

@@ -32,11 +32,11 @@ class TankEnemy : public engine::Component {
   engine::Prefab DestroyParticle;             // explosion
   engine::GameObject* Enemybug = nullptr;     // the body carrying its EnemyHp
   int32_t Creature_Damage = 10;
-  float Speed = 0;        // world units per second
-  float shootDelay = 0;   // seconds
-  std::vector<engine::Vec3> waypoints;  // given by the wave spawner
+  float Speed = 0;                               // world units per second
+  float shootDelay = 0;                          // seconds
+  std::vector<engine::Vec3> waypoints;           // given by the wave spawner
   std::vector<engine::ParticleEffect*> ShootFX;  // muzzle effects
-  engine::Vec3 impactNormal_2{0, 1, 0};  // direction of the explosion
+  engine::Vec3 impactNormal_2{0, 1, 0};          // direction of the explosion
 
   void Start() override;
   void Update() override;

@@ -15,10 +15,10 @@ class UVMoving : public engine::Component {
  public:
   static constexpr float kMinMove = 0.01f;  // world units per frame that count as moving
 
-  float scrollSpeed = 0;                         // texture units per second; set in the scene
-  float offset = 0;                              // set in the scene (unused by the scroll)
-  engine::Transform* MainObject = nullptr;       // the moving vehicle
-  engine::Transform* RotationBase = nullptr;     // its forward axis defines forward
+  float scrollSpeed = 0;                      // texture units per second; set in the scene
+  float offset = 0;                           // set in the scene (unused by the scroll)
+  engine::Transform* MainObject = nullptr;    // the moving vehicle
+  engine::Transform* RotationBase = nullptr;  // its forward axis defines forward
 
   void Start() override;
   void Update() override;

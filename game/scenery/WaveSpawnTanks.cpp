@@ -5,7 +5,9 @@
 
 namespace game {
 
-void WaveSpawnTanks::Start() { InvokeRepeating([this] { SpawnEnemy(); }, startTime, EnemyInterval); }
+void WaveSpawnTanks::Start() {
+  InvokeRepeating([this] { SpawnEnemy(); }, startTime, EnemyInterval);
+}
 
 void WaveSpawnTanks::Update() {
   if (enemyCount >= WaveSize) CancelInvoke();

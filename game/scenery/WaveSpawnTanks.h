@@ -18,10 +18,10 @@ class WaveSpawnTanks : public engine::Component {
  public:
   // Set in the scene.
   int32_t WaveSize = 0;
-  engine::Prefab EnemyTemplate;            // carries a TankEnemy
-  float EnemyInterval = 0;                 // seconds
-  engine::Transform* spawnPoint = nullptr; // this object when not set
-  float startTime = 0;                     // seconds
+  engine::Prefab EnemyTemplate;             // carries a TankEnemy
+  float EnemyInterval = 0;                  // seconds
+  engine::Transform* spawnPoint = nullptr;  // this object when not set
+  float startTime = 0;                      // seconds
   std::vector<engine::Vec3> WayPoints;
   // Where the tanks live (so they show and hide with their scenery); the scene root when
   // not set.

@@ -143,8 +143,7 @@ engine::Routine RPG::UseRPG() {
   std::vector<Entity*> picked = PickLivingUnits(EnemyArmy(), AtLevel(hitCount, currentLevel()), [](Entity* unit) {
     if (engine::GameObject* fx = TakeEffect(SkillEffects::kRocket, unit->transform().position()))
       fx->transform().SetRotation(engine::Quat::Euler(0, engine::Random::Range(0.0f, 360.0f), 0));
-    else
-      (void)engine::Random::Range(0.0f, 360.0f);  // the same draws with or without an effect
+    else (void)engine::Random::Range(0.0f, 360.0f);  // the same draws with or without an effect
   });
   co_await engine::Wait::Seconds(kFlightSeconds);
   // Every rocket lands, also on a unit that died meanwhile (which reports no kill).
@@ -218,9 +217,8 @@ engine::Routine FrostBreath::UseFrostBreath() {
 
 engine::Routine Invulnerability::UseInvulnerability() {
   if (!AnyEnemyAlive()) co_return;
-  std::vector<Entity*> picked = PickLivingUnits(PlayerArmy(), AtLevel(hitCount, currentLevel()), [](Entity* unit) {
-    AttachEffect(SkillEffects::kShield, unit);
-  });
+  std::vector<Entity*> picked = PickLivingUnits(PlayerArmy(), AtLevel(hitCount, currentLevel()),
+                                                [](Entity* unit) { AttachEffect(SkillEffects::kShield, unit); });
   for (Entity* unit : picked) unit->lockTakeDamage = true;
   // Also when the cast is stopped midway; pooled units outlive it, a destroyed one is skipped.
   engine::ScopeGuard unlock([&picked] {

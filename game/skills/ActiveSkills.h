@@ -35,14 +35,13 @@ void Defaults(S& skill, float cooldown, const std::vector<T>& firstSeries) {
 class ChainLighting : public SkillActive {
  public:
   ChainLighting() : SkillActive(SkillType::Active_ChainLighting) { Defaults(*this, 8.0f, hitCount); }
-  static constexpr float kJumpSpeed = 10;     // jump progress per second of game time
-  static constexpr float kBoltSeconds = 1;    // the bolt stays after the last hit
+  static constexpr float kJumpSpeed = 10;   // jump progress per second of game time
+  static constexpr float kBoltSeconds = 1;  // the bolt stays after the last hit
   std::vector<int32_t> hitCount{2, 3, 6, 8, 10};
   std::vector<int32_t> damage{50, 150, 300, 500, 1000};
   void Use() override;
   engine::Routine UseChainLighting();
-  void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                   const std::vector<float>& secondValues) override;
+  void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) override;
 };
 
 class FrostBreath : public SkillActive {
@@ -55,8 +54,7 @@ class FrostBreath : public SkillActive {
   std::vector<float> freezeTime{0.25f, 0.6f, 1.0f, 1.5f};  // seconds
   void Use() override;
   engine::Routine UseFrostBreath();
-  void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                   const std::vector<float>& secondValues) override;
+  void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) override;
 };
 
 class Heal : public SkillActive {
@@ -65,8 +63,7 @@ class Heal : public SkillActive {
   std::vector<int32_t> hitCount{1, 2, 3, 4, 5};
   std::vector<int32_t> health{50, 200, 450, 700, 1000};
   void Use() override;
-  void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                   const std::vector<float>& secondValues) override;
+  void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) override;
 };
 
 class Invulnerability : public SkillActive {
@@ -76,22 +73,20 @@ class Invulnerability : public SkillActive {
   std::vector<float> invulnerabilityTime{1.0f, 2.0f, 3.5f, 5.0f};  // seconds
   void Use() override;
   engine::Routine UseInvulnerability();
-  void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                   const std::vector<float>& secondValues) override;
+  void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) override;
 };
 
 class Meteor : public SkillActive {
  public:
   Meteor() : SkillActive(SkillType::Active_meteor) { Defaults(*this, 8.0f, hitRadius); }
-  static constexpr float kFallSeconds = 0.3f;  // from the effect to the blast
+  static constexpr float kFallSeconds = 0.3f;                    // from the effect to the blast
   std::vector<float> hitRadius{5.0f, 6.5f, 8.0f, 10.0f, 12.5f};  // world units, the blast's diameter
   std::vector<int32_t> damage{50, 150, 300, 500, 1000};
   void Use() override;
   engine::Routine UseMeteor();
   // Scale of the meteor effect for a blast diameter.
   static float EffectScale(float radius) { return radius / 5 + 5; }
-  void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                   const std::vector<float>& secondValues) override;
+  void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) override;
 };
 
 class RPG : public SkillActive {
@@ -102,8 +97,7 @@ class RPG : public SkillActive {
   std::vector<int32_t> damage{50, 150, 300, 500, 1000};
   void Use() override;
   engine::Routine UseRPG();
-  void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                   const std::vector<float>& secondValues) override;
+  void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) override;
 };
 
 }  // namespace game

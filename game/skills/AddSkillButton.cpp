@@ -39,10 +39,8 @@ void AddSkillButton::OnClick() {
   GameController* gc = GameController::Instante();
   SkillsController* controller = gc ? gc->skillsController : nullptr;
   if (!controller) return;
-  if (activeType == SkillActiveType::Passive)
-    controller->AddPassiveSkill(skillType, isReward, this, true);
-  else
-    controller->AddActiveSkill(skillType, isReward, this, true);
+  if (activeType == SkillActiveType::Passive) controller->AddPassiveSkill(skillType, isReward, this, true);
+  else controller->AddActiveSkill(skillType, isReward, this, true);
 }
 
 }  // namespace game

@@ -21,7 +21,7 @@ class FlyingSkill : public engine::Component {
   float flySpeed = 2;  // progress per second of fixed step: 1 / (0.02 x flySpeed) frames
   engine::Image* img = nullptr;
   engine::RectTransform* tr = nullptr;
-  float time = 1;  // flight progress 0..1; 1 keeps a new icon still until it is started
+  float time = 1;                    // flight progress 0..1; 1 keeps a new icon still until it is started
   engine::Vec2 spawnPosition{0, 0};  // canvas units
   engine::RectTransform* finalAnchor = nullptr;
 

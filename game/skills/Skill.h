@@ -43,8 +43,7 @@ class SkillActive : public Skill {
 
   // Casts the skill at its current level.
   virtual void Use() = 0;
-  virtual void SetSettings(float cooldown, const std::vector<float>& firstValues,
-                           const std::vector<float>& secondValues) = 0;
+  virtual void SetSettings(float cooldown, const std::vector<float>& firstValues, const std::vector<float>& secondValues) = 0;
 
  protected:
   explicit SkillActive(SkillType type) : Skill(type, SkillActiveType::Active) {}
@@ -87,13 +86,11 @@ class AttackBoost : public ValueSkillPassive {
 };
 class CooldownReduction : public ValueSkillPassive {
  public:
-  CooldownReduction()
-      : ValueSkillPassive(SkillType::Passive_CooldownReduction, {0.1f, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f}) {}
+  CooldownReduction() : ValueSkillPassive(SkillType::Passive_CooldownReduction, {0.1f, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f}) {}
 };
 class ExperienceBoost : public ValueSkillPassive {
  public:
-  ExperienceBoost()
-      : ValueSkillPassive(SkillType::Passive_ExperienceBoost, {1.1f, 1.2f, 1.3f, 1.5f, 1.75f, 2.0f}) {}
+  ExperienceBoost() : ValueSkillPassive(SkillType::Passive_ExperienceBoost, {1.1f, 1.2f, 1.3f, 1.5f, 1.75f, 2.0f}) {}
 };
 class GoldIncome : public ValueSkillPassive {
  public:

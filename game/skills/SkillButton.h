@@ -23,15 +23,15 @@ class SkillButton : public engine::Component {
  public:
   static constexpr float kCoolingNameAlpha = 0.7f;
 
-  engine::Animator* anim = nullptr;         // triggers "Active" and "Unactive"
-  engine::Image* cooldownImg = nullptr;     // fill: 1 right after a cast, 0 when ready
-  engine::Image* iconImg = nullptr;         // icon when ready, unactiveIcon while cooling
+  engine::Animator* anim = nullptr;      // triggers "Active" and "Unactive"
+  engine::Image* cooldownImg = nullptr;  // fill: 1 right after a cast, 0 when ready
+  engine::Image* iconImg = nullptr;      // icon when ready, unactiveIcon while cooling
   engine::Text* nameText = nullptr;
   engine::GameObject* activeTab = nullptr;  // background of the ready button
   engine::GameObject* unactiveTab = nullptr;
-  std::string emptyStar;                    // sprites of an unlit and a lit level star
+  std::string emptyStar;  // sprites of an unlit and a lit level star
   std::string fillStar;
-  std::vector<engine::Image*> levelStars;   // one per level position
+  std::vector<engine::Image*> levelStars;  // one per level position
   bool canUse = true;
   SkillActive* skill = nullptr;
 

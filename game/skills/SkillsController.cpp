@@ -27,10 +27,10 @@
 namespace game {
 
 void SkillsController::MakeDefaultCatalogues(SkillsController& c) {
-  c.activeSkills = {std::make_shared<ChainLighting>(), std::make_shared<FrostBreath>(), std::make_shared<Heal>(),
-                    std::make_shared<Invulnerability>(), std::make_shared<Meteor>(), std::make_shared<RPG>()};
-  c.passiveSkills = {std::make_shared<Armor>(), std::make_shared<AttackBoost>(), std::make_shared<CooldownReduction>(),
-                     std::make_shared<ExperienceBoost>(), std::make_shared<GoldIncome>(), std::make_shared<HPBoost>()};
+  c.activeSkills = {std::make_shared<ChainLighting>(),   std::make_shared<FrostBreath>(), std::make_shared<Heal>(),
+                    std::make_shared<Invulnerability>(), std::make_shared<Meteor>(),      std::make_shared<RPG>()};
+  c.passiveSkills = {std::make_shared<Armor>(),           std::make_shared<AttackBoost>(), std::make_shared<CooldownReduction>(),
+                     std::make_shared<ExperienceBoost>(), std::make_shared<GoldIncome>(),  std::make_shared<HPBoost>()};
 }
 
 void SkillsController::Awake() {
@@ -87,7 +87,8 @@ void SkillsController::UpdateSkillIcons() {
 }
 
 void SkillsController::OnBalanceLoaded(const BalanceTable& data) {
-  static const char* const kPassiveRows[] = {"ARMOR", "ATTACK BOOST", "COOLDOWN REDUCTION", "EXPERIENCE BOOST", "GOLD INCOME", "HPBOOST"};
+  static const char* const kPassiveRows[] = {"ARMOR",       "ATTACK BOOST", "COOLDOWN REDUCTION", "EXPERIENCE BOOST",
+                                             "GOLD INCOME", "HPBOOST"};
   struct ActiveRows {
     const char* first;
     const char* second;
@@ -339,20 +340,16 @@ void SkillsController::CloseAfterGain() {
   SetActive(addSkillPanel, false);
   PlayerLevelController* plc = Plc();
   if (plc) plc->recievedNewLevels -= 1;
-  if (!plc || plc->recievedNewLevels <= 0)
-    _adSkillsRoutine = StartRoutine(AdSkills());
-  else
-    SelectSkills(false);
+  if (!plc || plc->recievedNewLevels <= 0) _adSkillsRoutine = StartRoutine(AdSkills());
+  else SelectSkills(false);
   SaveLoadManager::SaveData();
 }
 
 void SkillsController::OnAdComplete() {
   if (!adAddSkillButton) return;  // no skill is waiting for an advertisement
   if (lastCollectedSkill) lastCollectedSkill->gameObject()->SetActive(true);
-  if (adSkillActiveType == SkillActiveType::Passive)
-    AddPassiveSkill(adSkillType, false, adAddSkillButton, true);
-  else
-    AddActiveSkill(adSkillType, false, adAddSkillButton, true);
+  if (adSkillActiveType == SkillActiveType::Passive) AddPassiveSkill(adSkillType, false, adAddSkillButton, true);
+  else AddActiveSkill(adSkillType, false, adAddSkillButton, true);
   StopRoutine(_adSkillsRoutine);
   engine::Time::SetTimeScale(1);
   SetActive(addSkillPanel, false);
@@ -371,10 +368,8 @@ engine::Routine SkillsController::AdSkills() {
   for (size_t i = 0; i < allAddSkillButtons.size(); ++i) {
     AddSkillButton* card = allAddSkillButtons[i];
     if (!card) continue;
-    if (card != lastCollectedSkill)
-      card->SetReward(true);
-    else
-      gap = static_cast<int>(i);
+    if (card != lastCollectedSkill) card->SetReward(true);
+    else gap = static_cast<int>(i);
   }
   SetActive(noThanksButton, true);
   SetActive(newLevelTitle, false);

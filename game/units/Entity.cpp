@@ -117,8 +117,7 @@ void Entity::Update() {
   if (resting) {
     engine::Vec3 look = to - from;
     if (look.SqrMagnitude() > 1e-12f)
-      TurnTowards(*tr, engine::Quat::LookRotation(look, engine::Vec3::Up()),
-                  kTurnDegreesPerSecond * engine::Time::deltaTime());
+      TurnTowards(*tr, engine::Quat::LookRotation(look, engine::Vec3::Up()), kTurnDegreesPerSecond * engine::Time::deltaTime());
   }
 }
 

@@ -19,8 +19,8 @@ class EntityHealthIndicator : public engine::Component {
  public:
   static constexpr float kHeightAboveUnit = 5.0f;  // world units
 
-  engine::Image* img = nullptr;           // fill image: amount = health fraction
-  engine::RectTransform* tr = nullptr;    // the bar's own screen-space position
+  engine::Image* img = nullptr;             // fill image: amount = health fraction
+  engine::RectTransform* tr = nullptr;      // the bar's own screen-space position
   engine::GameObject* indicator = nullptr;  // visible part, shown while hurt
   engine::Camera* cam = nullptr;
 

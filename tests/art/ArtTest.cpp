@@ -17,13 +17,15 @@ namespace ca = content::art;
 namespace {
 
 int CountAlphaAbove(const ca::Image& img, int a) {
-  return static_cast<int>(std::count_if(img.rgba.begin(), img.rgba.end(), [a](uint32_t p) { return static_cast<int>(p & 0xFF) > a; }));
+  return static_cast<int>(
+      std::count_if(img.rgba.begin(), img.rgba.end(), [a](uint32_t p) { return static_cast<int>(p & 0xFF) > a; }));
 }
 
 // Share of pixels whose coverage differs clearly between two same-sized images.
 double MaskDifference(const ca::Image& a, const ca::Image& b) {
   int diff = 0;
-  for (size_t i = 0; i < a.rgba.size(); ++i) diff += std::abs(static_cast<int>(a.rgba[i] & 0xFF) - static_cast<int>(b.rgba[i] & 0xFF)) > 128;
+  for (size_t i = 0; i < a.rgba.size(); ++i)
+    diff += std::abs(static_cast<int>(a.rgba[i] & 0xFF) - static_cast<int>(b.rgba[i] & 0xFF)) > 128;
   return static_cast<double>(diff) / static_cast<double>(a.rgba.size());
 }
 
@@ -42,12 +44,46 @@ std::pair<double, double> RedBlue(const ca::Image& img) {
 }  // namespace
 
 TEST(Sprites, EveryRequiredSpriteExistsAndIsDrawn) {
-  const char* required[] = {"coin", "orb", "chest", "button_green", "button_blue", "button_orange", "button_grey", "panel",
-                            "panel_dark", "wheel", "needle", "hand", "health_bar_bg", "health_bar_fill", "lock", "star",
-                            "settings_gear", "collection_book", "sound_on", "sound_off", "vibration", "skill_meteor",
-                            "skill_heal", "skill_chainlighting", "skill_frostbreath", "skill_invulnerability", "skill_rpg",
-                            "skill_armor", "skill_experience", "skill_hpboost", "skill_attack", "skill_cooldown", "skill_gold",
-                            "card_fighter", "card_archer", "card_back", "slot_default", "slot_dotted", "cloud", "flying_card"};
+  const char* required[] = {"coin",
+                            "orb",
+                            "chest",
+                            "button_green",
+                            "button_blue",
+                            "button_orange",
+                            "button_grey",
+                            "panel",
+                            "panel_dark",
+                            "wheel",
+                            "needle",
+                            "hand",
+                            "health_bar_bg",
+                            "health_bar_fill",
+                            "lock",
+                            "star",
+                            "settings_gear",
+                            "collection_book",
+                            "sound_on",
+                            "sound_off",
+                            "vibration",
+                            "skill_meteor",
+                            "skill_heal",
+                            "skill_chainlighting",
+                            "skill_frostbreath",
+                            "skill_invulnerability",
+                            "skill_rpg",
+                            "skill_armor",
+                            "skill_experience",
+                            "skill_hpboost",
+                            "skill_attack",
+                            "skill_cooldown",
+                            "skill_gold",
+                            "card_fighter",
+                            "card_archer",
+                            "card_back",
+                            "slot_default",
+                            "slot_dotted",
+                            "cloud",
+                            "flying_card"};
   for (const char* name : required) EXPECT_NE(ca::FindSprite(name), nullptr) << name;
   for (const ca::SpriteInfo& info : ca::Sprites()) {
     SCOPED_TRACE(std::string(info.name));
@@ -143,9 +179,9 @@ TEST(Painter, AtopAndEraseRespectWhatIsPainted) {
   p.Fill(ca::Rect(0, 0, 32, 32), ca::Solid(ca::Hex(0xFF0000)), ca::BlendOp::Atop);
   p.Fill(ca::Rect(0, 0, 8, 32), ca::Solid(ca::Hex(0)), ca::BlendOp::Erase);
   ca::Image img = p.ToImage();
-  EXPECT_EQ(img.At(4, 10).a, 0);                    // erased
-  EXPECT_EQ(img.At(12, 10), ca::Hex(0xFF0000));     // recoloured inside
-  EXPECT_EQ(img.At(24, 10).a, 0);                   // atop adds nothing outside
+  EXPECT_EQ(img.At(4, 10).a, 0);                 // erased
+  EXPECT_EQ(img.At(12, 10), ca::Hex(0xFF0000));  // recoloured inside
+  EXPECT_EQ(img.At(24, 10).a, 0);                // atop adds nothing outside
 }
 
 TEST(UnitArt, KindsSidesPosesAndLevelsLookDifferent) {
@@ -180,8 +216,8 @@ TEST(UnitArt, KindsSidesPosesAndLevelsLookDifferent) {
 }
 
 TEST(Sounds, EveryClipIsAudibleBoundedAndRepeatable) {
-  const char* required[] = {"music_loop", "ambience_factory", "ambience_junk", "ambience_park", "hit", "arrow",
-                            "coin", "merge", "click", "level_up", "death", "whoosh"};
+  const char* required[] = {"music_loop", "ambience_factory", "ambience_junk", "ambience_park", "hit", "arrow", "coin", "merge",
+                            "click",      "level_up",         "death",         "whoosh"};
   ASSERT_EQ(ca::SoundNames().size(), std::size(required));
   for (const char* name : required) {
     SCOPED_TRACE(name);

@@ -127,7 +127,6 @@ TEST_F(CollectionScenario, DeclinedBonusOfferWaitsInTheLobbyAcrossARestart) {
   EXPECT_TRUE(VisibleIn(*states[4], "Card_FighterLVL3"));
   EXPECT_FALSE(VisibleIn(*states[4], "FighterKnob"));
   EXPECT_FALSE(VisibleIn(*states[4], "CollectionKnob"));
-
 }
 
 TEST_F(CollectionScenario, TakingAParkedOfferThroughAnAdvertisementPutsTheUnitOnTheBoard) {

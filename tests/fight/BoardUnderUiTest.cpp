@@ -85,9 +85,9 @@ TEST_F(BoardUnderUi, TappingTheNewCardButtonClosesThePopUpAndLeavesTheUnitBelowA
 TEST_F(BoardUnderUi, ADragStartingOnThePopUpMovesNoUnit) {
   struct Case {
     const char* what;
-    int from;      // a slot under the pop-up holding a unit
-    bool onButton; // start on the button's centre, else on the slot's own centre (backdrop)
-    int level;     // a card not seen before, so that its pop-up opens
+    int from;       // a slot under the pop-up holding a unit
+    bool onButton;  // start on the button's centre, else on the slot's own centre (backdrop)
+    int level;      // a card not seen before, so that its pop-up opens
   };
   const Case cases[] = {
       {"button", -1, true, 2},

@@ -26,13 +26,13 @@ class FightCycle : public GameScene {
   // Like UntilState, but answers every skill offer (which pauses the game) as a player who
   // levels up during a long fight would: takes the first card, declines the paid ones.
   bool UntilStateAnsweringOffers(game::GameState state, float maxSeconds) {
-    return Until([&] {
-      if (Visible("SkillNoThanksButton"))
-        Press("SkillNoThanksButton");
-      else if (Visible("SkillCard0"))
-        Press("SkillCard0");
-      return gc()->gameState == state;
-    }, maxSeconds);
+    return Until(
+        [&] {
+          if (Visible("SkillNoThanksButton")) Press("SkillNoThanksButton");
+          else if (Visible("SkillCard0")) Press("SkillCard0");
+          return gc()->gameState == state;
+        },
+        maxSeconds);
   }
 
   // Leaves the result screen through whichever button the outcome shows.
@@ -64,12 +64,14 @@ TEST_F(FightCycle, BuyMergeFightWinAndWalkIntoTheNextRoom) {
 
   // The result is only decided once every experience orb has landed.
   bool orbsFlewAtEnd = false;
-  ASSERT_TRUE(Until([&] {
-    if (gc()->CountOfLiveEnemies() == 0 && gc()->gameState == game::GameState::Fight && plc()->flyingOrbs > 0)
-      orbsFlewAtEnd = true;
-    EXPECT_FALSE(gc()->gameState == game::GameState::Result && plc()->flyingOrbs > 0);
-    return gc()->gameState == game::GameState::Result;
-  }, 60));
+  ASSERT_TRUE(Until(
+      [&] {
+        if (gc()->CountOfLiveEnemies() == 0 && gc()->gameState == game::GameState::Fight && plc()->flyingOrbs > 0)
+          orbsFlewAtEnd = true;
+        EXPECT_FALSE(gc()->gameState == game::GameState::Result && plc()->flyingOrbs > 0);
+        return gc()->gameState == game::GameState::Result;
+      },
+      60));
   EXPECT_TRUE(orbsFlewAtEnd);
   EXPECT_EQ(gc()->resultType, game::ResultGameType::Win);
   int32_t earned = gc()->collectMoneyCount;
@@ -189,13 +191,13 @@ TEST_F(FightCycle, WinningTheLastLevelOfAChapterOffersARewardSkillInTheNewRoom) 
   for (int i = 0; i < 5; ++i) grid()->AddEntity(game::EntityType::Fighter, 10, false, i, false);
   ASSERT_TRUE(Press("StartFightButton"));
   // Level-up offers of the fight are answered; the chapter's offer comes after the result.
-  ASSERT_TRUE(Until([&] {
-    if (Visible("SkillNoThanksButton"))
-      Press("SkillNoThanksButton");
-    else if (Visible("SkillCard0"))
-      Press("SkillCard0");
-    return Visible("NoThanksButton");
-  }, 120));
+  ASSERT_TRUE(Until(
+      [&] {
+        if (Visible("SkillNoThanksButton")) Press("SkillNoThanksButton");
+        else if (Visible("SkillCard0")) Press("SkillCard0");
+        return Visible("NoThanksButton");
+      },
+      120));
   ASSERT_TRUE(Press("NoThanksButton"));
   ASSERT_TRUE(Until([&] { return Visible("SkillOfferPanel") || gc()->gameState == game::GameState::Lobby; }, 30));
   EXPECT_EQ(lc()->currentChapter, 1);
@@ -252,7 +254,8 @@ TEST_F(FightCycle, OnePoolServesAFullFifteenAgainstFifteenFight) {
   ASSERT_TRUE(Press("StartFightButton"));
   ASSERT_TRUE(UntilStateAnsweringOffers(game::GameState::Result, 300));
   EXPECT_EQ(gc()->CountOfLiveEnemies(), 0);
-  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(pool->_objectToPool[i].allObjects.size(), before[i]) << pool->_objectToPool[i].name;
+  for (size_t i = 0; i < before.size(); ++i)
+    EXPECT_EQ(pool->_objectToPool[i].allObjects.size(), before[i]) << pool->_objectToPool[i].name;
 }
 
 TEST_F(FightCycle, UnreadableStoredArmyIsLoggedAndBuiltAgain) {

@@ -17,7 +17,8 @@ TEST_F(GameScene, FreshStartShowsTheLobbyWithTheStartingArmy) {
   EXPECT_EQ(engine::PlayerPrefs::GetString("0_0_0"), "FighterLVL1_2:ArcherLVL1_12");
   std::string dump = Dump();
   EXPECT_NE(dump.find("\"gameState\":\"Lobby\""), std::string::npos) << dump;
-  EXPECT_NE(dump.find("\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null"), std::string::npos) << dump;
+  EXPECT_NE(dump.find("\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null"), std::string::npos)
+      << dump;
   EXPECT_NE(dump.find("\"level\":{\"chapter\":0,\"level\":0,\"global\":0,\"loop\":0}"), std::string::npos) << dump;
   EXPECT_NE(dump.find("\"tutorialStep\":0"), std::string::npos) << dump;
   Frames(2);

@@ -108,15 +108,29 @@ TEST_F(MergeBoard, ACancelledDragInTheProgramLeavesTheBoardUsable) {
   scenariotest::TempDir scratch;
   std::string script =
       "until state=Lobby 30\n"
-      "touch began " + point(SlotPoint(0)) + "\n"
-      "touch moved " + point((SlotPoint(0) + SlotPoint(6)) * 0.5f) + "\n"
-      "touch moved " + point(SlotPoint(6)) + "\n"
-      "touch canceled " + point(SlotPoint(6)) + "\n"
+      "touch began " +
+      point(SlotPoint(0)) +
+      "\n"
+      "touch moved " +
+      point((SlotPoint(0) + SlotPoint(6)) * 0.5f) +
+      "\n"
+      "touch moved " +
+      point(SlotPoint(6)) +
+      "\n"
+      "touch canceled " +
+      point(SlotPoint(6)) +
+      "\n"
       "frames 2\n"
       "dump state\n"
-      "touch began " + point(kSky) + "\n"
-      "touch moved " + point(SlotPoint(7)) + "\n"
-      "touch ended " + point(SlotPoint(7)) + "\n"
+      "touch began " +
+      point(kSky) +
+      "\n"
+      "touch moved " +
+      point(SlotPoint(7)) +
+      "\n"
+      "touch ended " +
+      point(SlotPoint(7)) +
+      "\n"
       "frames 30\n"
       "press BuyFighterButton\n"
       "drag 2 0\n"
@@ -145,10 +159,10 @@ TEST_F(MergeBoard, DropMovesMergesOrSwaps) {
   };
   // Board at start: FighterLVL1 on 0, ArcherLVL1 on 1, a bought FighterLVL1 on 2.
   const Case cases[] = {
-      {0, 7, "-", "FighterLVL1"},            // empty slot: moved
-      {2, 0, "-", "FighterLVL2"},            // same kind and level: merged
-      {0, 1, "ArcherLVL1", "FighterLVL1"},   // another unit: swapped
-      {1, 1, "ArcherLVL1", "ArcherLVL1"},    // its own slot: put back
+      {0, 7, "-", "FighterLVL1"},           // empty slot: moved
+      {2, 0, "-", "FighterLVL2"},           // same kind and level: merged
+      {0, 1, "ArcherLVL1", "FighterLVL1"},  // another unit: swapped
+      {1, 1, "ArcherLVL1", "ArcherLVL1"},   // its own slot: put back
   };
   for (const Case& c : cases) {
     grid()->ClearGrid();
@@ -161,7 +175,8 @@ TEST_F(MergeBoard, DropMovesMergesOrSwaps) {
     EXPECT_EQ(At(c.to), c.toAfter) << c.from << "->" << c.to;
     game::Entity* moved = grid()->EntityAt(c.to);
     ASSERT_NE(moved, nullptr);
-    EXPECT_LT(engine::Distance(moved->transform().position(), grid()->_allGridSlots[static_cast<size_t>(c.to)]->position()), 1e-4f);
+    EXPECT_LT(engine::Distance(moved->transform().position(), grid()->_allGridSlots[static_cast<size_t>(c.to)]->position()),
+              1e-4f);
     EXPECT_TRUE(grid()->canMove);
     EXPECT_FALSE(grid()->isDrag);
     if (Visible("CardInfoButton")) {  // the first merge's new card

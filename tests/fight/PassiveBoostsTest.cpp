@@ -41,9 +41,19 @@ TEST_F(PassiveBoosts, ArmorAttackAndHealthScaleOnlyThePlayersUnits) {
   const Case cases[] = {
       {"armor: hit taken by a player unit", [&] { return Hit(enemy, player, 100); }, 100, 80},
       {"armor: hit taken by an enemy", [&] { return Hit(player, enemy, 100); }, 100, 130},  // attack boost only
-      {"attack: hit dealt by an enemy", [&] { return Hit(enemy, player, 50); }, 50, 40},     // armor only
-      {"health: player unit at the start of a fight", [&] { player->ResetStats(); return player->currentHealth; }, 60, 69},
-      {"health: enemy at the start of a fight", [&] { enemy->ResetStats(); return enemy->currentHealth; }, 60, 60},
+      {"attack: hit dealt by an enemy", [&] { return Hit(enemy, player, 50); }, 50, 40},    // armor only
+      {"health: player unit at the start of a fight",
+       [&] {
+         player->ResetStats();
+         return player->currentHealth;
+       },
+       60, 69},
+      {"health: enemy at the start of a fight",
+       [&] {
+         enemy->ResetStats();
+         return enemy->currentHealth;
+       },
+       60, 60},
   };
   for (const Case& c : cases) EXPECT_EQ(c.measure(), c.without) << c.what;
   OwnPassive(SkillType::Passive_Armor, 4);        // x0.8

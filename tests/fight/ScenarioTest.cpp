@@ -16,10 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 class Scenario : public ::testing::Test {
  protected:
-
   void SetUp() override { std::filesystem::create_directories(dataDir); }
 
   scenariotest::AppResult Play(const std::string& script, int seed = 1) {
@@ -52,7 +50,8 @@ TEST_F(Scenario, FreshStartLostFightIsReplayedAgainstTheSameEnemies) {
   EXPECT_TRUE(Has(states[0], enemies)) << states[0];
   EXPECT_TRUE(Has(states[1], "\"level\":{\"chapter\":0,\"level\":0,\"global\":0,\"loop\":0}")) << states[1];
   EXPECT_TRUE(Has(states[1], enemies)) << states[1];
-  EXPECT_TRUE(Has(states[1], "\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null")) << states[1];
+  EXPECT_TRUE(Has(states[1], "\"board\":[{\"type\":\"Fighter\",\"level\":1},{\"type\":\"Archer\",\"level\":1},null"))
+      << states[1];
   EXPECT_TRUE(run.Logged("TutorialController:0"));
   EXPECT_TRUE(run.Logged("ShowAds onNextLvel"));
   auto prefs = run.DumpLines("prefs");
@@ -69,9 +68,9 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
   save.moneyCount = 30;
   save.currentPlayerLevel = 1;
   save.currentPlayerExperience = 100;
-  save.allEntity = std::vector<std::optional<game::EntityData>>{
-      game::EntityData{game::EntityType::Fighter, 1, 0}, game::EntityData{game::EntityType::Archer, 1, 1},
-      game::EntityData{game::EntityType::Fighter, 1, 2}};
+  save.allEntity = std::vector<std::optional<game::EntityData>>{game::EntityData{game::EntityType::Fighter, 1, 0},
+                                                                game::EntityData{game::EntityType::Archer, 1, 1},
+                                                                game::EntityData{game::EntityType::Fighter, 1, 2}};
   save.activeSkills.emplace();
   save.passiveSkills.emplace();
   std::string err;
@@ -95,7 +94,8 @@ TEST_F(Scenario, MergeThenWinLeadsIntoTheNextRoom) {
   ASSERT_EQ(run.exitCode, 0);
   auto states = run.DumpLines("state");
   ASSERT_EQ(states.size(), 2u);
-  EXPECT_TRUE(Has(states[0], "\"board\":[{\"type\":\"Fighter\",\"level\":2},{\"type\":\"Archer\",\"level\":1},null")) << states[0];
+  EXPECT_TRUE(Has(states[0], "\"board\":[{\"type\":\"Fighter\",\"level\":2},{\"type\":\"Archer\",\"level\":1},null"))
+      << states[0];
   EXPECT_TRUE(Has(states[1], "\"level\":{\"chapter\":0,\"level\":1,\"global\":1,\"loop\":0}")) << states[1];
   EXPECT_TRUE(Has(states[1], "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":2,\"health\":139")) << states[1];
   EXPECT_TRUE(Has(states[1], "\"gameState\":\"Lobby\"")) << states[1];

@@ -43,9 +43,8 @@ class LobbyScenario : public ::testing::Test {
   // A scenario's `ads` command brings in the stand-in ad manager, whose advertisements take
   // the focus for a frame (the runner's hook after every frame).
   static void ExpectStandInAds(const AppResult& r) {
-    EXPECT_GE(Count(r, "InitAds"), 1)
-        << "the headless runner did not register the stand-in ad manager at the `ads` command "
-           "(RegisterStandInAdManager, app/ads/StandInAdManager.h)";
+    EXPECT_GE(Count(r, "InitAds"), 1) << "the headless runner did not register the stand-in ad manager at the `ads` command "
+                                         "(RegisterStandInAdManager, app/ads/StandInAdManager.h)";
   }
   static const Value& Last(const AppResult& r, const std::string& what) {
     auto dumps = r.Dumps(what);
@@ -307,24 +306,24 @@ TEST_F(LobbyScenario, WithoutAnAdManagerAWholeRoundKeepsRunning) {
 
 TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
   AppResult r = Play(std::string(kFirstTimePath) +
-                     "ads ready\n"
-                     "press DebugAddEntityButton\n"
-                     "press DebugAddEntityButton\n"
-                     "press DebugAddEntityButton\n"
-                     "press DebugAddEntityButton\n"
-                     "press StartFightButton\n"
-                     // The kills raise the player level: take the free skill, decline the rest.
-                     "until visible=SkillCard0 60\n"
-                     "press SkillCard0\n"
-                     "until visible=SkillNoThanksButton 10\n"
-                     "press SkillNoThanksButton\n"
-                     "until state=Result 120\n"
-                     "until visible=ClaimButton 30\n"
-                     "frames 5\n"
-                     "dump state\n"
-                     "press ClaimButton\n"
-                     "frames 3\n"
-                     "dump state\n",
+                         "ads ready\n"
+                         "press DebugAddEntityButton\n"
+                         "press DebugAddEntityButton\n"
+                         "press DebugAddEntityButton\n"
+                         "press DebugAddEntityButton\n"
+                         "press StartFightButton\n"
+                         // The kills raise the player level: take the free skill, decline the rest.
+                         "until visible=SkillCard0 60\n"
+                         "press SkillCard0\n"
+                         "until visible=SkillNoThanksButton 10\n"
+                         "press SkillNoThanksButton\n"
+                         "until state=Result 120\n"
+                         "until visible=ClaimButton 30\n"
+                         "frames 5\n"
+                         "dump state\n"
+                         "press ClaimButton\n"
+                         "frames 3\n"
+                         "dump state\n",
                      {"--debug"});
   ExpectStandInAds(r);
   auto states = r.Dumps("state");
@@ -343,29 +342,29 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
 
 TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughNoThanks) {
   AppResult r = Play(std::string(kFirstTimePath) +
-                     "ads ready\n"
-                     "press DebugAddEntityButton\n"
-                     "press DebugAddEntityButton\n"
-                     "press DebugAddEntityButton\n"
-                     "press DebugAddEntityButton\n"
-                     "press StartFightButton\n"
-                     "until visible=SkillCard0 60\n"
-                     "press SkillCard0\n"
-                     "until visible=SkillNoThanksButton 10\n"
-                     "press SkillNoThanksButton\n"
-                     "until state=Result 120\n"
-                     "until visible=ClaimButton 30\n"
-                     "frames 5\n"
-                     "dump state\n"
-                     "ads nostart\n"
-                     "press ClaimButton\n"
-                     "frames 3\n"
-                     "press ClaimButton\n"
-                     "frames 3\n"
-                     "dump state\n"
-                     "press NoThanksButton\n"
-                     "until state=Lobby 60\n"
-                     "dump state\n",
+                         "ads ready\n"
+                         "press DebugAddEntityButton\n"
+                         "press DebugAddEntityButton\n"
+                         "press DebugAddEntityButton\n"
+                         "press DebugAddEntityButton\n"
+                         "press StartFightButton\n"
+                         "until visible=SkillCard0 60\n"
+                         "press SkillCard0\n"
+                         "until visible=SkillNoThanksButton 10\n"
+                         "press SkillNoThanksButton\n"
+                         "until state=Result 120\n"
+                         "until visible=ClaimButton 30\n"
+                         "frames 5\n"
+                         "dump state\n"
+                         "ads nostart\n"
+                         "press ClaimButton\n"
+                         "frames 3\n"
+                         "press ClaimButton\n"
+                         "frames 3\n"
+                         "dump state\n"
+                         "press NoThanksButton\n"
+                         "until state=Lobby 60\n"
+                         "dump state\n",
                      {"--debug"});
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 3u);

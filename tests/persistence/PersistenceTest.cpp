@@ -205,10 +205,30 @@ TEST_F(Persistence, ADamagedPreferenceStoreNeitherRestartsTheTutorialNorStopsSav
   std::mt19937 rng(7);
   const Case cases[] = {
       {"0 bytes", [] { return std::vector<uint8_t>(); }},
-      {"truncated", [&] { auto b = goodStore(); b.resize(b.size() / 3); return b; }},
-      {"garbage", [&] { std::vector<uint8_t> b(8192); for (auto& c : b) c = static_cast<uint8_t>(rng()); return b; }},
-      {"a damaged page", [&] { auto b = goodStore(); for (size_t i = 4096 + 8; i < 4096 + 600; ++i) b[i] = 0xEE; return b; }},
-      {"a damaged header", [&] { auto b = goodStore(); for (size_t i = 0; i < 16; ++i) b[i] = 'Z'; return b; }},
+      {"truncated",
+       [&] {
+         auto b = goodStore();
+         b.resize(b.size() / 3);
+         return b;
+       }},
+      {"garbage",
+       [&] {
+         std::vector<uint8_t> b(8192);
+         for (auto& c : b) c = static_cast<uint8_t>(rng());
+         return b;
+       }},
+      {"a damaged page",
+       [&] {
+         auto b = goodStore();
+         for (size_t i = 4096 + 8; i < 4096 + 600; ++i) b[i] = 0xEE;
+         return b;
+       }},
+      {"a damaged header",
+       [&] {
+         auto b = goodStore();
+         for (size_t i = 0; i < 16; ++i) b[i] = 'Z';
+         return b;
+       }},
       {"the wrong schema", [&] { return withSql("CREATE TABLE prefs (k INTEGER, v BLOB)"); }},
       {"another program's table", [&] { return withSql("CREATE TABLE settings (a, b); INSERT INTO settings VALUES (1, 2)"); }},
   };
@@ -244,9 +264,11 @@ TEST_F(Persistence, StartsWithoutAWritableStoreTellsThePlayerAndLosesNothing) {
   sqlite3* holder = nullptr;
   const Case cases[] = {
       {"a full disk", nullptr, FullDisk, nullptr},
-      {"a read-only data directory", [&] { fs::permissions(dataDir, fs::perms::owner_all | fs::perms::group_read |
-                                                                      fs::perms::group_exec | fs::perms::others_read |
-                                                                      fs::perms::others_exec); },
+      {"a read-only data directory",
+       [&] {
+         fs::permissions(dataDir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+       },
        AsUnprivileged, [&] { fs::permissions(dataDir, fs::perms::all); }},
       {"a store locked by another program",
        [&] {
@@ -307,8 +329,7 @@ TEST_F(Persistence, ADiskThatIsFullDuringPlayTellsThePlayerAndKeepsTheSave) {
     // Everything the store will be asked during the run is in it already: it needs no room.
     engine::PrefsStore s;
     s.Open(dataDir);
-    for (const char* key : {"sound", "vibration", "HaveCard_FighterLVL1", "HaveCard_ArcherLVL1",
-                            "HaveCard_FighterLVL6"})
+    for (const char* key : {"sound", "vibration", "HaveCard_FighterLVL1", "HaveCard_ArcherLVL1", "HaveCard_FighterLVL6"})
       s.SetInt(key, 1);
     s.SetString("0_0_0", "FighterLVL1_0");
     s.Close();
@@ -373,8 +394,7 @@ TEST_F(Persistence, LeftoversAndHostileValuesAreHandled) {
     // An army far beyond what the store hands out, written past the game's own limit.
     sqlite3* db = nullptr;
     sqlite3_open(File("prefs.sqlite3").c_str(), &db);
-    sqlite3_exec(db, "UPDATE prefs SET value = printf('%.*c', 3000000, 'F') WHERE key = '0_0_0'", nullptr, nullptr,
-                 nullptr);
+    sqlite3_exec(db, "UPDATE prefs SET value = printf('%.*c', 3000000, 'F') WHERE key = '0_0_0'", nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }
   const std::string bom = "\xEF\xBB\xBF";

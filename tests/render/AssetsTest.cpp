@@ -76,7 +76,8 @@ TEST(Assets, UnitFramesAreDecodedOneByOneAndNotKept) {
     for (int side = 0; side < 2; ++side)
       for (int level = 1; level <= 10; ++level)
         for (int pose = 0; pose < as::kUnitPoseCount; ++pose) {
-          ca::UnitLook l{static_cast<ca::UnitKind>(kind), static_cast<ca::UnitSide>(side), level, static_cast<ca::UnitPose>(pose), 0};
+          ca::UnitLook l{static_cast<ca::UnitKind>(kind), static_cast<ca::UnitSide>(side), level, static_cast<ca::UnitPose>(pose),
+                         0};
           EXPECT_FALSE(Assets::Get().UnitFrame(l, 0, ox, oy).Empty());
           most = std::max(most, Assets::Get().decodedBytes());
         }
@@ -118,7 +119,8 @@ TEST(Assets, SizedSpritesFitExactlyAndNineSlicesKeepTheirCorners) {
   ca::Image wide = Assets::Get().SpriteSized("panel", 600, 192);
   ASSERT_EQ(wide.w, 600);
   for (int y = 0; y < 40; y += 7)
-    for (int x = 0; x < 40; x += 7) EXPECT_EQ(wide.rgba[static_cast<size_t>(y) * 600 + x], panel->rgba[static_cast<size_t>(y) * panel->w + x]);
+    for (int x = 0; x < 40; x += 7)
+      EXPECT_EQ(wide.rgba[static_cast<size_t>(y) * 600 + x], panel->rgba[static_cast<size_t>(y) * panel->w + x]);
   EXPECT_TRUE(Assets::Get().SpriteSized("no_such_sprite", 10, 10).Empty());
   EXPECT_TRUE(Assets::Get().SpriteSized("coin", 0, 10).Empty());
 }

@@ -105,8 +105,8 @@ TEST(Canvas, BoxesHaveGradientBorderAndShadow) {
   EXPECT_GT(top.r, 220);
   EXPECT_LT(bottom.r, 40);
   EXPECT_GT(bottom.b, 240);
-  EXPECT_EQ(c->ReadPixel(50, 20), kBack);                      // rounded corner
-  EXPECT_LT(c->ReadPixel(100, 84).g, kBack.g);                 // shadow below
+  EXPECT_EQ(c->ReadPixel(50, 20), kBack);       // rounded corner
+  EXPECT_LT(c->ReadPixel(100, 84).g, kBack.g);  // shadow below
   EXPECT_EQ(c->ReadPixel(100, 95), kBack);
 }
 
@@ -139,7 +139,8 @@ TEST(Canvas, PolygonsAndTrianglesUseGeometry) {
   EXPECT_EQ(c->ReadPixel(20, 70), kRed);
   EXPECT_EQ(c->ReadPixel(50, 20), kRed);
   EXPECT_EQ(c->ReadPixel(50, 60), kBack);
-  app::Vertex tri[] = {{{100, 10}, Rgba{255, 0, 0, 255}, {}}, {{190, 10}, Rgba{0, 0, 255, 255}, {}}, {{100, 100}, Rgba{0, 255, 0, 255}, {}}};
+  app::Vertex tri[] = {
+      {{100, 10}, Rgba{255, 0, 0, 255}, {}}, {{190, 10}, Rgba{0, 0, 255, 255}, {}}, {{100, 100}, Rgba{0, 255, 0, 255}, {}}};
   c->DrawTriangles(tri);
   Rgba near = c->ReadPixel(103, 13);
   EXPECT_GT(near.r, 200);

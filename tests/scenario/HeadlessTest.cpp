@@ -96,7 +96,8 @@ TEST_F(Headless, ADamagedSaveIsKeptAsideAndTheGameStarts) {
   const std::string aside = data.File("SaveData.dat.unreadable-1");
   EXPECT_EQ(ReadText(aside), garbage);
   bool explained = false;
-  for (auto& line : r.Logs()) explained |= line.find("could not be read") != std::string::npos && line.find(aside) != std::string::npos;
+  for (auto& line : r.Logs())
+    explained |= line.find("could not be read") != std::string::npos && line.find(aside) != std::string::npos;
   EXPECT_TRUE(explained);
   EXPECT_FALSE(r.Dumps("save").at(0)->operator[]("exists").AsBool(true));
 }
@@ -130,7 +131,9 @@ TEST_F(Headless, EveryCommandIsAccepted) {
                     "ads unready\n"
                     "ads fail\n"
                     "ads ready\n"
-                    "screenshot " + scratch.File("shot.png") + "\n"
+                    "screenshot " +
+                    scratch.File("shot.png") +
+                    "\n"
                     "dump state\n");
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
   // Without the renderer the screenshot is refused in one line and the run goes on.
@@ -234,12 +237,14 @@ TEST(CommandLine, HelpDocumentsEveryOptionAndCommand) {
   TempDir scratch;
   AppResult r = RunApp({"--help"}, scratch.Path());
   ASSERT_EQ(r.exitCode, 0);
-  for (const char* word : {"--headless", "--data-dir", "--seed", "--script", "--frames", "--debug", "--help",
-                           "save dump FILE", "frames N", "wait S", "until COND", "state=", "log=", "visible=",
-                           "press NAME", "touch began|moved|stationary|ended X Y", "drag A B", "type NAME TEXT",
-                           "focus lost", "ads ready", "dump state", "dump prefs", "dump save", "dump ui", "dump board",
-                           "is covered by", "restart",
-                           "screenshot FILE", "built-in demo"})
+  for (const char* word : {"--headless",   "--data-dir",     "--seed",     "--script",
+                           "--frames",     "--debug",        "--help",     "save dump FILE",
+                           "frames N",     "wait S",         "until COND", "state=",
+                           "log=",         "visible=",       "press NAME", "touch began|moved|stationary|ended X Y",
+                           "drag A B",     "type NAME TEXT", "focus lost", "ads ready",
+                           "dump state",   "dump prefs",     "dump save",  "dump ui",
+                           "dump board",   "is covered by",  "restart",    "screenshot FILE",
+                           "built-in demo"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }
 

@@ -14,17 +14,28 @@ namespace json = engine::json;
 TEST(JsonWriter, WritesCompactObjectsWithEscapes) {
   json::Writer w;
   w.BeginObject()
-      .Key("log").String("quote \" slash \\ tab \t nl \n bell \x07 del \x7f")
-      .Key("n").Int(-12)
-      .Key("f").Number(0.95f)
-      .Key("d").Number(3.2000001668930054)
-      .Key("inf").Number(1.0 / 0.0)
-      .Key("list").BeginArray().Bool(true).Null().BeginObject().EndObject().EndArray()
-      .Key("raw").Raw("[1,2]")
+      .Key("log")
+      .String("quote \" slash \\ tab \t nl \n bell \x07 del \x7f")
+      .Key("n")
+      .Int(-12)
+      .Key("f")
+      .Number(0.95f)
+      .Key("d")
+      .Number(3.2000001668930054)
+      .Key("inf")
+      .Number(1.0 / 0.0)
+      .Key("list")
+      .BeginArray()
+      .Bool(true)
+      .Null()
+      .BeginObject()
+      .EndObject()
+      .EndArray()
+      .Key("raw")
+      .Raw("[1,2]")
       .EndObject();
-  EXPECT_EQ(w.str(),
-            R"({"log":"quote \" slash \\ tab \t nl \n bell \u0007 del \u007f","n":-12,"f":0.95,)"
-            R"("d":3.2000001668930054,"inf":null,"list":[true,null,{}],"raw":[1,2]})");
+  EXPECT_EQ(w.str(), R"({"log":"quote \" slash \\ tab \t nl \n bell \u0007 del \u007f","n":-12,"f":0.95,)"
+                     R"("d":3.2000001668930054,"inf":null,"list":[true,null,{}],"raw":[1,2]})");
 }
 
 TEST(JsonWriter, KeepsUtf8AndReplacesBrokenBytes) {
@@ -50,8 +61,20 @@ TEST(JsonWriter, SplicesMembersIntoEmptyAndFilledObjects) {
 
 TEST(JsonReader, ReadsWhatTheWriterWrites) {
   json::Writer w;
-  w.BeginObject().Key("s").String("a\"b\\c\n\xc3\xa9").Key("i").Int(-7).Key("f").Number(6.5f)
-      .Key("a").BeginArray().Int(1).Null().Bool(false).EndArray().EndObject();
+  w.BeginObject()
+      .Key("s")
+      .String("a\"b\\c\n\xc3\xa9")
+      .Key("i")
+      .Int(-7)
+      .Key("f")
+      .Number(6.5f)
+      .Key("a")
+      .BeginArray()
+      .Int(1)
+      .Null()
+      .Bool(false)
+      .EndArray()
+      .EndObject();
   json::Value v;
   std::string error;
   ASSERT_TRUE(json::Parse(w.str(), v, error)) << error;
@@ -76,10 +99,9 @@ TEST(JsonReader, Escapes) {
 }
 
 TEST(JsonReader, RefusesMalformedText) {
-  const char* bad[] = {"",          "{",         "{\"a\":}",   "{\"a\" 1}", "[1,]",     "[1 2]",
-                       "01",        "-",         "1.",         ".5",        "1e",       "+1",
-                       "tru",       "nul",       "\"abc",      "\"a\nb\"",  "\"\\x\"",  "\"\\u12\"",
-                       "{} {}",     "[]x",       "{1:2}",      "'a'",       "NaN",      "[\"\\ud800\\u12\"]"};
+  const char* bad[] = {"",        "{",         "{\"a\":}", "{\"a\" 1}", "[1,]",  "[1 2]", "01",    "-",
+                       "1.",      ".5",        "1e",       "+1",        "tru",   "nul",   "\"abc", "\"a\nb\"",
+                       "\"\\x\"", "\"\\u12\"", "{} {}",    "[]x",       "{1:2}", "'a'",   "NaN",   "[\"\\ud800\\u12\"]"};
   for (const char* text : bad) {
     json::Value v = json::Value::MakeString("untouched");
     std::string error;

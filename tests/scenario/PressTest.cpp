@@ -16,9 +16,9 @@
 namespace {
 
 using engine::json::Value;
+using mftest::TempDir;
 using scenariotest::AppResult;
 using scenariotest::RunScenario;
-using mftest::TempDir;
 
 // A player past the tutorial, in the lobby with the starting board.
 const char* const kLobby = "until state=Lobby 30\nframes 2\n";

@@ -68,8 +68,8 @@ class Boot : public ::testing::Test {
       host.StepFrame();
       if (auto* screen = w.FindObjectOfType<game::LoadingScreen>()) {
         auto* video = w.FindObjectOfType<engine::VideoPlayer>();
-        samples.push_back({w.time().frameCount, w.time().unscaledTime,
-                           screen->progressText ? screen->progressText->text : "", video ? video->frame() : -1});
+        samples.push_back({w.time().frameCount, w.time().unscaledTime, screen->progressText ? screen->progressText->text : "",
+                           video ? video->frame() : -1});
       }
     }
     EXPECT_EQ(w.activeSceneName(), content::kGameSceneName);

@@ -44,7 +44,7 @@ TEST(Autoplay, ANewPlayerGetsThroughTheTutorialAndTheFirstLevels) {
       EXPECT_GT(l.armyStrength, 0);
       EXPECT_GT(l.fightSeconds, 0);
     }
-    EXPECT_EQ(r.levels[0].enemyBudget, 90);   // the first level's budget
+    EXPECT_EQ(r.levels[0].enemyBudget, 90);  // the first level's budget
     EXPECT_EQ(r.levels[1].enemyBudget, 171);
     EXPECT_EQ(r.levels[0].interstitials, 1);  // one after every fight
     if (policy == "frugal") {
@@ -89,7 +89,7 @@ TEST(Autoplay, ALevelLostTooOftenEndsTheRunAsStuck) {
 TEST(Autoplay, ABrokenInvariantStopsTheRunWithSeedAndFrame) {
   struct Case {
     const char* what;
-    std::function<void(RunConfig&)> setUp;  // greedy unless told otherwise
+    std::function<void(RunConfig&)> setUp;   // greedy unless told otherwise
     std::function<void(bool first)> tamper;  // each frame, once the second level is in the lobby
     const char* message;
   } cases[] = {
@@ -105,9 +105,11 @@ TEST(Autoplay, ABrokenInvariantStopsTheRunWithSeedAndFrame) {
          grid->_allGridSlots[14]->entity = grid->_allGridSlots[0]->entity;
        },
        "one unit stands on board slots 0 and 14"},
-      {"unit lost", nullptr, [](bool first) {
+      {"unit lost", nullptr,
+       [](bool first) {
          if (first) game::MergeGrid::Instante()->_allGridSlots[1]->entity = nullptr;
-       }, "was lost from the board"},
+       },
+       "was lost from the board"},
       {"soft lock", nullptr,
        [](bool) {
          engine::World* w = engine::World::Current();

@@ -47,9 +47,9 @@ TEST(Policy, MergesTheHighestEqualPairFirst) {
   } cases[] = {
       {{{0, U(0, 1)}, {3, U(0, 1)}}, true, 3, 0},
       {{{0, U(0, 1)}, {1, U(0, 1)}, {5, U(1, 4)}, {9, U(1, 4)}}, true, 9, 5},  // the higher pair
-      {{{2, U(0, 3)}, {4, U(1, 3)}}, false, 0, 0},                            // kinds differ
-      {{{2, U(1, 10)}, {4, U(1, 10)}}, false, 0, 0},                          // the top level does not merge
-      {{{0, U(0, 2)}, {7, U(0, 2)}, {8, U(0, 2)}}, true, 7, 0},               // the earliest pair of a level
+      {{{2, U(0, 3)}, {4, U(1, 3)}}, false, 0, 0},                             // kinds differ
+      {{{2, U(1, 10)}, {4, U(1, 10)}}, false, 0, 0},                           // the top level does not merge
+      {{{0, U(0, 2)}, {7, U(0, 2)}, {8, U(0, 2)}}, true, 7, 0},                // the earliest pair of a level
   };
   for (const Case& c : cases) {
     Observation o = Lobby(0);

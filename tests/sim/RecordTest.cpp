@@ -38,11 +38,11 @@ TEST(Recorder, WritesInputsAtTheirFramesAndFramesBetween) {
   r.OnFrame();
   r.OnTouch(T(engine::TouchPhase::Stationary, 10.25f, 20));  // a held finger writes nothing
   r.OnFrame();
-  r.OnFocus(false);                                          // takes no frame
+  r.OnFocus(false);  // takes no frame
   r.OnTouch(T(engine::TouchPhase::Ended, 0.1f, 20));
-  r.OnInput("press NextButton", true);                       // a second input of the frame waits
+  r.OnInput("press NextButton", true);  // a second input of the frame waits
   r.OnFrame();
-  r.OnScreenSize(540, 960);                                  // unchanged: nothing
+  r.OnScreenSize(540, 960);  // unchanged: nothing
   r.OnFrame();
   EXPECT_EQ(r.frames(), 6);
   EXPECT_EQ(Body(r.Script()),
@@ -70,11 +70,12 @@ void ExpectReplayMatches(const std::string& recording, const TempDir& dir) {
 
 TEST(Record, AHeadlessSessionReplaysToTheSameState) {
   TempDir dir;
-  WriteText(dir.File("play.txt"),
-            "ads ready\nuntil state=Lobby 30\nframes 12\npress BuyFighterButton\nframes 5\ndrag 2 0\nframes 30\n"
-            "press CardInfoButton\npress StartFightButton\nuntil state=Result 60\nfocus lost\nframes 3\nfocus gained\nframes 400\n");
-  auto rec = RunApp({"--headless", "--data-dir", dir.File("data"), "--seed", "9", "--script", dir.File("play.txt"),
-                     "--record", dir.File("rec.txt")},
+  WriteText(
+      dir.File("play.txt"),
+      "ads ready\nuntil state=Lobby 30\nframes 12\npress BuyFighterButton\nframes 5\ndrag 2 0\nframes 30\n"
+      "press CardInfoButton\npress StartFightButton\nuntil state=Result 60\nfocus lost\nframes 3\nfocus gained\nframes 400\n");
+  auto rec = RunApp({"--headless", "--data-dir", dir.File("data"), "--seed", "9", "--script", dir.File("play.txt"), "--record",
+                     dir.File("rec.txt")},
                     dir.Path());
   ASSERT_EQ(rec.exitCode, 0) << rec.out;
   std::string text = ReadText(dir.File("rec.txt"));
@@ -168,9 +169,9 @@ TEST(Record, ARecordingThatCannotBeWrittenFailsTheRun) {
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find("--record needs a file"), std::string::npos) << missing.err;
   WriteText(dir.File("s.txt"), "frames 3\n");
-  auto r = RunApp({"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt"), "--record",
-                   dir.File("no/such/folder/rec.txt")},
-                  dir.Path());
+  auto r = RunApp(
+      {"--headless", "--data-dir", dir.File("d"), "--script", dir.File("s.txt"), "--record", dir.File("no/such/folder/rec.txt")},
+      dir.Path());
   EXPECT_EQ(r.exitCode, 1);
   ASSERT_FALSE(r.Errors().empty()) << r.out;
   EXPECT_NE(r.Errors().back().find("cannot write the recording"), std::string::npos) << r.Errors().back();

@@ -63,9 +63,10 @@ TEST(Report, RunFilesReadBackAsWritten) {
   ASSERT_TRUE(app::sim::ParseRunCsv(app::sim::RunCsv(r), back, error)) << error;
   ASSERT_EQ(back.levels.size(), r.levels.size());
   EXPECT_EQ(app::sim::RunCsv(back), app::sim::RunCsv(r));
-  for (const char* bad : {"", "level,x\n1\n", "level,chapter,loop,attempts,won,fight_seconds,coins_earned,coins_on_hand,"
-                                             "army_strength,enemy_budget,enemy_health,player_level,skills_owned,ads_watched,"
-                                             "interstitials,start_seconds\n1,2,3\n"})
+  for (const char* bad : {"", "level,x\n1\n",
+                          "level,chapter,loop,attempts,won,fight_seconds,coins_earned,coins_on_hand,"
+                          "army_strength,enemy_budget,enemy_health,player_level,skills_owned,ads_watched,"
+                          "interstitials,start_seconds\n1,2,3\n"})
     EXPECT_FALSE(app::sim::ParseRunCsv(bad, back, error)) << bad;
 }
 
@@ -84,7 +85,7 @@ TEST(Report, SummaryHasOneRowPerLevelOverAllRuns) {
   // Level 28: 2 wins in 4 fights, 2 fights per run, strength the mean of 30000 and 9000.
   EXPECT_EQ(row28, "28,0.5,2,10.5,2900,50,19500,8500,2,3,1,2");
   EXPECT_EQ(row29.substr(0, row29.find(',', 3)), "29,0.091");  // 1 win in 11 fights
-  EXPECT_EQ(row30.substr(row30.rfind(',') + 1), "1");            // only one run got there
+  EXPECT_EQ(row30.substr(row30.rfind(',') + 1), "1");          // only one run got there
 }
 
 TEST(Report, HtmlDrawsItsOwnPlotsAndMarksTheWall) {

@@ -71,15 +71,14 @@ TEST(SimCommand, StuckRunsFailOnlyWhenStrict) {
   TempDir dir;
   // With --stuck-after 1 the first lost fight ends the run; a player who never watches an
   // advertisement loses one long before level 40.
-  auto loose = RunApp({"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--out",
-                       dir.File("a")},
-                      dir.Path());
+  auto loose = RunApp(
+      {"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--out", dir.File("a")}, dir.Path());
   EXPECT_EQ(loose.exitCode, 0) << loose.out << loose.err;
   EXPECT_NE(loose.out.find(" stuck "), std::string::npos) << loose.out;
   EXPECT_NE(loose.out.find("lost 1 times in a row"), std::string::npos) << loose.out;
-  auto strict = RunApp({"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--strict",
-                        "--out", dir.File("b")},
-                       dir.Path());
+  auto strict = RunApp(
+      {"sim", "--runs", "1", "--levels", "40", "--policy", "frugal", "--stuck-after", "1", "--strict", "--out", dir.File("b")},
+      dir.Path());
   EXPECT_EQ(strict.exitCode, 1) << strict.out;
 }
 

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // The value of a top-level member of a dump line, as text.
@@ -37,7 +36,6 @@ bool Visible(const std::string& json, const std::string& name) { return Has(Visi
 
 class SkillScenario : public ::testing::Test {
  protected:
-
   // A player past the tutorial, one experience point short of level 2, with an army that
   // beats the first room.
   void WriteSave(const game::SaveData& save) {
@@ -52,9 +50,9 @@ class SkillScenario : public ::testing::Test {
     save.moneyCount = 30;
     save.currentPlayerLevel = 1;
     save.currentPlayerExperience = 399;
-    save.allEntity = std::vector<std::optional<game::EntityData>>{
-        game::EntityData{game::EntityType::Fighter, 4, 0}, game::EntityData{game::EntityType::Fighter, 4, 1},
-        game::EntityData{game::EntityType::Archer, 4, 2}};
+    save.allEntity = std::vector<std::optional<game::EntityData>>{game::EntityData{game::EntityType::Fighter, 4, 0},
+                                                                  game::EntityData{game::EntityType::Fighter, 4, 1},
+                                                                  game::EntityData{game::EntityType::Archer, 4, 2}};
     save.activeSkills.emplace();
     save.passiveSkills.emplace();
     return save;
@@ -167,8 +165,9 @@ TEST_F(SkillScenario, ASavedChainLightningCastFromItsButtonKillsAndPays) {
   // Half a second into the fight, before the armies meet, the bolt has killed both enemies
   // and their coins are credited.
   EXPECT_TRUE(Visible(states[1], "SkillButton0"));
-  EXPECT_TRUE(Has(states[1], "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":1,\"health\":60,\"currentHealth\":0,\"isDeath\":true},"
-                             "{\"type\":\"Archer\",\"level\":1,\"health\":30,\"currentHealth\":0,\"isDeath\":true}]"))
+  EXPECT_TRUE(Has(states[1],
+                  "\"enemyArmy\":[{\"type\":\"Fighter\",\"level\":1,\"health\":60,\"currentHealth\":0,\"isDeath\":true},"
+                  "{\"type\":\"Archer\",\"level\":1,\"health\":30,\"currentHealth\":0,\"isDeath\":true}]"))
       << states[1];
   EXPECT_GT(std::stoi(Member(states[1], "collectMoneyCount")), 0);
   EXPECT_GT(std::stoi(Member(states[1], "moneyCount")), 30);

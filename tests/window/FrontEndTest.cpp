@@ -69,7 +69,8 @@ TEST(FrontEnd, ScreenshotCommandWritesTheSamePngEveryRun) {
     std::filesystem::path png = std::filesystem::path(dir.Path()) / ("lobby" + std::to_string(i) + ".png");
     std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
     WriteFile(script, std::string(kToLobby) + "screenshot " + png.string() + "\n");
-    Result r = Shell(Quote(kApp) + " --headless --seed 3 --data-dir " + Quote(data.string()) + " --script " + Quote(script.string()));
+    Result r = Shell(Quote(kApp) + " --headless --seed 3 --data-dir " + Quote(data.string()) + " --script " +
+                     Quote(script.string()));
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.out.find("\"error\""), std::string::npos) << r.out;
     PngSize size = SizeOf(png);
@@ -84,10 +85,11 @@ TEST(FrontEnd, ScreenshotCommandWritesTheSamePngEveryRun) {
 TEST(FrontEnd, ScreenshotToAnUnwritablePlaceFailsTheScenario) {
   TempDir dir;
   std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
-  WriteFile(script, std::string(kToLobby) + "screenshot " + (std::filesystem::path(dir.Path()) / "file.txt" / "x.png").string() + "\n");
+  WriteFile(script,
+            std::string(kToLobby) + "screenshot " + (std::filesystem::path(dir.Path()) / "file.txt" / "x.png").string() + "\n");
   WriteFile(std::filesystem::path(dir.Path()) / "file.txt", "a file, not a folder");
-  Result r = Shell(Quote(kApp) + " --headless --data-dir " + Quote((std::filesystem::path(dir.Path()) / "data").string()) + " --script " +
-                   Quote(script.string()));
+  Result r = Shell(Quote(kApp) + " --headless --data-dir " + Quote((std::filesystem::path(dir.Path()) / "data").string()) +
+                   " --script " + Quote(script.string()));
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.out.find("\"error\""), std::string::npos) << r.out;
 }
@@ -149,7 +151,8 @@ TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
 TEST(FrontEnd, WindowQuitsAfterTheFramesAskedFor) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir dir;
-  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --frames 90 --seed 5 --data-dir " + Quote(dir.Path()));
+  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --frames 90 --seed 5 --data-dir " +
+                   Quote(dir.Path()));
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / "prefs.sqlite3"));
 }
@@ -159,11 +162,11 @@ TEST(Letterbox, FitsThePortraitPictureAndMapsPointsIntoIt) {
     int w, h;
     app::Letterbox want;
   } cases[] = {
-      {540, 960, {0, 0, 540, 960}},        // the default window: no bars
+      {540, 960, {0, 0, 540, 960}},  // the default window: no bars
       {1080, 1920, {0, 0, 1080, 1920}},
-      {1000, 960, {230, 0, 540, 960}},     // wide: bars left and right
-      {540, 1200, {0, 120, 540, 960}},     // tall: bars above and below
-      {1, 1, {0, 0, 1, 1}},                // never empty
+      {1000, 960, {230, 0, 540, 960}},  // wide: bars left and right
+      {540, 1200, {0, 120, 540, 960}},  // tall: bars above and below
+      {1, 1, {0, 0, 1, 1}},             // never empty
   };
   for (const Case& c : cases) {
     app::Letterbox b = app::Letterbox::Fit(c.w, c.h);

@@ -33,8 +33,8 @@ Box SlotTile(app::Canvas& c, const game::MergeSlot* slot) {
     for (float v : {-1.0f, 1.0f}) {
       engine::Vec2 p;
       EXPECT_TRUE(WorldToCanvas(c, {centre.x + u * r->size.x * 0.5f, centre.y, centre.z + v * r->size.z * 0.5f}, p));
-      b = {std::min(b.x0, static_cast<int>(p.x)), std::min(b.y0, static_cast<int>(p.y)), std::max(b.x1, static_cast<int>(p.x) + 1),
-           std::max(b.y1, static_cast<int>(p.y) + 1)};
+      b = {std::min(b.x0, static_cast<int>(p.x)), std::min(b.y0, static_cast<int>(p.y)),
+           std::max(b.x1, static_cast<int>(p.x) + 1), std::max(b.y1, static_cast<int>(p.y) + 1)};
     }
   return b;
 }

@@ -90,7 +90,8 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
   for (const char* tool : {"Xvfb", "openbox", "xdotool", "xprop", "xwininfo", "timeout"})
     if (!Have(tool)) GTEST_SKIP() << tool << " is not installed";
   TempDir dir;
-  std::filesystem::path script = std::filesystem::path(dir.Path()) / "drive.sh", data = std::filesystem::path(dir.Path()) / "data";
+  std::filesystem::path script = std::filesystem::path(dir.Path()) / "drive.sh",
+                        data = std::filesystem::path(dir.Path()) / "data";
   std::ofstream(script) << kScript;
   std::string command = "bash " + script.string() + " '" + std::string(MF_APP_BINARY) + "' '" + data.string() + "' '" +
                         dir.Path() + "'";
@@ -105,7 +106,8 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
     said[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
   }
   pclose(p);
-  std::string context = "script: " + Slurp(std::filesystem::path(dir.Path()) / "script.err") + "\nrun 1: " + Slurp(std::filesystem::path(dir.Path()) / "run1.err") +
+  std::string context = "script: " + Slurp(std::filesystem::path(dir.Path()) / "script.err") +
+                        "\nrun 1: " + Slurp(std::filesystem::path(dir.Path()) / "run1.err") +
                         "\nrun 2: " + Slurp(std::filesystem::path(dir.Path()) / "run2.err");
   auto geometry = [&](const std::string& key) {
     Geometry g;

@@ -31,16 +31,14 @@ inline const bool kDummyAudio = [] {
   return true;
 }();
 
-
 // Screen size of these tests: the window's default size, a quarter of the reference.
 inline constexpr int kW = 540, kH = 960;
 
 // One game, fresh data, driven by scenario lines; frames rendered offscreen.
 class GameRun {
  public:
-  explicit GameRun(uint64_t seed = 1) : _host({_dir.Path(), seed, false}), _runner(_host, [this](const std::string& line) {
-    _lines.push_back(line);
-  }) {
+  explicit GameRun(uint64_t seed = 1)
+      : _host({_dir.Path(), seed, false}), _runner(_host, [this](const std::string& line) { _lines.push_back(line); }) {
     engine::Screen::SetSize(kW, kH);
     app::RegisterStandInAdManager();
     app::StandInAdManager::Reset();

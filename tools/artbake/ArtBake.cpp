@@ -57,7 +57,8 @@ bool ReadPng(const fs::path& path, ca::Image& out) {
   out.h = static_cast<int>(img.height);
   out.rgba.resize(static_cast<size_t>(out.w) * out.h);
   for (size_t i = 0; i < out.rgba.size(); ++i)
-    out.rgba[i] = (uint32_t{bytes[i * 4]} << 24) | (uint32_t{bytes[i * 4 + 1]} << 16) | (uint32_t{bytes[i * 4 + 2]} << 8) | bytes[i * 4 + 3];
+    out.rgba[i] = (uint32_t{bytes[i * 4]} << 24) | (uint32_t{bytes[i * 4 + 1]} << 16) | (uint32_t{bytes[i * 4 + 2]} << 8) |
+                  bytes[i * 4 + 3];
   return true;
 }
 
@@ -187,11 +188,16 @@ const char* KindName(ca::UnitKind k) { return k == ca::UnitKind::Archer ? "arche
 const char* SideName(ca::UnitSide s) { return s == ca::UnitSide::Enemy ? "enemy" : "player"; }
 const char* PoseName(ca::UnitPose p) {
   switch (p) {
-    case ca::UnitPose::Idle: return "idle";
-    case ca::UnitPose::Walk: return "walk";
-    case ca::UnitPose::Attack: return "attack";
-    case ca::UnitPose::Death: return "death";
-    case ca::UnitPose::MergeHide: return "mergehide";
+    case ca::UnitPose::Idle:
+      return "idle";
+    case ca::UnitPose::Walk:
+      return "walk";
+    case ca::UnitPose::Attack:
+      return "attack";
+    case ca::UnitPose::Death:
+      return "death";
+    case ca::UnitPose::MergeHide:
+      return "mergehide";
   }
   return "idle";
 }
@@ -297,8 +303,8 @@ int main(int argc, char** argv) {
     ca::UnitLook l = lookOf(look);
     int f = 0;
     ca::UnitPose pose = poseOf(frameInLook, f);
-    return std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + "_" + PoseName(pose) +
-           "_" + std::to_string(f);
+    return std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + "_" +
+           PoseName(pose) + "_" + std::to_string(f);
   };
   Parallel(static_cast<int>(frames.size()), jobs, [&](int i) {
     int look = i / as::kFramesPerLook, inLook = i % as::kFramesPerLook;
@@ -364,33 +370,35 @@ int main(int argc, char** argv) {
   std::snprintf(hashText, sizeof hashText, "%016llx", static_cast<unsigned long long>(hash));
 
   std::ostringstream src, txt;
-  src << "// Written by the art bake; do not edit.\n#include \"content/assets/AssetIndex.h\"\n\nnamespace content::assets {\n\nnamespace {\n\n";
+  src << "// Written by the art bake; do not edit.\n#include \"content/assets/AssetIndex.h\"\n\nnamespace content::assets "
+         "{\n\nnamespace {\n\n";
   src << "const SpriteEntry kSprites[] = {\n";
   txt << "hash " << hashText << "\n";
   for (size_t i = 0; i < infos.size(); ++i) {
     const ca::SpriteInfo& in = infos[i];
     src << "    {" << Quote(in.name) << ", " << in.w << ", " << in.h << ", {" << in.slices.left << ", " << in.slices.top << ", "
-        << in.slices.right << ", " << in.slices.bottom << "}, {" << Float(in.pivot.x) << ", " << Float(in.pivot.y) << "}, {0, 0, 0, "
-        << sprites[i].w << ", " << sprites[i].h << "}, " << spriteBytes[i].first << "u, " << spriteBytes[i].second << "u},\n";
-    txt << "sprite " << in.name << " file " << spriteFile << " bytes " << spriteBytes[i].first << " " << spriteBytes[i].second << " size "
-        << sprites[i].w << " " << sprites[i].h << " slices " << in.slices.left << " " << in.slices.top << " " << in.slices.right << " "
-        << in.slices.bottom << " pivot " << in.pivot.x << " " << in.pivot.y << "\n";
+        << in.slices.right << ", " << in.slices.bottom << "}, {" << Float(in.pivot.x) << ", " << Float(in.pivot.y)
+        << "}, {0, 0, 0, " << sprites[i].w << ", " << sprites[i].h << "}, " << spriteBytes[i].first << "u, "
+        << spriteBytes[i].second << "u},\n";
+    txt << "sprite " << in.name << " file " << spriteFile << " bytes " << spriteBytes[i].first << " " << spriteBytes[i].second
+        << " size " << sprites[i].w << " " << sprites[i].h << " slices " << in.slices.left << " " << in.slices.top << " "
+        << in.slices.right << " " << in.slices.bottom << " pivot " << in.pivot.x << " " << in.pivot.y << "\n";
   }
   src << "};\n\nconstexpr std::string_view kUnitFiles[] = {\n";
   for (const auto& n : unitFiles) src << "    " << Quote(n) << ",\n";
   src << "};\n\nconst UnitFrameEntry kUnitFrames[] = {\n";
   for (size_t i = 0; i < frames.size(); ++i) {
     const Frame& f = frames[i];
-    src << "    {{0, 0, 0, " << f.image.w << ", " << f.image.h << "}, " << f.ox << ", " << f.oy << ", " << frameBytes[i].first << "u, "
-        << frameBytes[i].second << "u},\n";
+    src << "    {{0, 0, 0, " << f.image.w << ", " << f.image.h << "}, " << f.ox << ", " << f.oy << ", " << frameBytes[i].first
+        << "u, " << frameBytes[i].second << "u},\n";
     txt << "frame " << frameName(static_cast<int>(i) / as::kFramesPerLook, static_cast<int>(i) % as::kFramesPerLook) << " file "
         << unitFiles[i / as::kFramesPerLook] << " bytes " << frameBytes[i].first << " " << frameBytes[i].second << " size "
         << f.image.w << " " << f.image.h << " offset " << f.ox << " " << f.oy << "\n";
   }
   src << "};\n\nconst ClipEntry kClips[] = {\n";
   for (size_t i = 0; i < names.size(); ++i) {
-    src << "    {" << Quote(names[i]) << ", " << Quote(std::string(names[i]) + ".wav") << ", " << clips[i].rate << ", " << clips[i].samples
-        << ", " << (ca::SoundLoops(names[i]) ? "true" : "false") << "},\n";
+    src << "    {" << Quote(names[i]) << ", " << Quote(std::string(names[i]) + ".wav") << ", " << clips[i].rate << ", "
+        << clips[i].samples << ", " << (ca::SoundLoops(names[i]) ? "true" : "false") << "},\n";
     txt << "clip " << names[i] << " file " << names[i] << ".wav rate " << clips[i].rate << " samples " << clips[i].samples
         << (ca::SoundLoops(names[i]) ? " loops" : "") << "\n";
   }
@@ -415,7 +423,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < infos.size(); ++i) {
     std::string_view n = infos[i].name;
     bool ok = !n.empty() && !std::isdigit(static_cast<unsigned char>(n[0]));
-    for (char c : n) ok = ok && (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_');
+    for (char c : n)
+      ok = ok && (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_');
     if (!ok) Fail("sprite name " + std::string(n) + " is not a lower-case identifier");
     ids << "inline constexpr SpriteId " << n << "{" << i << "};\n";
   }
@@ -425,7 +434,8 @@ int main(int argc, char** argv) {
   // Files of an earlier bake that this one no longer makes would be installed with the rest.
   for (const auto& entry : fs::directory_iterator(out)) {
     std::string name = entry.path().filename().string(), ext = entry.path().extension().string();
-    if (entry.is_regular_file() && (ext == ".png" || ext == ".wav" || ext == ".pack") && !written.count(name)) fs::remove(entry.path(), ec);
+    if (entry.is_regular_file() && (ext == ".png" || ext == ".wav" || ext == ".pack") && !written.count(name))
+      fs::remove(entry.path(), ec);
   }
   std::printf("artbake: %zu files, hash %s\n", files.size(), hashText);
   return 0;

@@ -74,7 +74,8 @@ inline void Crop(const content::art::Image& img, content::art::Image& out, int& 
   out.h = y1 - y0 + 1;
   out.rgba.resize(static_cast<size_t>(out.w) * out.h);
   for (int j = 0; j < out.h; ++j)
-    for (int i = 0; i < out.w; ++i) out.rgba[static_cast<size_t>(j) * out.w + i] = img.rgba[static_cast<size_t>(y0 + j) * img.w + x0 + i];
+    for (int i = 0; i < out.w; ++i)
+      out.rgba[static_cast<size_t>(j) * out.w + i] = img.rgba[static_cast<size_t>(y0 + j) * img.w + x0 + i];
 }
 
 }  // namespace artbake

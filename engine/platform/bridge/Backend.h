@@ -15,8 +15,7 @@ class Backend {
  public:
   virtual ~Backend() = default;
   virtual ObjectRef NewObject(std::string_view className, std::span<const Value> args) = 0;
-  virtual Value CallMethod(const ObjectRef& self, std::string_view method, Type resultType,
-                           std::span<const Value> args) = 0;
+  virtual Value CallMethod(const ObjectRef& self, std::string_view method, Type resultType, std::span<const Value> args) = 0;
   virtual Value CallStaticMethod(std::string_view className, std::string_view method, Type resultType,
                                  std::span<const Value> args) = 0;
   virtual Value GetStaticField(std::string_view className, std::string_view field, Type type) = 0;

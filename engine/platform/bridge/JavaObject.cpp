@@ -11,8 +11,7 @@ void CheckResult(const Value& result, Type want, std::string_view method) {
   Type have = result.GetType();
   if (have == want || (want == Type::Object && have == Type::None)) return;
   if (want == Type::None) return;  // a result nobody asked for is dropped
-  throw Error("bridge call \"" + std::string(method) + "\" answered " + TypeName(have) + " instead of " +
-              TypeName(want));
+  throw Error("bridge call \"" + std::string(method) + "\" answered " + TypeName(have) + " instead of " + TypeName(want));
 }
 
 }  // namespace

@@ -39,8 +39,7 @@ JNIEnv* AttachedEnv(JavaVM* vm) {
 #else
   status = vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), &args);
 #endif
-  if (status != JNI_OK || attached == nullptr)
-    throw Error("bridge: could not attach the thread to the Java virtual machine");
+  if (status != JNI_OK || attached == nullptr) throw Error("bridge: could not attach the thread to the Java virtual machine");
   tAttachment.vm = vm;
   return attached;
 }
@@ -353,8 +352,8 @@ bool Accepts(JNIEnv* env, jclass param, const Value& arg, jclass booleanType, jc
 }
 
 // Whether a reflected return type gives the requested result.
-bool Gives(JNIEnv* env, jclass returned, Type result, jclass booleanType, jclass intType, jclass voidType,
-           jclass stringClass, jmethodID isPrimitive) {
+bool Gives(JNIEnv* env, jclass returned, Type result, jclass booleanType, jclass intType, jclass voidType, jclass stringClass,
+           jmethodID isPrimitive) {
   switch (result) {
     case Type::None:
       return env->IsSameObject(returned, voidType);
@@ -430,14 +429,14 @@ jmethodID ReflectedMatch(JNIEnv* env, jclass cls, std::string_view name, Type re
     found = env->FromReflectedMethod(candidate);
   }
   if (matches > 1)
-    throw Error("bridge: the call of \"" + std::string(name) + "\" matches " + std::to_string(matches) +
-                " methods of " + ClassNameOf(env, cls) + "; its arguments do not say which");
+    throw Error("bridge: the call of \"" + std::string(name) + "\" matches " + std::to_string(matches) + " methods of " +
+                ClassNameOf(env, cls) + "; its arguments do not say which");
   return found;
 }
 
 // The text a device shows for a missing method, with the most specific signature.
-std::string NoSuchMethod(JNIEnv* env, jclass cls, std::string_view name, Type result,
-                         const std::vector<Choices>& choices, bool isStatic) {
+std::string NoSuchMethod(JNIEnv* env, jclass cls, std::string_view name, Type result, const std::vector<Choices>& choices,
+                         bool isStatic) {
   std::string sig = "(";
   for (const Choices& c : choices) sig += c.front();
   sig += ")";
@@ -450,8 +449,7 @@ std::string NoSuchMethod(JNIEnv* env, jclass cls, std::string_view name, Type re
 // arguments tried as their own class and then each superclass; then, for object and null
 // arguments and object results, among the class's public methods by reflection. Throws
 // NoSuchMethodError (as a device words it) when none takes them.
-jmethodID ResolveMethod(JNIEnv* env, jclass cls, std::string_view name, Type result, std::span<const Value> args,
-                        bool isStatic) {
+jmethodID ResolveMethod(JNIEnv* env, jclass cls, std::string_view name, Type result, std::span<const Value> args, bool isStatic) {
   std::vector<Choices> choices;
   choices.reserve(args.size());
   bool objects = result == Type::Object;
@@ -478,8 +476,7 @@ jmethodID ResolveMethod(JNIEnv* env, jclass cls, std::string_view name, Type res
 
 class JniObject final : public Object {
  public:
-  JniObject(JavaVM* vm, jobject global, std::string className)
-      : vm(vm), ref(global), className(std::move(className)) {}
+  JniObject(JavaVM* vm, jobject global, std::string className) : vm(vm), ref(global), className(std::move(className)) {}
   ~JniObject() override {
     try {
       AttachedEnv(vm)->DeleteGlobalRef(ref);
@@ -602,8 +599,7 @@ ObjectRef JniBackend::NewObject(std::string_view className, std::span<const Valu
   return WrapIn(_vm, env, object);
 }
 
-Value JniBackend::CallMethod(const ObjectRef& self, std::string_view method, Type resultType,
-                             std::span<const Value> args) {
+Value JniBackend::CallMethod(const ObjectRef& self, std::string_view method, Type resultType, std::span<const Value> args) {
   jobject target = JavaReference(self);
   if (target == nullptr) throw Error("bridge: the object does not belong to the JNI backend");
   JNIEnv* env = Env();

@@ -55,8 +55,7 @@ class JniBackend final : public Backend {
   JniBackend& operator=(const JniBackend&) = delete;
 
   ObjectRef NewObject(std::string_view className, std::span<const Value> args) override;
-  Value CallMethod(const ObjectRef& self, std::string_view method, Type resultType,
-                   std::span<const Value> args) override;
+  Value CallMethod(const ObjectRef& self, std::string_view method, Type resultType, std::span<const Value> args) override;
   Value CallStaticMethod(std::string_view className, std::string_view method, Type resultType,
                          std::span<const Value> args) override;
   Value GetStaticField(std::string_view className, std::string_view field, Type type) override;
@@ -77,7 +76,7 @@ class JniBackend final : public Backend {
   jclass FindClass(JNIEnv* env, std::string_view className);
 
   JavaVM* _vm;
-  jobject _loader = nullptr;    // global
+  jobject _loader = nullptr;  // global
   jmethodID _loadClass = nullptr;
   ObjectRef _activity;
   std::mutex _classesMutex;

@@ -29,8 +29,7 @@ using MethodTable = std::multimap<std::string, MethodEntry, std::less<>>;
 // and its state, made by the class's constructor.
 class RegistryObject final : public Object {
  public:
-  RegistryObject(std::shared_ptr<ClassEntry> cls, std::shared_ptr<void> state)
-      : cls(std::move(cls)), state(std::move(state)) {}
+  RegistryObject(std::shared_ptr<ClassEntry> cls, std::shared_ptr<void> state) : cls(std::move(cls)), state(std::move(state)) {}
   const std::string& ClassName() const override { return cls->name; }
 
   std::shared_ptr<ClassEntry> cls;
@@ -67,8 +66,7 @@ std::string ArgumentDescriptor(const Value& v) {
   return TypeDescriptor(v.GetType());
 }
 
-std::string MethodDescriptor(std::string_view className, std::string_view method, std::span<const Value> args,
-                             Type result) {
+std::string MethodDescriptor(std::string_view className, std::string_view method, std::span<const Value> args, Type result) {
   std::string d = "\"" + ClassDescriptor(className) + "." + std::string(method) + "(";
   for (const Value& a : args) d += ArgumentDescriptor(a);
   return d + ")" + TypeDescriptor(result) + "\"";
@@ -83,8 +81,7 @@ bool ArgumentsMatch(const std::vector<Type>& params, std::span<const Value> args
   return true;
 }
 
-const MethodEntry* FindMethod(const MethodTable& table, std::string_view name, Type result,
-                              std::span<const Value> args) {
+const MethodEntry* FindMethod(const MethodTable& table, std::string_view name, Type result, std::span<const Value> args) {
   auto [begin, end] = table.equal_range(name);
   for (auto it = begin; it != end; ++it)
     if (it->second.result == result && ArgumentsMatch(it->second.params, args)) return &it->second;
@@ -146,12 +143,10 @@ ObjectRef Registry::NewObject(std::string_view className, std::span<const Value>
     std::shared_ptr<void> state = Guarded([&] { return c.make(args); });
     return std::make_shared<RegistryObject>(std::move(cls), std::move(state));
   }
-  throw Error("java.lang.NoSuchMethodError: no non-static method " +
-              MethodDescriptor(className, "<init>", args, Type::None));
+  throw Error("java.lang.NoSuchMethodError: no non-static method " + MethodDescriptor(className, "<init>", args, Type::None));
 }
 
-Value Registry::CallMethod(const ObjectRef& self, std::string_view method, Type resultType,
-                           std::span<const Value> args) {
+Value Registry::CallMethod(const ObjectRef& self, std::string_view method, Type resultType, std::span<const Value> args) {
   auto* object = dynamic_cast<RegistryObject*>(self.get());
   if (object == nullptr) throw Error("bridge: the object does not belong to the stand-in registry");
   // Keep the class and state alive while the method runs, even if it drops its own object.
@@ -159,8 +154,7 @@ Value Registry::CallMethod(const ObjectRef& self, std::string_view method, Type 
   std::shared_ptr<void> state = object->state;
   const MethodEntry* m = FindMethod(cls->methods, method, resultType, args);
   if (m == nullptr)
-    throw Error("java.lang.NoSuchMethodError: no non-static method " +
-                MethodDescriptor(cls->name, method, args, resultType));
+    throw Error("java.lang.NoSuchMethodError: no non-static method " + MethodDescriptor(cls->name, method, args, resultType));
   // A copy of the callable: the method may re-register itself while it runs.
   detail::Invoker invoke = m->invoke;
   return Guarded([&] { return invoke(state.get(), args); });
@@ -173,8 +167,7 @@ Value Registry::CallStaticMethod(std::string_view className, std::string_view me
   std::shared_ptr<ClassEntry> cls = it->second;
   const MethodEntry* m = FindMethod(cls->statics, method, resultType, args);
   if (m == nullptr)
-    throw Error("java.lang.NoSuchMethodError: no static method " +
-                MethodDescriptor(className, method, args, resultType));
+    throw Error("java.lang.NoSuchMethodError: no static method " + MethodDescriptor(className, method, args, resultType));
   detail::Invoker invoke = m->invoke;
   return Guarded([&] { return invoke(nullptr, args); });
 }
@@ -186,8 +179,8 @@ Value Registry::GetStaticField(std::string_view className, std::string_view fiel
     Type have = it->second.GetType();
     if (have == type || (type == Type::Object && have == Type::None)) return it->second;
   }
-  throw Error("java.lang.NoSuchFieldError: no \"" + TypeDescriptor(type) + "\" field \"" + std::string(field) +
-              "\" in class \"" + ClassDescriptor(className) + "\" or its superclasses");
+  throw Error("java.lang.NoSuchFieldError: no \"" + TypeDescriptor(type) + "\" field \"" + std::string(field) + "\" in class \"" +
+              ClassDescriptor(className) + "\" or its superclasses");
 }
 
 ObjectRef Registry::CurrentActivity() {

@@ -174,9 +174,8 @@ class ClassBuilder {
     m.result = detail::TypeOf<R>;
     m.invoke = [fn = std::move(fn)](void* self, std::span<const Value> args) mutable -> Value {
       T& object = *static_cast<T*>(self);
-      return detail::Apply<P...>(
-          [&](auto&&... a) -> decltype(auto) { return fn(object, std::forward<decltype(a)>(a)...); }, args,
-          std::index_sequence_for<P...>{});
+      return detail::Apply<P...>([&](auto&&... a) -> decltype(auto) { return fn(object, std::forward<decltype(a)>(a)...); }, args,
+                                 std::index_sequence_for<P...>{});
     };
     detail::AddMethod(_entry->methods, std::move(name), std::move(m));
   }
@@ -213,8 +212,7 @@ class Registry final : public Backend {
   bool Has(std::string_view className) const;
 
   ObjectRef NewObject(std::string_view className, std::span<const Value> args) override;
-  Value CallMethod(const ObjectRef& self, std::string_view method, Type resultType,
-                   std::span<const Value> args) override;
+  Value CallMethod(const ObjectRef& self, std::string_view method, Type resultType, std::span<const Value> args) override;
   Value CallStaticMethod(std::string_view className, std::string_view method, Type resultType,
                          std::span<const Value> args) override;
   Value GetStaticField(std::string_view className, std::string_view field, Type type) override;

@@ -286,9 +286,7 @@ int Files::RemoveStaleTemporaries(const std::string& path) {
     // Exactly "<digits>-<digits>" after the prefix: the names WriteAtomic makes.
     std::string_view rest = name.substr(prefix.size());
     size_t dash = rest.find('-');
-    auto digits = [](std::string_view t) {
-      return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
-    };
+    auto digits = [](std::string_view t) { return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos; };
     if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) continue;
     std::string full = dir + "/" + std::string(name);
     struct stat st;

@@ -38,8 +38,7 @@ class Files {
   // Reads a whole regular file into out. On failure returns false, fills err and leaves out
   // empty. Files larger than maxBytes are refused (err says so).
   static constexpr size_t kDefaultMaxRead = size_t{64} << 20;
-  static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& err,
-                      size_t maxBytes = kDefaultMaxRead);
+  static bool ReadAll(const std::string& path, std::vector<uint8_t>& out, std::string& err, size_t maxBytes = kDefaultMaxRead);
 
   // Why a read failed: the file could not be read at this moment (permissions, an I/O
   // error, too many open files...: the bytes may be fine) or what is there is not a file

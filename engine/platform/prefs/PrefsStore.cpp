@@ -172,8 +172,8 @@ bool PrefsStore::OpenOrFallBack(const std::string& dataDir, Sync sync) {
   _path = file;
   _sync = sync;
   if (!OpenMemory(rows, reason)) return false;
-  Log::Write("PlayerPrefs: keeping preferences in memory for this session (" + std::to_string(rows.size()) +
-             " read from " + file + "): " + reason);
+  Log::Write("PlayerPrefs: keeping preferences in memory for this session (" + std::to_string(rows.size()) + " read from " +
+             file + "): " + reason);
   return true;
 }
 
@@ -279,8 +279,7 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
   CloseConnection();
   corrupt = false;
   sqlite3* db = nullptr;
-  int rc =
-      sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code, bool notOurStore) {
     error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     corrupt = notOurStore || IsCorruptCode(code);
@@ -353,8 +352,7 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
       &mode, nullptr);
   if (rc != SQLITE_OK) return fail(rc, false);
   if (mode != "wal") Log::Write("PlayerPrefs: " + filePath + " is not in WAL mode (" + mode + ")");
-  rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr,
-                    nullptr);
+  rc = sqlite3_exec(db, sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return fail(rc, false);
   if (!haveTable) {
     rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
@@ -402,8 +400,7 @@ bool PrefsStore::RecoverFromCorruption(const std::string& reason) {
                "); preferences will not be stored");
     return false;
   }
-  Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + "); moved it to " + aside +
-             " and started a fresh store");
+  Log::Write("PlayerPrefs: " + path + " is unreadable (" + reason + "); moved it to " + aside + " and started a fresh store");
   std::string error;
   bool corrupt = false;
   bool ok = TryOpen(path, _sync, error, corrupt);

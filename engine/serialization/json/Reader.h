@@ -52,7 +52,7 @@ class Value {
   // Objects.
   const std::vector<std::pair<std::string, Value>>& members() const { return _members; }
   std::vector<std::pair<std::string, Value>>& members() { return _members; }
-  const Value* Find(std::string_view key) const;  // first member with that key, or null
+  const Value* Find(std::string_view key) const;        // first member with that key, or null
   const Value& operator[](std::string_view key) const;  // a null value when absent
   bool Has(std::string_view key) const { return Find(key) != nullptr; }
 

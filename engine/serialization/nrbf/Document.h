@@ -104,10 +104,10 @@ class Document {
   std::vector<MemberInfo> _members;
   std::vector<std::string_view> _libraryNames;
   // Working storage of the reader, kept so a reused document reads without allocating.
-  IdTable _objectIds;    // object id -> object index
-  IdTable _metadataIds;  // id of the record that defined a class -> class index
-  IdTable _libraryIds;   // library id -> index in _libraryNames
-  std::vector<std::vector<ReadValue>> _pending;  // per nesting level: items of open arrays
+  IdTable _objectIds;                                      // object id -> object index
+  IdTable _metadataIds;                                    // id of the record that defined a class -> class index
+  IdTable _libraryIds;                                     // library id -> index in _libraryNames
+  std::vector<std::vector<ReadValue>> _pending;            // per nesting level: items of open arrays
   std::vector<std::pair<uint32_t, uint32_t>> _references;  // (value index, owner object) to resolve
   std::vector<uint8_t> _marks;
   std::vector<std::pair<uint32_t, uint32_t>> _walk;

@@ -118,8 +118,8 @@ class ReaderImpl {
     if (!I32(v)) return false;
     if (v < 0) return Fail(at, std::string(what) + " " + std::to_string(v) + " is negative");
     if (static_cast<size_t>(v) > Remaining() / bytesEach) {
-      return Fail(at, std::string(what) + " " + std::to_string(v) + " is impossible: only " +
-                          std::to_string(Remaining()) + " bytes remain");
+      return Fail(at, std::string(what) + " " + std::to_string(v) + " is impossible: only " + std::to_string(Remaining()) +
+                          " bytes remain");
     }
     return true;
   }
@@ -145,8 +145,8 @@ class ReaderImpl {
       if ((b & 0x80) == 0) break;
     }
     if (length > Remaining()) {
-      return Fail(at, "a string of " + std::to_string(length) + " bytes does not fit in the " +
-                          std::to_string(Remaining()) + " bytes that remain");
+      return Fail(at, "a string of " + std::to_string(length) + " bytes does not fit in the " + std::to_string(Remaining()) +
+                          " bytes that remain");
     }
     s = std::string_view(reinterpret_cast<const char*>(_data.data() + _pos), length);
     _pos += length;
@@ -241,8 +241,7 @@ bool ReaderImpl::Run() {
 
   if (_data.empty()) return Fail(0, "the stream is empty");
   if (_data[0] != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) {
-    return Fail(0, "the stream does not start with a SerializationHeader record (found " + RecordName(_data[0]) +
-                       ")");
+    return Fail(0, "the stream does not start with a SerializationHeader record (found " + RecordName(_data[0]) + ")");
   }
   _recordType = _data[0];
   _recordStart = 0;
@@ -348,16 +347,23 @@ bool ReaderImpl::OtherPrimitive(PrimitiveType t, ReadValue& v) {
   const uint8_t* p = _data.data() + _pos;
   uint64_t bits = 0;
   switch (n) {
-    case 1: bits = p[0]; break;
-    case 2: bits = static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8; break;
-    case 4: bits = LoadU32(p); break;
-    default: bits = static_cast<uint64_t>(LoadU32(p)) | static_cast<uint64_t>(LoadU32(p + 4)) << 32; break;
+    case 1:
+      bits = p[0];
+      break;
+    case 2:
+      bits = static_cast<uint64_t>(p[0]) | static_cast<uint64_t>(p[1]) << 8;
+      break;
+    case 4:
+      bits = LoadU32(p);
+      break;
+    default:
+      bits = static_cast<uint64_t>(LoadU32(p)) | static_cast<uint64_t>(LoadU32(p + 4)) << 32;
+      break;
   }
   _pos += n;
   v.bits = bits;
   return true;
 }
-
 
 inline bool ReaderImpl::ObjectRecord(uint32_t& index) {
   const int savedType = _recordType;
@@ -399,8 +405,7 @@ inline bool ReaderImpl::ObjectRecord(uint32_t& index) {
   return ok;
 }
 
-bool ReaderImpl::TypeInfo(BinaryType type, PrimitiveType& primitive, std::string_view& typeName,
-                          int32_t& libraryId) {
+bool ReaderImpl::TypeInfo(BinaryType type, PrimitiveType& primitive, std::string_view& typeName, int32_t& libraryId) {
   const size_t at = _pos;
   switch (type) {
     case BinaryType::Primitive:
@@ -448,8 +453,7 @@ bool ReaderImpl::TypesFromSchema(size_t at, ClassInfo& c) {
   }
   const ClassDef* def = _hints->FindClass(c.name);
   if (def == nullptr) {
-    return Fail(at, "the record of class " + cls + " leaves out its member types and the schema does not know " +
-                        "the class");
+    return Fail(at, "the record of class " + cls + " leaves out its member types and the schema does not know " + "the class");
   }
   c.typesFromSchema = true;
   for (uint32_t i = 0; i < c.memberCount; ++i) {
@@ -494,8 +498,8 @@ bool ReaderImpl::ClassRecord(uint8_t type, uint32_t& index) {
 }
 
 bool ReaderImpl::UnknownMetadata(size_t at, int32_t metadataId) {
-  return Fail(at, "ClassWithId names metadata of object " + std::to_string(metadataId) +
-                      ", which no earlier class record defines");
+  return Fail(at,
+              "ClassWithId names metadata of object " + std::to_string(metadataId) + ", which no earlier class record defines");
 }
 
 bool ReaderImpl::ClassMetadata(RecordType rt, uint32_t& classIndex) {
@@ -587,8 +591,8 @@ bool ReaderImpl::ArrayRecord(uint8_t type, uint32_t& index) {
     }
     const auto arrayType = static_cast<BinaryArrayType>(kind);
     if ((arrayType != BinaryArrayType::Single && arrayType != BinaryArrayType::Jagged) || rank != 1) {
-      return Fail(kindAt, "only single-dimension arrays are supported (array type " + std::to_string(kind) +
-                              ", rank " + std::to_string(rank) + ")");
+      return Fail(kindAt, "only single-dimension arrays are supported (array type " + std::to_string(kind) + ", rank " +
+                              std::to_string(rank) + ")");
     }
     const size_t lengthAt = _pos;
     if (!I32(length)) return false;
@@ -660,8 +664,8 @@ bool ReaderImpl::Items(uint32_t objectIndex, int32_t length, BinaryType itemType
       if (v.kind == ValueKind::Reference) _doc._references.emplace_back(static_cast<uint32_t>(slot), objectIndex);
       if (v.kind == ValueKind::NullRun) {
         if (v.index > left) {
-          return Fail(at, "a run of " + std::to_string(v.index) + " nulls overruns the array's " +
-                              std::to_string(left) + " remaining item(s)");
+          return Fail(at, "a run of " + std::to_string(v.index) + " nulls overruns the array's " + std::to_string(left) +
+                              " remaining item(s)");
         }
         left -= v.index;
       } else {
@@ -799,8 +803,7 @@ bool ReaderImpl::Resolve() {
       ++next;
       if (v.kind != ValueKind::Object) continue;
       if (d._marks[v.index] == 1) {
-        _error = "object " + std::to_string(d._objects[v.index].id) +
-                 " refers back to itself through a cycle of references";
+        _error = "object " + std::to_string(d._objects[v.index].id) + " refers back to itself through a cycle of references";
         return false;
       }
       if (d._marks[v.index] == 0) {

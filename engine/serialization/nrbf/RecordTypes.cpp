@@ -4,64 +4,110 @@ namespace engine::nrbf {
 
 std::string_view ToString(RecordType v) {
   switch (v) {
-    case RecordType::SerializedStreamHeader: return "SerializationHeader";
-    case RecordType::ClassWithId: return "ClassWithId";
-    case RecordType::SystemClassWithMembers: return "SystemClassWithMembers";
-    case RecordType::ClassWithMembers: return "ClassWithMembers";
-    case RecordType::SystemClassWithMembersAndTypes: return "SystemClassWithMembersAndTypes";
-    case RecordType::ClassWithMembersAndTypes: return "ClassWithMembersAndTypes";
-    case RecordType::BinaryObjectString: return "BinaryObjectString";
-    case RecordType::BinaryArray: return "BinaryArray";
-    case RecordType::MemberPrimitiveTyped: return "MemberPrimitiveTyped";
-    case RecordType::MemberReference: return "MemberReference";
-    case RecordType::ObjectNull: return "ObjectNull";
-    case RecordType::MessageEnd: return "MessageEnd";
-    case RecordType::BinaryLibrary: return "BinaryLibrary";
-    case RecordType::ObjectNullMultiple256: return "ObjectNullMultiple256";
-    case RecordType::ObjectNullMultiple: return "ObjectNullMultiple";
-    case RecordType::ArraySinglePrimitive: return "ArraySinglePrimitive";
-    case RecordType::ArraySingleObject: return "ArraySingleObject";
-    case RecordType::ArraySingleString: return "ArraySingleString";
-    case RecordType::MethodCall: return "MethodCall";
-    case RecordType::MethodReturn: return "MethodReturn";
+    case RecordType::SerializedStreamHeader:
+      return "SerializationHeader";
+    case RecordType::ClassWithId:
+      return "ClassWithId";
+    case RecordType::SystemClassWithMembers:
+      return "SystemClassWithMembers";
+    case RecordType::ClassWithMembers:
+      return "ClassWithMembers";
+    case RecordType::SystemClassWithMembersAndTypes:
+      return "SystemClassWithMembersAndTypes";
+    case RecordType::ClassWithMembersAndTypes:
+      return "ClassWithMembersAndTypes";
+    case RecordType::BinaryObjectString:
+      return "BinaryObjectString";
+    case RecordType::BinaryArray:
+      return "BinaryArray";
+    case RecordType::MemberPrimitiveTyped:
+      return "MemberPrimitiveTyped";
+    case RecordType::MemberReference:
+      return "MemberReference";
+    case RecordType::ObjectNull:
+      return "ObjectNull";
+    case RecordType::MessageEnd:
+      return "MessageEnd";
+    case RecordType::BinaryLibrary:
+      return "BinaryLibrary";
+    case RecordType::ObjectNullMultiple256:
+      return "ObjectNullMultiple256";
+    case RecordType::ObjectNullMultiple:
+      return "ObjectNullMultiple";
+    case RecordType::ArraySinglePrimitive:
+      return "ArraySinglePrimitive";
+    case RecordType::ArraySingleObject:
+      return "ArraySingleObject";
+    case RecordType::ArraySingleString:
+      return "ArraySingleString";
+    case RecordType::MethodCall:
+      return "MethodCall";
+    case RecordType::MethodReturn:
+      return "MethodReturn";
   }
   return "unknown";
 }
 
 std::string_view ToString(BinaryType v) {
   switch (v) {
-    case BinaryType::Primitive: return "Primitive";
-    case BinaryType::String: return "String";
-    case BinaryType::Object: return "Object";
-    case BinaryType::SystemClass: return "SystemClass";
-    case BinaryType::Class: return "Class";
-    case BinaryType::ObjectArray: return "ObjectArray";
-    case BinaryType::StringArray: return "StringArray";
-    case BinaryType::PrimitiveArray: return "PrimitiveArray";
+    case BinaryType::Primitive:
+      return "Primitive";
+    case BinaryType::String:
+      return "String";
+    case BinaryType::Object:
+      return "Object";
+    case BinaryType::SystemClass:
+      return "SystemClass";
+    case BinaryType::Class:
+      return "Class";
+    case BinaryType::ObjectArray:
+      return "ObjectArray";
+    case BinaryType::StringArray:
+      return "StringArray";
+    case BinaryType::PrimitiveArray:
+      return "PrimitiveArray";
   }
   return "unknown";
 }
 
 std::string_view ToString(PrimitiveType v) {
   switch (v) {
-    case PrimitiveType::None: return "none";
-    case PrimitiveType::Boolean: return "Boolean";
-    case PrimitiveType::Byte: return "Byte";
-    case PrimitiveType::Char: return "Char";
-    case PrimitiveType::Decimal: return "Decimal";
-    case PrimitiveType::Double: return "Double";
-    case PrimitiveType::Int16: return "Int16";
-    case PrimitiveType::Int32: return "Int32";
-    case PrimitiveType::Int64: return "Int64";
-    case PrimitiveType::SByte: return "SByte";
-    case PrimitiveType::Single: return "Single";
-    case PrimitiveType::TimeSpan: return "TimeSpan";
-    case PrimitiveType::DateTime: return "DateTime";
-    case PrimitiveType::UInt16: return "UInt16";
-    case PrimitiveType::UInt32: return "UInt32";
-    case PrimitiveType::UInt64: return "UInt64";
-    case PrimitiveType::Null: return "Null";
-    case PrimitiveType::String: return "String";
+    case PrimitiveType::None:
+      return "none";
+    case PrimitiveType::Boolean:
+      return "Boolean";
+    case PrimitiveType::Byte:
+      return "Byte";
+    case PrimitiveType::Char:
+      return "Char";
+    case PrimitiveType::Decimal:
+      return "Decimal";
+    case PrimitiveType::Double:
+      return "Double";
+    case PrimitiveType::Int16:
+      return "Int16";
+    case PrimitiveType::Int32:
+      return "Int32";
+    case PrimitiveType::Int64:
+      return "Int64";
+    case PrimitiveType::SByte:
+      return "SByte";
+    case PrimitiveType::Single:
+      return "Single";
+    case PrimitiveType::TimeSpan:
+      return "TimeSpan";
+    case PrimitiveType::DateTime:
+      return "DateTime";
+    case PrimitiveType::UInt16:
+      return "UInt16";
+    case PrimitiveType::UInt32:
+      return "UInt32";
+    case PrimitiveType::UInt64:
+      return "UInt64";
+    case PrimitiveType::Null:
+      return "Null";
+    case PrimitiveType::String:
+      return "String";
   }
   return "unknown";
 }

@@ -194,10 +194,10 @@ bool Writer::Write(const Graph& graph, uint32_t root, std::vector<uint8_t>& out,
           ++nulls;
           continue;
         }
-        if (v.kind != Value::Kind::Object || v.object >= graph.NodeCount() ||
-            graph.GetNode(v.object).isArray || graph.GetNode(v.object).classIndex != node.classIndex) {
-          return fail("an item of the " + def.name + "[] array (object " + std::to_string(index) +
-                      ") is not a " + def.name + " record");
+        if (v.kind != Value::Kind::Object || v.object >= graph.NodeCount() || graph.GetNode(v.object).isArray ||
+            graph.GetNode(v.object).classIndex != node.classIndex) {
+          return fail("an item of the " + def.name + "[] array (object " + std::to_string(index) + ") is not a " + def.name +
+                      " record");
         }
         NullRun(o, nulls);
         nulls = 0;

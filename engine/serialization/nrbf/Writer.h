@@ -28,8 +28,8 @@ class Writer {
   bool Write(const Graph& graph, uint32_t root, std::vector<uint8_t>& out, std::string& error);
 
  private:
-  std::vector<int32_t> _ids;           // per graph node; 0 until referenced
-  std::vector<int32_t> _metadataIds;   // per schema class; 0 until its first record
+  std::vector<int32_t> _ids;          // per graph node; 0 until referenced
+  std::vector<int32_t> _metadataIds;  // per schema class; 0 until its first record
   std::vector<uint32_t> _queue;
 };
 

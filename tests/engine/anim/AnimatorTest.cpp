@@ -268,7 +268,7 @@ TEST_F(AnimatorTest, ADisabledMachineFreezesAndRaisesNothing) {
   EXPECT_EQ(anim->normalizedTime(), t);
   EXPECT_EQ(receiver->Count("Attack"), 0);
   EXPECT_EQ(receiver->Count("AttackVFX"), 1);  // raised at 0.142 s, before the switch-off
-  anim->SetEnabled(true);                       // carries on where it was
+  anim->SetEnabled(true);                      // carries on where it was
   Frames(1);
   EXPECT_EQ(anim->currentState(), "Die");
 }

@@ -76,8 +76,7 @@ TEST_F(Bridge, NothingIsRegisteredByDefaultAndEveryFailureIsCatchable) {
   JavaObject activity = bridge::CurrentActivity();
   EXPECT_EQ(activity.ClassName(), "android.app.Activity");
 
-  EXPECT_EQ(ErrorOf([] { JavaObject manager(kManager); }),
-            "java.lang.ClassNotFoundException: com.example.mergefight.AdManager");
+  EXPECT_EQ(ErrorOf([] { JavaObject manager(kManager); }), "java.lang.ClassNotFoundException: com.example.mergefight.AdManager");
   EXPECT_EQ(ErrorOf([] { JavaClass(kManager).CallStaticBool("GetVideoStatus"); }),
             "java.lang.ClassNotFoundException: com.example.mergefight.AdManager");
 
@@ -192,8 +191,7 @@ TEST_F(Bridge, ExceptionsOfPlatformSideCodeArriveAsErrors) {
       .StaticMethod("GetVideoStatus", []() -> bool { throw bridge::Error("java.lang.IllegalStateException: x"); });
   JavaObject manager(kManager);
   EXPECT_EQ(ErrorOf([&] { manager.CallBool("ShowAds", true); }), "network down");
-  EXPECT_EQ(ErrorOf([] { JavaClass(kManager).CallStaticBool("GetVideoStatus"); }),
-            "java.lang.IllegalStateException: x");
+  EXPECT_EQ(ErrorOf([] { JavaClass(kManager).CallStaticBool("GetVideoStatus"); }), "java.lang.IllegalStateException: x");
 }
 
 TEST_F(Bridge, TheActivityIsOneObjectAndCanBeARegisteredClass) {
@@ -246,9 +244,9 @@ TEST_F(Bridge, CallsGoThroughTheInstalledBackend) {
               "bridge call \"IsRewardedReady\" answered int instead of bool");
   }
   bridge::SetBackend(previous);
-  EXPECT_EQ(recorder->log, (std::vector<std::string>{
-                               "new rec.Thing 1", "call rec.Thing.ShowAds bool bool", "call rec.Thing.Init none object",
-                               "static rec.Thing.GetVideoStatus", "call rec.Thing.IsRewardedReady bool "}));
+  EXPECT_EQ(recorder->log,
+            (std::vector<std::string>{"new rec.Thing 1", "call rec.Thing.ShowAds bool bool", "call rec.Thing.Init none object",
+                                      "static rec.Thing.GetVideoStatus", "call rec.Thing.IsRewardedReady bool "}));
   // Back on the registry, where nothing is registered.
   EXPECT_NE(ErrorOf([] { JavaObject t("rec.Thing"); }), "");
 }

@@ -120,26 +120,28 @@ TEST_F(CallbackOrder, ChangesMadeInsideStartUpdateAndLateUpdate) {
     world.DestroyImmediate(objects["g"]);
     objects["d"]->SetActive(false);
   };
-  EXPECT_EQ(Frame(1), (Log{"early.Start1", "a.Start1", "b.OnDisable", "c.OnEnable", "n1.Awake", "n1.OnEnable",
-                           "g.OnDisable", "g.OnDestroy", "d.OnDisable", "c.Start1", "e.Start1", "f.Start1", "n1.Start1",
-                           "early.F1", "a.F1", "c.F1", "e.F1", "f.F1", "n1.F1", "early.U1", "a.U1", "c.U1",
-                           "e.U1", "f.U1", "n1.U1", "early.L1", "a.L1", "c.L1", "e.L1", "f.L1", "n1.L1"}));
+  EXPECT_EQ(Frame(1), (Log{"early.Start1", "a.Start1",    "b.OnDisable", "c.OnEnable", "n1.Awake", "n1.OnEnable", "g.OnDisable",
+                           "g.OnDestroy",  "d.OnDisable", "c.Start1",    "e.Start1",   "f.Start1", "n1.Start1",   "early.F1",
+                           "a.F1",         "c.F1",        "e.F1",        "f.F1",       "n1.F1",    "early.U1",    "a.U1",
+                           "c.U1",         "e.U1",        "f.U1",        "n1.U1",      "early.L1", "a.L1",        "c.L1",
+                           "e.L1",         "f.L1",        "n1.L1"}));
 
   // Inside Update (frame 2): the changes reach components later in the order at once and
   // earlier ones from the next callback on. A component created now first runs next frame.
   script.actions["c.U2"] = [&] {
-    actors["early"]->SetEnabled(false);  // already updated this frame
-    actors["b"]->SetEnabled(true);       // never started: starts next frame
+    actors["early"]->SetEnabled(false);                        // already updated this frame
+    actors["b"]->SetEnabled(true);                             // never started: starts next frame
     objects["e"]->transform().SetParent(&shelf->transform());  // later: skipped
     objects["h"]->transform().SetParent(nullptr);              // wakes, starts next frame
-    world.Destroy(objects["f"]);                                // at the end of the frame
-    objects["d"]->SetActive(true);                              // never started
+    world.Destroy(objects["f"]);                               // at the end of the frame
+    objects["d"]->SetActive(true);                             // never started
     Make("n2");
   };
-  EXPECT_EQ(Frame(2), (Log{"early.F2", "a.F2", "c.F2", "e.F2", "f.F2", "n1.F2", "early.U2", "a.U2", "c.U2",
-                           "early.OnDisable", "b.OnEnable", "e.OnDisable", "h.Awake", "h.OnEnable",
-                           "d.OnEnable", "n2.Awake", "n2.OnEnable", "f.U2", "n1.U2", "a.L2", "c.L2", "f.L2",
-                           "n1.L2", "f.OnDisable", "f.OnDestroy"}));
+  EXPECT_EQ(Frame(2), (Log{"early.F2",   "a.F2",        "c.F2",    "e.F2",        "f.F2",
+                           "n1.F2",      "early.U2",    "a.U2",    "c.U2",        "early.OnDisable",
+                           "b.OnEnable", "e.OnDisable", "h.Awake", "h.OnEnable",  "d.OnEnable",
+                           "n2.Awake",   "n2.OnEnable", "f.U2",    "n1.U2",       "a.L2",
+                           "c.L2",       "f.L2",        "n1.L2",   "f.OnDisable", "f.OnDestroy"}));
 
   // Inside LateUpdate (frame 3): a component disables itself, deactivates a later one,
   // reparents one back out of the inactive parent, and destroys one at once.
@@ -150,13 +152,14 @@ TEST_F(CallbackOrder, ChangesMadeInsideStartUpdateAndLateUpdate) {
     world.DestroyImmediate(objects["h"]);
     actors["early"]->SetEnabled(true);
   };
-  EXPECT_EQ(Frame(3), (Log{"b.Start3", "d.Start3", "h.Start3", "n2.Start3", "a.F3", "b.F3", "c.F3", "d.F3",
-                           "h.F3", "n1.F3", "n2.F3", "a.U3", "b.U3", "c.U3", "d.U3", "h.U3", "n1.U3", "n2.U3",
-                           "a.L3", "a.OnDisable", "n1.OnDisable", "e.OnEnable", "h.OnDisable", "h.OnDestroy",
-                           "early.OnEnable", "b.L3", "c.L3", "d.L3", "e.L3", "n2.L3"}));
+  EXPECT_EQ(Frame(3), (Log{"b.Start3",       "d.Start3",    "h.Start3",     "n2.Start3",  "a.F3",        "b.F3",
+                           "c.F3",           "d.F3",        "h.F3",         "n1.F3",      "n2.F3",       "a.U3",
+                           "b.U3",           "c.U3",        "d.U3",         "h.U3",       "n1.U3",       "n2.U3",
+                           "a.L3",           "a.OnDisable", "n1.OnDisable", "e.OnEnable", "h.OnDisable", "h.OnDestroy",
+                           "early.OnEnable", "b.L3",        "c.L3",         "d.L3",       "e.L3",        "n2.L3"}));
 
-  EXPECT_EQ(Frame(4), (Log{"early.F4", "b.F4", "c.F4", "d.F4", "e.F4", "n2.F4", "early.U4", "b.U4", "c.U4",
-                           "d.U4", "e.U4", "n2.U4", "early.L4", "b.L4", "c.L4", "d.L4", "e.L4", "n2.L4"}));
+  EXPECT_EQ(Frame(4), (Log{"early.F4", "b.F4", "c.F4", "d.F4", "e.F4", "n2.F4", "early.U4", "b.U4", "c.U4", "d.U4", "e.U4",
+                           "n2.U4", "early.L4", "b.L4", "c.L4", "d.L4", "e.L4", "n2.L4"}));
 
   // Frame 5: taking out components that already ran does not make the pass skip the next.
   script.actions["c.U5"] = [&] {
@@ -164,9 +167,26 @@ TEST_F(CallbackOrder, ChangesMadeInsideStartUpdateAndLateUpdate) {
     world.DestroyImmediate(objects["early"]);
   };
   script.actions["c.L5"] = [&] { world.DestroyImmediate(objects["d"]); };
-  EXPECT_EQ(Frame(5), (Log{"early.F5", "b.F5", "c.F5", "d.F5", "e.F5", "n2.F5", "early.U5", "b.U5", "c.U5",
-                           "b.OnDisable", "early.OnDisable", "early.OnDestroy", "d.U5", "e.U5", "n2.U5", "c.L5",
-                           "d.OnDisable", "d.OnDestroy", "e.L5", "n2.L5"}));
+  EXPECT_EQ(Frame(5), (Log{"early.F5",
+                           "b.F5",
+                           "c.F5",
+                           "d.F5",
+                           "e.F5",
+                           "n2.F5",
+                           "early.U5",
+                           "b.U5",
+                           "c.U5",
+                           "b.OnDisable",
+                           "early.OnDisable",
+                           "early.OnDestroy",
+                           "d.U5",
+                           "e.U5",
+                           "n2.U5",
+                           "c.L5",
+                           "d.OnDisable",
+                           "d.OnDestroy",
+                           "e.L5",
+                           "n2.L5"}));
 }
 
 TEST_F(CallbackOrder, ComponentsRunOnlyTheCallbacksTheyHave) {
@@ -208,11 +228,10 @@ TEST_F(CallbackOrder, ObjectsDestroyedAtOnceInsideAPassAreFreedOnlyAfterTheFrame
     world.DestroyImmediate(objects["a"]);
     world.Instantiate(copy);
   };
-  EXPECT_EQ(Frame(2), (Log{"x.F2", "a.F2", "y.F2", "z.F2", "x.U2", "a.U2", "x.OnDisable", "x.OnDestroy", "a.OnDisable", "a.OnDestroy",
-                           "copy.Awake", "copy.OnEnable", "y.U2", "z.U2", "y.L2", "z.L2"}));
+  EXPECT_EQ(Frame(2), (Log{"x.F2", "a.F2", "y.F2", "z.F2", "x.U2", "a.U2", "x.OnDisable", "x.OnDestroy", "a.OnDisable",
+                           "a.OnDestroy", "copy.Awake", "copy.OnEnable", "y.U2", "z.U2", "y.L2", "z.L2"}));
   EXPECT_FALSE(xWeak);
-  EXPECT_EQ(Frame(3), (Log{"copy.Start3", "y.F3", "z.F3", "copy.F3", "y.U3", "z.U3", "copy.U3", "y.L3", "z.L3",
-                           "copy.L3"}));
+  EXPECT_EQ(Frame(3), (Log{"copy.Start3", "y.F3", "z.F3", "copy.F3", "y.U3", "z.U3", "copy.U3", "y.L3", "z.L3", "copy.L3"}));
 }
 
 }  // namespace

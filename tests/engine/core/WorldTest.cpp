@@ -66,8 +66,8 @@ TEST_F(WorldTest, LifecycleOrderForObjectsCreatedActiveAndDuringABuild) {
   events.clear();
 
   world.Step(kFrame);
-  EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "b.Start", "c.Start", "a.Update", "b.Update",
-                                              "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"a.Start", "b.Start", "c.Start", "a.Update", "b.Update", "c.Update", "a.LateUpdate",
+                                              "b.LateUpdate", "c.LateUpdate"}));
 }
 
 TEST_F(WorldTest, InactiveObjectsWaitForActivationAndParentsGateChildren) {
@@ -166,8 +166,7 @@ TEST_F(WorldTest, RoutineWaitsResumeInTheirPhases) {
   EXPECT_EQ(s->log[0], "begin@1");
   Frames(30);
   // 0.1 s of game time is 6 frames after frame 2; the nested real-time wait is 3 frames.
-  EXPECT_EQ(s->log, (std::vector<std::string>{"begin@1", "frame@2", "seconds@8", "fixed@9", "eof@9",
-                                              "nested@12", "end@12"}));
+  EXPECT_EQ(s->log, (std::vector<std::string>{"begin@1", "frame@2", "seconds@8", "fixed@9", "eof@9", "nested@12", "end@12"}));
   EXPECT_EQ(world.routineCount(), 0u);
 }
 
@@ -175,8 +174,14 @@ TEST_F(WorldTest, SecondsWaitStopsWhileTimeScaleIsZeroButRealSecondsRun) {
   class Two : public Component {
    public:
     bool game = false, real = false;
-    Routine Game() { co_await Wait::Seconds(0.5f); game = true; }
-    Routine Real() { co_await Wait::RealSeconds(0.5f); real = true; }
+    Routine Game() {
+      co_await Wait::Seconds(0.5f);
+      game = true;
+    }
+    Routine Real() {
+      co_await Wait::RealSeconds(0.5f);
+      real = true;
+    }
   };
   auto* t = world.CreateGameObject("t")->AddComponent<Two>();
   t->StartRoutine(t->Game());
@@ -237,7 +242,8 @@ TEST_F(WorldTest, ARoutineMayStopItselfAndDestroyItsOwner) {
     int after = 0;
     Routine Run(bool destroy) {
       co_await Wait::NextFrame();
-      if (destroy) world().DestroyImmediate(gameObject()); else StopAllRoutines();
+      if (destroy) world().DestroyImmediate(gameObject());
+      else StopAllRoutines();
       co_await Wait::NextFrame();
       ++after;
     }

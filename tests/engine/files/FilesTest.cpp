@@ -56,9 +56,8 @@ TEST(Files, DataDirectoryAndDataFileNames) {
   EXPECT_TRUE(fs::is_directory(dir / "a/b"));
   EXPECT_EQ(Files::PersistentDataPath() + "/SaveData.dat", Files::DataFile("SaveData.dat"));
 
-  for (std::string_view bad :
-       {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("../x"),
-        std::string_view("sub/x"), std::string_view("/etc"), std::string_view("a\0b", 3)}) {
+  for (std::string_view bad : {std::string_view(""), std::string_view("."), std::string_view(".."), std::string_view("../x"),
+                               std::string_view("sub/x"), std::string_view("/etc"), std::string_view("a\0b", 3)}) {
     SCOPED_TRACE(std::string(bad));
     EXPECT_EQ(Files::DataFile(bad), "");
   }
@@ -285,8 +284,8 @@ TEST(Files, StaleTemporariesAreRemovedAndNothingElse) {
   std::vector<std::string> left;
   for (auto& e : fs::directory_iterator(dir.Path())) left.push_back(e.path().filename().string());
   std::sort(left.begin(), left.end());
-  EXPECT_EQ(left, (std::vector<std::string>{"Other.dat.tmp-1-1", "SaveData.dat", "SaveData.dat.tmp-1",
-                                            "SaveData.dat.tmp-x-1", "SaveData.dat.unreadable-1"}));
+  EXPECT_EQ(left, (std::vector<std::string>{"Other.dat.tmp-1-1", "SaveData.dat", "SaveData.dat.tmp-1", "SaveData.dat.tmp-x-1",
+                                            "SaveData.dat.unreadable-1"}));
 }
 
 TEST(Files, ReadTellsCannotReadNowFromNotAFile) {

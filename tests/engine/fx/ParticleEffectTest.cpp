@@ -14,8 +14,7 @@ class FxTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.Step(kFrame);
   }
-  ParticleEffect* Effect(float duration, bool loop, bool deactivateOnEnd, bool playOnAwake = true,
-                         bool active = true) {
+  ParticleEffect* Effect(float duration, bool loop, bool deactivateOnEnd, bool playOnAwake = true, bool active = true) {
     GameObject* go = world.CreateGameObject("Heal_VFX", nullptr, false);
     auto* fx = go->AddComponent<ParticleEffect>();
     fx->duration = duration;

@@ -21,8 +21,8 @@ std::string Describe(const std::vector<Touch>& touches) {
   std::string s;
   for (const Touch& t : touches) {
     if (!s.empty()) s += " ";
-    s += std::to_string(t.fingerId) + ":" + TouchPhaseName(t.phase) + "@" + std::to_string(int(t.position.x)) +
-         "," + std::to_string(int(t.position.y));
+    s += std::to_string(t.fingerId) + ":" + TouchPhaseName(t.phase) + "@" + std::to_string(int(t.position.x)) + "," +
+         std::to_string(int(t.position.y));
     if (t.deltaPosition.x != 0 || t.deltaPosition.y != 0)
       s += "d" + std::to_string(int(t.deltaPosition.x)) + "," + std::to_string(int(t.deltaPosition.y));
   }
@@ -57,24 +57,31 @@ TEST_F(InputTest, FeederTurnsPointerEventsIntoOnePhasePerFrame) {
   auto move = [](float x, float y) { return [=](TouchFeeder& f) { f.PointerMoved({x, y}); }; };
   auto up = [](float x, float y) { return [=](TouchFeeder& f) { f.PointerUp({x, y}); }; };
   auto none = [](TouchFeeder&) {};
-  auto both = [](Step a, Step b) { return [=](TouchFeeder& f) { a(f); b(f); }; };
+  auto both = [](Step a, Step b) {
+    return [=](TouchFeeder& f) {
+      a(f);
+      b(f);
+    };
+  };
   const Case cases[] = {
       {"press, hold, drag, release",
        {down(10, 20), none, move(15, 20), move(15, 20), up(15, 20), none},
        {"0:Began@10,20", "0:Stationary@10,20", "0:Moved@15,20d5,0", "0:Stationary@15,20", "0:Ended@15,20", "-"}},
-      {"tap inside one frame is not lost", {both(down(5, 5), up(5, 5)), none, none},
-       {"0:Began@5,5", "0:Ended@5,5", "-"}},
-      {"motion between two frames is merged", {down(0, 0), both(move(3, 4), move(10, 2)), none},
+      {"tap inside one frame is not lost", {both(down(5, 5), up(5, 5)), none, none}, {"0:Began@5,5", "0:Ended@5,5", "-"}},
+      {"motion between two frames is merged",
+       {down(0, 0), both(move(3, 4), move(10, 2)), none},
        {"0:Began@0,0", "0:Moved@10,2d10,2", "0:Stationary@10,2"}},
-      {"motion then release in one frame: Moved, then Ended", {down(0, 0), both(move(7, 0), up(7, 0)), none, none},
+      {"motion then release in one frame: Moved, then Ended",
+       {down(0, 0), both(move(7, 0), up(7, 0)), none, none},
        {"0:Began@0,0", "0:Moved@7,0d7,0", "0:Ended@7,0", "-"}},
-      {"release away from the last motion carries the delta", {down(0, 0), up(4, 0), none},
+      {"release away from the last motion carries the delta",
+       {down(0, 0), up(4, 0), none},
        {"0:Began@0,0", "0:Ended@4,0d4,0", "-"}},
       {"motion and release without a press are ignored", {move(1, 1), up(1, 1), none}, {"-", "-", "-"}},
-      {"a second press ends the first touch", {down(0, 0), down(9, 9), none, none},
+      {"a second press ends the first touch",
+       {down(0, 0), down(9, 9), none, none},
        {"0:Began@0,0", "0:Ended@0,0", "0:Began@9,9", "0:Stationary@9,9"}},
-      {"cancel", {down(2, 2), [](TouchFeeder& f) { f.PointerCancel(); }, none},
-       {"0:Began@2,2", "0:Canceled@2,2", "-"}},
+      {"cancel", {down(2, 2), [](TouchFeeder& f) { f.PointerCancel(); }, none}, {"0:Began@2,2", "0:Canceled@2,2", "-"}},
   };
   for (const Case& c : cases) {
     TouchFeeder feeder;
@@ -122,9 +129,8 @@ TEST_F(InputTest, GameSeesWhatWasFedForAFrameAndTouchesAgeWhenNotFedAgain) {
   Input::SetTouches({t});
   world.Step(kFrame);
   world.Step(kFrame);  // an ended touch is gone
-  EXPECT_EQ(probe->seen, (std::vector<std::string>{"-", "0:Began@100,200", "0:Stationary@100,200",
-                                                   "0:Moved@110,200d10,0", "0:Stationary@110,200", "0:Ended@110,200",
-                                                   "-"}));
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"-", "0:Began@100,200", "0:Stationary@100,200", "0:Moved@110,200d10,0",
+                                                   "0:Stationary@110,200", "0:Ended@110,200", "-"}));
   // Between frames the last frame's touches still read as they were.
   Input::SetTouches({t});
   world.Step(kFrame);
@@ -155,8 +161,8 @@ TEST_F(InputTest, FeederDrivesAFrameLoop) {
   feeder.PointerUp({70, 60});
   frame();
   frame();
-  EXPECT_EQ(probe->seen, (std::vector<std::string>{"-", "0:Began@50,60", "0:Stationary@50,60",
-                                                   "0:Moved@70,60d20,0", "0:Ended@70,60", "-"}));
+  EXPECT_EQ(probe->seen,
+            (std::vector<std::string>{"-", "0:Began@50,60", "0:Stationary@50,60", "0:Moved@70,60d20,0", "0:Ended@70,60", "-"}));
 }
 
 }  // namespace

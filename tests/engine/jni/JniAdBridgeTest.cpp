@@ -98,7 +98,7 @@ struct Row {
   std::function<bool()> run;  // the operation's answer (true for those with none)
   const char* answer;         // what the manager is told
   bool result;
-  Strings lines;              // the log of the first call
+  Strings lines;  // the log of the first call
 };
 
 std::vector<Row> Rows() {
@@ -123,8 +123,7 @@ std::vector<Row> Rows() {
       {"RewardedVideo", rewarded, "fail", false, {kInitFailed, Failed("ShowRewardedAds")}},
       {"IsRewardedReady", isRewarded, "ready", true, {"InitAds", "Show IsRewardedReady  "}},
       {"IsRewardedReady", isRewarded, "unready", false, {"InitAds", "Show IsRewardedReady  "}},
-      {"IsRewardedReady", isRewarded, "fail", false,
-       {kInitFailed, "Show IsRewardedReady  ", Failed("IsRewardedReady")}},
+      {"IsRewardedReady", isRewarded, "fail", false, {kInitFailed, "Show IsRewardedReady  ", Failed("IsRewardedReady")}},
       {"onGamePause", pause, "ready", true, {"InitAds", "ShowAds onGamePauseTrue"}},
       {"onGamePause", pause, "unready", false, {"InitAds", "ShowAds onGamePauseFalse"}},
       {"onGamePause", pause, "fail", false, {kInitFailed, Failed("ShowAds")}},
@@ -142,13 +141,13 @@ std::vector<Row> Rows() {
       {"GetVideoStatus", status, "fail", true, {kInitFailed, Failed("GetVideoStatus")}},
       {"RewardedInterstitalVideo", rewardedInters, "ready", true, {"InitAds", "ShowRewardedInterstitialAds"}},
       {"RewardedInterstitalVideo", rewardedInters, "unready", false, {"InitAds", "ShowRewardedInterstitialAds"}},
-      {"RewardedInterstitalVideo", rewardedInters, "fail", false,
-       {kInitFailed, Failed("ShowRewardedInterstitialAds")}},
-      {"IsRewardedInterstitialReady", isRewardedInters, "ready", true,
-       {"InitAds", "Show IsRewardedInterstitialReady  "}},
-      {"IsRewardedInterstitialReady", isRewardedInters, "unready", false,
-       {"InitAds", "Show IsRewardedInterstitialReady  "}},
-      {"IsRewardedInterstitialReady", isRewardedInters, "fail", false,
+      {"RewardedInterstitalVideo", rewardedInters, "fail", false, {kInitFailed, Failed("ShowRewardedInterstitialAds")}},
+      {"IsRewardedInterstitialReady", isRewardedInters, "ready", true, {"InitAds", "Show IsRewardedInterstitialReady  "}},
+      {"IsRewardedInterstitialReady", isRewardedInters, "unready", false, {"InitAds", "Show IsRewardedInterstitialReady  "}},
+      {"IsRewardedInterstitialReady",
+       isRewardedInters,
+       "fail",
+       false,
        {kInitFailed, "Show IsRewardedInterstitialReady  ", Failed("IsRewardedInterstitialReady")}},
   };
 }
@@ -213,10 +212,10 @@ TEST_F(JniAdBridgeTest, AMissingMethodIsTheGamesLoggedFailure) {
   EXPECT_TRUE(ADControlMerge::GetVideoStatus());
   // Worded as on a device, and as through the in-process stand-in.
   const std::string noMethod = "java.lang.NoSuchMethodError: no non-static method \"Lcom/mergefight/game/AdManager;.";
-  EXPECT_EQ(log.Lines(), (Strings{"InitAds", "Show IsRewardedReady  ", noMethod + "IsRewardedReady()Z\"",
-                                  noMethod + "ShowRewardedAds(Z)Z\"",
-                                  "java.lang.NoSuchMethodError: no static method "
-                                  "\"Lcom/mergefight/game/AdManager;.GetVideoStatus()Z\""}));
+  EXPECT_EQ(log.Lines(),
+            (Strings{"InitAds", "Show IsRewardedReady  ", noMethod + "IsRewardedReady()Z\"", noMethod + "ShowRewardedAds(Z)Z\"",
+                     "java.lang.NoSuchMethodError: no static method "
+                     "\"Lcom/mergefight/game/AdManager;.GetVideoStatus()Z\""}));
 }
 
 // The lobby of the game's own reward tests, with the Java manager behind the bridge.

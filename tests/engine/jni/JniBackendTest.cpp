@@ -60,9 +60,9 @@ TEST_F(JniBackendTest, CallsCarryEveryTypeBothWays) {
   EXPECT_EQ(probe.Call<std::string>("NameOf", JavaObject()), "null");
   EXPECT_EQ(probe.Call<std::string>("Describe", child), "object com.mergefight.game.BridgeProbe");  // as Object
   EXPECT_TRUE(probe.Call<JavaObject>("NullObject").IsEmpty());
-  EXPECT_EQ(probe.Call<std::string>("Kind", child), "runnable");  // an interface parameter
+  EXPECT_EQ(probe.Call<std::string>("Kind", child), "runnable");                                  // an interface parameter
   EXPECT_EQ(probe.Call<std::string>("Hidden", child), "hidden com.mergefight.game.BridgeProbe");  // as Object, not public
-  EXPECT_EQ(probe.Call<JavaObject>("Name").ClassName(), "java.lang.String");  // any reference result
+  EXPECT_EQ(probe.Call<JavaObject>("Name").ClassName(), "java.lang.String");                      // any reference result
 
   // Class-level methods and fields.
   JavaClass cls(kProbe);
@@ -120,8 +120,7 @@ TEST_F(JniBackendTest, FailuresAreErrorsWithTheJavaExceptionsTextAndLeaveNothing
       {"field of another type", [&] { cls.GetStatic<bool>("COUNT"); }, NoField("Z", "COUNT")},
       {"instance field as static", [&] { cls.GetStatic<int32_t>("notStatic"); }, NoField("I", "notStatic")},
       {"no such object field", [&] { cls.GetStatic<JavaObject>("Missing"); }, NoField("Ljava/lang/Object;", "Missing")},
-      {"primitive field as an object", [&] { cls.GetStatic<JavaObject>("COUNT"); },
-       NoField("Ljava/lang/Object;", "COUNT")},
+      {"primitive field as an object", [&] { cls.GetStatic<JavaObject>("COUNT"); }, NoField("Ljava/lang/Object;", "COUNT")},
       {"thrown with a message", [&] { probe.Call("Throw", "boom"); }, "java.lang.UnsupportedOperationException: boom"},
       {"thrown bare", [&] { probe.Call("ThrowBare"); }, "java.lang.RuntimeException"},
       {"null string result", [&] { probe.Call<std::string>("NullString"); },

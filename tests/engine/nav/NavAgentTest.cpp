@@ -12,8 +12,7 @@ using namespace engine;
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-constexpr const char* kNotOnMesh =
-    "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.";
+constexpr const char* kNotOnMesh = "\"SetDestination\" can only be called on an active agent that has been placed on a NavMesh.";
 
 float Speed(const NavAgent* a) { return a->velocity().Magnitude(); }
 
@@ -101,8 +100,14 @@ TEST_F(NavTest, SpeedCrossesTheWalkThresholdOnceEachWayForEveryStoppingDistance)
     for (int f = 1; f <= 400; ++f) {
       Frames(1);
       float s = Speed(a);
-      if (!above && s > 0.2f) { above = true; ++up; }
-      if (above && s < 0.2f) { above = false; ++down; }
+      if (!above && s > 0.2f) {
+        above = true;
+        ++up;
+      }
+      if (above && s < 0.2f) {
+        above = false;
+        ++down;
+      }
       if (restFrame < 0 && a->velocity() == Vec3{}) restFrame = f;
     }
     EXPECT_EQ(up, 1);
@@ -146,7 +151,7 @@ TEST_F(NavTest, TurnsTowardItsDirectionOfTravelAtItsAngularSpeed) {
   NavAgent* a = Agent({0, 0, 0});
   a->angularSpeed = 120;
   a->SetDestination({20, 0, 0});  // facing +Z, walking toward +X
-  Frames(15);                    // 0.25 s at 120 deg/s: 30 degrees
+  Frames(15);                     // 0.25 s at 120 deg/s: 30 degrees
   float yaw = a->transform().eulerAngles().y;
   EXPECT_NEAR(yaw, 30, 3);
   Frames(60);
@@ -324,7 +329,10 @@ TEST_F(NavTest, TwoArmiesChasingTheirNearestEnemiesSettleIntoAFightWithoutFlicke
         float best = 1e9f;
         for (size_t j = i < 15 ? 15 : 0, end = i < 15 ? 30 : 15; j < end; ++j) {
           float d = GroundDistance(agents[i]->transform().position(), agents[j]->transform().position());
-          if (d < best) { best = d; target[i] = j; }
+          if (d < best) {
+            best = d;
+            target[i] = j;
+          }
         }
         agents[i]->SetDestination(agents[target[i]]->transform().position());
       }

@@ -13,10 +13,10 @@ namespace nrbftest {
 // One member's type information for ClassWithMembersAndTypes.
 struct M {
   std::string name;
-  uint8_t type = 0;        // BinaryType: 0 Primitive, 1 String, 2 Object, 4 Class, 7 PrimitiveArray
-  uint8_t primitive = 8;   // for Primitive / PrimitiveArray
-  std::string className;   // for Class
-  int32_t library = 2;     // for Class
+  uint8_t type = 0;       // BinaryType: 0 Primitive, 1 String, 2 Object, 4 Class, 7 PrimitiveArray
+  uint8_t primitive = 8;  // for Primitive / PrimitiveArray
+  std::string className;  // for Class
+  int32_t library = 2;    // for Class
 };
 inline M Int32Member(std::string name) { return M{std::move(name), 0, 8, "", 0}; }
 inline M ClassMember(std::string name, std::string cls, int32_t library = 2) {
@@ -82,8 +82,7 @@ class Bytes {
     return *this;
   }
   // ClassWithMembers (library >= 1) or SystemClassWithMembers (library 0): no member types.
-  Bytes& ClassWithMembers(int32_t id, std::string_view name, const std::vector<std::string>& members,
-                          int32_t library = 2) {
+  Bytes& ClassWithMembers(int32_t id, std::string_view name, const std::vector<std::string>& members, int32_t library = 2) {
     U8(library == 0 ? 2 : 3).I32(id).Str(name).I32(static_cast<int32_t>(members.size()));
     for (const auto& m : members) Str(m);
     if (library != 0) I32(library);

@@ -24,9 +24,7 @@ constexpr const char* kLibrary = "Toys, Version=1.0.0.0, Culture=neutral, Public
 std::string FixturePath(const char* name) { return std::string(MF_FIXTURES_DIR) + "/savedata/" + name; }
 
 // A Toy record { int size; } with id `id` and full metadata.
-Bytes& Toy(Bytes& b, int32_t id, int32_t size) {
-  return b.ClassWithTypes(id, "Toy", {Int32Member("size")}).I32(size);
-}
+Bytes& Toy(Bytes& b, int32_t id, int32_t size) { return b.ClassWithTypes(id, "Toy", {Int32Member("size")}).I32(size); }
 
 std::string ReadError(const std::vector<uint8_t>& bytes, const engine::nrbf::Schema* schema = nullptr) {
   Document doc;
@@ -89,7 +87,7 @@ TEST(NrbfReader, ResolvesReferencesInAnyOrder) {
   b.ClassWithTypes(1, "Box", {ClassMember("first", "Toy[]"), ClassMember("second", "Toy[]"), ClassMember("best", "Toy")});
   b.Ref(3).Ref(3).Ref(11);
   b.ClassArray(3, 3, "Toy").Ref(10);
-  b.Library(7, "Other, Version=0.0.0.0");  // a library record in the middle of an array
+  b.Library(7, "Other, Version=0.0.0.0");                          // a library record in the middle of an array
   b.ClassWithTypes(12, "Thing", {Int32Member("size")}, 7).I32(6);  // an item in place
   b.Ref(11);
   Toy(b, 11, 8);  // after its references
@@ -120,9 +118,9 @@ TEST(NrbfReader, ReadsStringsTypedPrimitivesAndSingleArrays) {
   b.ArraySingleInt32(6, {1, -2, 3});
   b.ArraySingleObject(7, 5).PrimitiveTypedInt(9).Nulls256(3).ObjectString(8, "x");
   b.ArraySingleString(9, 3).Ref(8).Null().ObjectString(10, "z");
-  b.U8(1);                                          // flag = true
-  b.I32(0x01020304).I32(0x05060708);                // big (Int64)
-  b.U8(0xc3).U8(0xa9);                              // letter = U+00E9 in UTF-8
+  b.U8(1);                            // flag = true
+  b.I32(0x01020304).I32(0x05060708);  // big (Int64)
+  b.U8(0xc3).U8(0xa9);                // letter = U+00E9 in UTF-8
   b.End();
   Document doc;
   std::string error;
@@ -190,8 +188,8 @@ TEST(NrbfReader, TakesMissingMemberTypesFromTheSchema) {
 }
 
 TEST(NrbfReader, ReadsLongLengthPrefixes) {
-  const std::string longName(200, 'n');      // two-byte prefix
-  const std::string longText(20000, 't');    // three-byte prefix
+  const std::string longName(200, 'n');    // two-byte prefix
+  const std::string longText(20000, 't');  // three-byte prefix
   Bytes b;
   b.Header(1).Library(2, kLibrary);
   b.ClassWithTypes(1, "Toy", {Int32Member(longName), StringMember("text")}).I32(4).ObjectString(2, longText).End();
@@ -230,7 +228,14 @@ TEST(NrbfReader, RefusesMalformedStreams) {
       {"no header", Bytes().Library(2, kLibrary).End().b, "SerializationHeader"},
       {"header only", Bytes().Header(1).b, "before its MessageEnd"},
       {"version 2.0", Bytes().U8(0).I32(1).I32(-1).I32(2).I32(0).End().b, "version"},
-      {"trailing bytes", [] { auto v = Valid(); v.push_back(0); v.push_back(0); return v; }(), "2 trailing byte"},
+      {"trailing bytes",
+       [] {
+         auto v = Valid();
+         v.push_back(0);
+         v.push_back(0);
+         return v;
+       }(),
+       "2 trailing byte"},
       {"second header", Bytes().Header(1).Header(1).b, "second SerializationHeader"},
       {"unknown record type", Bytes().Header(1).U8(0x63).b, "unknown record type 99"},
       {"remoting record", Bytes().Header(1).U8(21).b, "remoting"},
@@ -240,8 +245,7 @@ TEST(NrbfReader, RefusesMalformedStreams) {
        Bytes().Header(1).Library(2, kLibrary).ClassWithTypes(1, "Box", {ClassMember("t", "Toy")}).Ref(42).End().b,
        "object 42, which is not in the stream"},
       {"reference to id 0",
-       Bytes().Header(1).Library(2, kLibrary).ClassWithTypes(1, "Box", {ClassMember("t", "Toy")}).Ref(0).End().b,
-       "positive"},
+       Bytes().Header(1).Library(2, kLibrary).ClassWithTypes(1, "Box", {ClassMember("t", "Toy")}).Ref(0).End().b, "positive"},
       {"object id 0", Bytes().Header(0).Library(2, kLibrary).Raw(ToyBytes(0, 0)).End().b, "id 0"},
       {"id defined twice",
        [] {
@@ -253,8 +257,7 @@ TEST(NrbfReader, RefusesMalformedStreams) {
        }(),
        "object id 1 is defined twice"},
       {"library defined twice", Bytes().Header(1).Library(2, "A").Library(2, "B").End().b, "library id 2 is defined twice"},
-      {"unknown library", Bytes().Header(1).ClassWithTypes(1, "Toy", {Int32Member("size")}, 3).I32(0).End().b,
-       "library id 3"},
+      {"unknown library", Bytes().Header(1).ClassWithTypes(1, "Toy", {Int32Member("size")}, 3).I32(0).End().b, "library id 3"},
       {"unknown metadata", Bytes().Header(1).ClassWithId(1, 5).End().b, "metadata of object 5"},
       {"forward metadata",
        [] {
@@ -278,10 +281,8 @@ TEST(NrbfReader, RefusesMalformedStreams) {
       {"array holding itself", box(Bytes().Ref(1).b), "cycle"},
       {"huge member count", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("Toy").I32(0x7fffffff).b,
        "member count 2147483647 is impossible"},
-      {"negative member count", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("Toy").I32(-1).b,
-       "negative"},
-      {"huge primitive array", Bytes().Header(1).U8(15).I32(1).I32(0x40000000).U8(8).I32(1).End().b,
-       "does not fit"},
+      {"negative member count", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("Toy").I32(-1).b, "negative"},
+      {"huge primitive array", Bytes().Header(1).U8(15).I32(1).I32(0x40000000).U8(8).I32(1).End().b, "does not fit"},
       {"negative array length", box({}, -1), "negative"},
       {"array shorter than declared", box(Bytes().Null().b, 2), "MessageEnd inside"},
       {"null run past the end", box(Bytes().Nulls256(3).b, 2), "overruns"},
@@ -290,22 +291,17 @@ TEST(NrbfReader, RefusesMalformedStreams) {
       {"run of nulls as a member",
        Bytes().Header(1).Library(2, kLibrary).ClassWithTypes(1, "Box", {ClassMember("t", "Toy")}).Nulls256(2).End().b,
        "class member"},
-      {"rank 2 array", Bytes().Header(1).U8(7).I32(1).U8(2).I32(2).I32(1).I32(1).U8(0).U8(8).I32(0).End().b,
-       "single-dimension"},
+      {"rank 2 array", Bytes().Header(1).U8(7).I32(1).U8(2).I32(2).I32(1).I32(1).U8(0).U8(8).I32(0).End().b, "single-dimension"},
       {"bad array type", Bytes().Header(1).U8(7).I32(1).U8(9).I32(1).b, "BinaryArrayType"},
-      {"bad member type", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("T").I32(1).Str("a").U8(8).b,
-       "member type 8"},
+      {"bad member type", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("T").I32(1).Str("a").U8(8).b, "member type 8"},
       {"bad primitive type", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("T").I32(1).Str("a").U8(0).U8(4).b,
        "primitive type 4"},
-      {"string primitive member",
-       Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("T").I32(1).Str("a").U8(0).U8(18).b,
+      {"string primitive member", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("T").I32(1).Str("a").U8(0).U8(18).b,
        "primitive type 18"},
       {"string longer than the stream", Bytes().Header(1).U8(6).I32(1).Length(1000).U8('a').b, "1000 bytes"},
-      {"length prefix over 2^31", Bytes().Header(1).U8(6).I32(1).Raw({0xff, 0xff, 0xff, 0xff, 0x7f}).b,
-       "length prefix"},
+      {"length prefix over 2^31", Bytes().Header(1).U8(6).I32(1).Raw({0xff, 0xff, 0xff, 0xff, 0x7f}).b, "length prefix"},
       {"bad UTF-8 char",
-       Bytes().Header(1).Library(2, kLibrary).ClassWithTypes(1, "T", {nrbftest::M{"c", 0, 3, "", 0}}).U8(0xff).End().b,
-       "UTF-8"},
+       Bytes().Header(1).Library(2, kLibrary).ClassWithTypes(1, "T", {nrbftest::M{"c", 0, 3, "", 0}}).U8(0xff).End().b, "UTF-8"},
       {"MessageEnd inside a record", Bytes().Header(1).Library(2, kLibrary).U8(5).I32(1).Str("T").I32(1).Str("a").b,
        "ends inside the ClassWithMembersAndTypes record"},
       {"header record as a member",

@@ -339,8 +339,7 @@ TEST_F(TriggerTest, DisablingDeactivatingOrDestroyingEitherSideLeavesAtOnce) {
   auto* killer = world.CreateGameObject("Killer")->AddComponent<Killer>();
   killer->victim = body->gameObject();
   Frames(2);
-  EXPECT_EQ(zoneLog->events, (Events{"enter Body", "exit Body", "enter Body", "exit Body", "enter Body",
-                                     "exit Body"}));
+  EXPECT_EQ(zoneLog->events, (Events{"enter Body", "exit Body", "enter Body", "exit Body", "enter Body", "exit Body"}));
   EXPECT_EQ(world.GetSystem<PhysicsSystem>().overlapCount(), 0u);
   EXPECT_EQ(world.GetSystem<PhysicsSystem>().colliders().size(), 1u);
 }
@@ -433,14 +432,35 @@ TEST_F(TriggerTest, KeptBoxesFollowEveryTransformUpToTheRootAndTheShape) {
     std::function<void()> into, outOf;
   };
   const Case cases[] = {
-      {"root position", [&] { root->transform().localPosition = {-2.5f, 0, 0}; },
+      {"root position",
+       [&] {
+         root->transform().localPosition = {-2.5f, 0, 0};
+       },
        [&] { root->transform().localPosition = {}; }},
-      {"mid rotation", [&] { mid->transform().localRotation = Quat::Euler({0, 180, 0}); },
+      {"mid rotation",
+       [&] {
+         mid->transform().localRotation = Quat::Euler({0, 180, 0});
+       },
        [&] { mid->transform().localRotation = Quat::Identity(); }},
-      {"root scale", [&] { root->transform().localScale = {0.2f, 1, 1}; },
-       [&] { root->transform().localScale = {1, 1, 1}; }},
-      {"box centre", [&] { body->center = {-2.5f, 0, 0}; }, [&] { body->center = {}; }},
-      {"box size", [&] { body->size = {5, 1, 1}; }, [&] { body->size = {1, 1, 1}; }},
+      {"root scale",
+       [&] {
+         root->transform().localScale = {0.2f, 1, 1};
+       },
+       [&] {
+         root->transform().localScale = {1, 1, 1};
+       }},
+      {"box centre",
+       [&] {
+         body->center = {-2.5f, 0, 0};
+       },
+       [&] { body->center = {}; }},
+      {"box size",
+       [&] {
+         body->size = {5, 1, 1};
+       },
+       [&] {
+         body->size = {1, 1, 1};
+       }},
       {"parent link", [&] { mid->transform().SetParent(&other->transform(), false); },
        [&] { mid->transform().SetParent(&root->transform(), false); }},
   };

@@ -197,8 +197,8 @@ TEST(PrefsStore, WithNoStoreOpenCallsAreHarmlessAndLoggedOnce) {
   PlayerPrefs::DeleteKey("sound");
   PlayerPrefs::DeleteAll();
   EXPECT_TRUE(PlayerPrefs::All().empty());
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{
-                             "PlayerPrefs: no preference store is open; \"sound\" and later changes are not stored"});
+  EXPECT_EQ(log.Lines(),
+            std::vector<std::string>{"PlayerPrefs: no preference store is open; \"sound\" and later changes are not stored"});
 }
 
 // The child process sets values and is killed right after the set returns, with no close.

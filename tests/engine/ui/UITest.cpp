@@ -192,18 +192,16 @@ TEST_F(UITest, HitTestSkipsWhatIsNotThereAndStopsAtBlockers) {
     std::function<void()> change, undo;
     Component* expected;
   } cases[] = {
-      {"front inactive", [&] { front->gameObject()->SetActive(false); },
-       [&] { front->gameObject()->SetActive(true); }, back},
-      {"front button component disabled, no control above it: the image blocks",
-       [&] { front->SetEnabled(false); }, [&] { front->SetEnabled(true); }, nullptr},
+      {"front inactive", [&] { front->gameObject()->SetActive(false); }, [&] { front->gameObject()->SetActive(true); }, back},
+      {"front button component disabled, no control above it: the image blocks", [&] { front->SetEnabled(false); },
+       [&] { front->SetEnabled(true); }, nullptr},
       {"front image not a raycast target", [&] { front->gameObject()->GetComponent<Image>()->raycastTarget = false; },
        [&] { front->gameObject()->GetComponent<Image>()->raycastTarget = true; }, back},
       {"front image disabled", [&] { front->gameObject()->GetComponent<Image>()->SetEnabled(false); },
        [&] { front->gameObject()->GetComponent<Image>()->SetEnabled(true); }, back},
       {"front not interactable: it takes the tap and ignores it", [&] { front->interactable = false; },
        [&] { front->interactable = true; }, nullptr},
-      {"back not interactable, front fine", [&] { back->interactable = false; },
-       [&] { back->interactable = true; }, front},
+      {"back not interactable, front fine", [&] { back->interactable = false; }, [&] { back->interactable = true; }, front},
   };
   for (const Case& c : cases) {
     c.change();
@@ -342,7 +340,7 @@ TEST_F(UITest, InputFieldSetsCutsAndReportsText) {
   field->SetText("12345");
   EXPECT_EQ(field->text, "1234");
   EXPECT_EQ(label->text, "1234");
-  field->SetText("1234");  // same text: no event
+  field->SetText("1234");                               // same text: no event
   EXPECT_TRUE(field->TypeText("\xC3\xA9\xC3\xA9xyz"));  // cut at whole characters
   EXPECT_EQ(field->text, "\xC3\xA9\xC3\xA9xy");
   EXPECT_EQ(changed, (std::vector<std::string>{"1234", "\xC3\xA9\xC3\xA9xy"}));
@@ -467,7 +465,7 @@ TEST_F(LayoutTest, RowPlacesActiveChildrenWithPaddingAndSpacing) {
 }
 
 TEST_F(LayoutTest, AlignmentsPivotsAndStretchedChildren) {
-  cards[1]->pivot = {0, 1};  // pivots do not move the placement
+  cards[1]->pivot = {0, 1};      // pivots do not move the placement
   cards[2]->anchorMin = {0, 0};  // stretched vertically: keeps the row's height
   cards[2]->anchorMax = {0, 1};
   cards[2]->sizeDelta = {285, -100};

@@ -32,7 +32,7 @@ class VideoTest : public ::testing::Test {
 };
 
 TEST_F(VideoTest, FramesAdvanceOnRealTimeAndStopAtTheLast) {
-  world.time().timeScale = 0;  // a paused game does not pause the video
+  world.time().timeScale = 0;       // a paused game does not pause the video
   VideoPlayer* p = Player(90, 30);  // 3 s
   EXPECT_TRUE(p->isPlaying());
   EXPECT_EQ(p->frame(), 0);
@@ -93,10 +93,10 @@ TEST_F(VideoTest, DegenerateClipsNeverMisbehave) {
     bool playing;  // after 1 s
     int64_t frame;
   } cases[] = {
-      {0, 30, false, false, 0},              // nothing to play
-      {90, 0, false, true, 0},               // never advances
+      {0, 30, false, false, 0},  // nothing to play
+      {90, 0, false, true, 0},   // never advances
       {90, std::nanf(""), true, true, 0},
-      {90, 1e30f, false, false, 89},         // ends at once, no overflow
+      {90, 1e30f, false, false, 89},  // ends at once, no overflow
       {90, 1e30f, true, true, 9000000000000000000 % 90},
   };
   for (const Case& c : cases) {

@@ -69,15 +69,12 @@ TEST_F(SwitchToggleTest, ReadsItsKeyOnceWhenFirstShownAndStoresADifferingState) 
     bool present;
     int stored;
     bool sceneOn;
-    bool on;        // after it is shown
-    bool written;   // a change was reported and stored
+    bool on;       // after it is shown
+    bool written;  // a change was reported and stored
   } cases[] = {
-      {"on, scene on", true, 1, true, true, false},
-      {"on, scene off", true, 1, false, true, true},
-      {"off, scene on", true, 0, true, false, true},
-      {"off, scene off", true, 0, false, false, false},
-      {"absent, scene on", false, 0, true, false, true},
-      {"absent, scene off", false, 0, false, false, false},
+      {"on, scene on", true, 1, true, true, false},          {"on, scene off", true, 1, false, true, true},
+      {"off, scene on", true, 0, true, false, true},         {"off, scene off", true, 0, false, false, false},
+      {"absent, scene on", false, 0, true, false, true},     {"absent, scene off", false, 0, false, false, false},
       {"other value, scene on", true, 7, true, false, true},
   };
   for (const Case& c : cases) {
@@ -287,11 +284,10 @@ TEST(CameraScreenSize, FieldOfViewFollowsTheAspectRatioAboveTheMinimum) {
     int w, h;
     float fov;
   } cases[] = {
-      {3.375f, 60, 1080, 1920, 60},            // 9:16 at the reference
-      {3.375f, 60, 1080, 2340, 73.125f},        // a taller phone sees more
-      {3.375f, 60, 1920, 1080, 60},             // wide screens keep the minimum
-      {4, 10, 1000, 1000, 40},
-      {4, 10, 0, 1000, 10},                     // no width: the minimum
+      {3.375f, 60, 1080, 1920, 60},                             // 9:16 at the reference
+      {3.375f, 60, 1080, 2340, 73.125f},                        // a taller phone sees more
+      {3.375f, 60, 1920, 1080, 60},                             // wide screens keep the minimum
+      {4, 10, 1000, 1000, 40},           {4, 10, 0, 1000, 10},  // no width: the minimum
   };
   for (const Case& c : cases)
     EXPECT_NEAR(game::FittedFieldOfView(c.multiplier, c.minSize, c.w, c.h), c.fov, 1e-3f) << c.w << "x" << c.h;

@@ -211,7 +211,7 @@ TEST(BonusUnitStartUp, ButtonsShowTheParkedLevelsOfTheStore) {
     bool fighterShown, archerShown;
   };
   const Case cases[] = {
-      {-99, -99, false, false}, {3, -99, true, false}, {-99, 9, false, true}, {-1, 1, false, true},
+      {-99, -99, false, false}, {3, -99, true, false}, {-99, 9, false, true},        {-1, 1, false, true},
       {0, 11, false, false},    {-5, 10, false, true}, {2147483647, 5, false, true},
   };
   for (const Case& c : cases) {

@@ -171,9 +171,9 @@ class CollectionWorld : public lobbytest::LobbyWorld {
   game::BonusEntityPanel* offer = nullptr;
   game::BonusEntityReward* parked = nullptr;
 
-  static constexpr float kFlySpeed = 2;       // progress per second
-  static constexpr float kStay = 0.5f;        // FlyCard
-  static constexpr float kShrink = 0.5f;      // FlyBonusEntity
+  static constexpr float kFlySpeed = 2;   // progress per second
+  static constexpr float kStay = 0.5f;    // FlyCard
+  static constexpr float kShrink = 0.5f;  // FlyBonusEntity
 
  private:
   GameObject* Rect(const std::string& name, GameObject* parent, engine::Vec2 at, engine::Vec2 size, bool active = true) {

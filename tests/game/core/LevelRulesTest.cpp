@@ -43,7 +43,7 @@ TEST(StoredArmy, RefusesTextsThatWouldMisplaceUnits) {
 TEST(HealthBudget, GrowsWithTheGlobalLevelAndSaturates) {
   EXPECT_EQ(game::LevelHealthBudget(0, 1.38f, 90), 90);
   EXPECT_EQ(game::LevelHealthBudget(1, 1.38f, 90), 171);
-  EXPECT_EQ(game::LevelHealthBudget(9, 1.38f, 90), 2254);   // 1.38^10 x 90 = 2254.4
+  EXPECT_EQ(game::LevelHealthBudget(9, 1.38f, 90), 2254);    // 1.38^10 x 90 = 2254.4
   EXPECT_EQ(game::LevelHealthBudget(30, 1.17f, 90), 11695);  // 1.17^31 x 90 = 11695.1
   EXPECT_EQ(game::LevelHealthBudget(200, 1.38f, 90), INT32_MAX);
   EXPECT_EQ(game::LevelHealthBudget(INT32_MAX, 1.17f, 90), INT32_MAX);

@@ -134,7 +134,7 @@ TEST(WorldServices, WhatIsSetUpBeforeAWorldIsItsAndTheNextWorldStartsClean) {
   }
   engine::World next;
   EXPECT_TRUE(engine::PlayerPrefs::IsOpen());  // where the app runs passes on
-  EXPECT_EQ(Service::Instante(), nullptr);      // the game's state does not
+  EXPECT_EQ(Service::Instante(), nullptr);     // the game's state does not
   EXPECT_EQ(engine::Input::touchCount(), 0);
   engine::Random::InitState(11);
   EXPECT_EQ(engine::Random::NextU32(), first);

@@ -47,17 +47,28 @@ TEST(BalanceTable, HoldsEveryKeyInItsFamiliesOrder) {
 TEST(BalanceTable, Values) {
   BalanceTable t = content::BuildBalanceTable();
   const std::map<std::string, float> expected = {
-      {"START GAME MONEY", 50},        {"BASE HP", 90},
-      {"Chapter 1 coefficient", 1.38f}, {"Chapter 2 money coefficient", 1.6f},
-      {"FighterLVL1Health", 60},       {"ArcherLVL4Damage", 58},
-      {"FighterLVL10Health", 116452},  {"GoldLVL10Max", 14678},
-      {"ExperienceLVL3Max", 340},      {"XP COEFFICIENT", 2},
-      {"PRICE COEFFICIENT", 1.19f},    {"ARMOR1", 0.95f},
-      {"COOLDOWN REDUCTION6", 1.5f},   {"HPBOOST1", 1.05f},
-      {"CHAINLIGHTING COOLDOWN1", 8},  {"CHAINLIGHTING HITCOUNT5", 10},
-      {"FROST BREATH HITCOUNT4", 4},   {"FROST BREATH FREEZETIME1", 0.25f},
-      {"FROST BREATH FREEZETIME3", 1}, {"INVULNERABILITY TIME3", 3.5f},
-      {"METEOR HITRADIUS2", 6.5f},     {"METEOR HITRADIUS5", 12.5f},
+      {"START GAME MONEY", 50},
+      {"BASE HP", 90},
+      {"Chapter 1 coefficient", 1.38f},
+      {"Chapter 2 money coefficient", 1.6f},
+      {"FighterLVL1Health", 60},
+      {"ArcherLVL4Damage", 58},
+      {"FighterLVL10Health", 116452},
+      {"GoldLVL10Max", 14678},
+      {"ExperienceLVL3Max", 340},
+      {"XP COEFFICIENT", 2},
+      {"PRICE COEFFICIENT", 1.19f},
+      {"ARMOR1", 0.95f},
+      {"COOLDOWN REDUCTION6", 1.5f},
+      {"HPBOOST1", 1.05f},
+      {"CHAINLIGHTING COOLDOWN1", 8},
+      {"CHAINLIGHTING HITCOUNT5", 10},
+      {"FROST BREATH HITCOUNT4", 4},
+      {"FROST BREATH FREEZETIME1", 0.25f},
+      {"FROST BREATH FREEZETIME3", 1},
+      {"INVULNERABILITY TIME3", 3.5f},
+      {"METEOR HITRADIUS2", 6.5f},
+      {"METEOR HITRADIUS5", 12.5f},
       {"RPG DAMAGE5", 1000},
   };
   for (auto& [key, value] : expected) {
@@ -79,10 +90,12 @@ TEST(BalanceTable, PairedSkillRowsHaveEqualLengths) {
     while (t.Contains(row + std::to_string(n + 1))) ++n;
     return n;
   };
-  const std::vector<std::pair<std::string, std::string>> pairs = {
-      {"CHAINLIGHTING HITCOUNT", "CHAINLIGHTING DAMAGE"}, {"FROST BREATH HITCOUNT", "FROST BREATH FREEZETIME"},
-      {"HEAL HITCOUNT", "HEAL HEALTH"},                   {"INVULNERABILITY HITCOUNT", "INVULNERABILITY TIME"},
-      {"METEOR HITRADIUS", "METEOR DAMAGE"},              {"RPG HITCOUNT", "RPG DAMAGE"}};
+  const std::vector<std::pair<std::string, std::string>> pairs = {{"CHAINLIGHTING HITCOUNT", "CHAINLIGHTING DAMAGE"},
+                                                                  {"FROST BREATH HITCOUNT", "FROST BREATH FREEZETIME"},
+                                                                  {"HEAL HITCOUNT", "HEAL HEALTH"},
+                                                                  {"INVULNERABILITY HITCOUNT", "INVULNERABILITY TIME"},
+                                                                  {"METEOR HITRADIUS", "METEOR DAMAGE"},
+                                                                  {"RPG HITCOUNT", "RPG DAMAGE"}};
   for (auto& [a, b] : pairs) EXPECT_EQ(levels(a), levels(b)) << a << " / " << b;
   EXPECT_EQ(levels("FROST BREATH HITCOUNT"), 4);
   EXPECT_EQ(levels("METEOR COOLDOWN"), 1);
@@ -161,9 +174,7 @@ TEST(BalanceTable, PackedRowReading) {
 
 TEST(BalanceHolder, BuildsTheTableInItsStartAndSurvivesSceneChanges) {
   engine::World world;
-  world.RegisterScene("First", [](engine::World& w) {
-    content::AddBalanceHolder(w);
-  });
+  world.RegisterScene("First", [](engine::World& w) { content::AddBalanceHolder(w); });
   world.RegisterScene("Second", [](engine::World&) {});
   world.LoadScene("First");
   DebugBalanceLoaded* holder = DebugBalanceLoaded::Instante();
@@ -190,9 +201,7 @@ class BalanceBroadcast : public ::testing::Test {
   engine::World world;
   engine::Image* indicator = nullptr;
 
-  DebugBalanceLoaded* AddHolder() {
-    return content::AddBalanceHolder(world);
-  }
+  DebugBalanceLoaded* AddHolder() { return content::AddBalanceHolder(world); }
   void AddBroadcaster() {
     auto* go = world.CreateGameObject("DebugBalance");
     auto* b = go->AddComponent<DebugBalance>();

@@ -70,8 +70,8 @@ SaveData WithNulls() {
   d.moneyCount = 9;
   d.currentPlayerLevel = 2;
   d.allEntity = std::vector<std::optional<EntityData>>{
-      std::nullopt, Entity(EntityType::Archer, 3, 1), std::nullopt, std::nullopt,
-      Entity(static_cast<EntityType>(99), 1, 4), Entity(EntityType::Fighter, 2, 5)};
+      std::nullopt, Entity(EntityType::Archer, 3, 1),          std::nullopt,
+      std::nullopt, Entity(static_cast<EntityType>(99), 1, 4), Entity(EntityType::Fighter, 2, 5)};
   d.activeSkills = std::vector<std::optional<SkillData>>{std::nullopt};
   d.passiveSkills = std::vector<std::optional<SkillData>>{Skill(SkillType::Passive_HPBoost, SkillActiveType::Passive, 4),
                                                           std::nullopt};
@@ -95,22 +95,21 @@ SaveData FullRecord() {
   d.activeSkills = std::vector<std::optional<SkillData>>{Skill(SkillType::Active_meteor, SkillActiveType::Active, 1),
                                                          Skill(SkillType::Active_Heal, SkillActiveType::Active, 2),
                                                          Skill(SkillType::Active_RPG, SkillActiveType::Active, 3)};
-  d.passiveSkills = std::vector<std::optional<SkillData>>{
-      Skill(SkillType::Passive_Armor, SkillActiveType::Passive, 1),
-      Skill(SkillType::Passive_GoldIncome, SkillActiveType::Passive, 2),
-      Skill(SkillType::Passive_AttackBoost, SkillActiveType::Passive, 5)};
+  d.passiveSkills = std::vector<std::optional<SkillData>>{Skill(SkillType::Passive_Armor, SkillActiveType::Passive, 1),
+                                                          Skill(SkillType::Passive_GoldIncome, SkillActiveType::Passive, 2),
+                                                          Skill(SkillType::Passive_AttackBoost, SkillActiveType::Passive, 5)};
   return d;
 }
 
 // ---- a hand-built save stream, with the placements the platform writer never uses ----
 
 struct Variant {
-  bool enumsAsInt32 = false;   // enum members typed Primitive Int32, no enum records
-  bool fullMetadata = false;   // every record with full metadata, enum records with positive ids
-  bool inlineItems = false;    // array items written in place instead of by reference
-  bool itemsFirst = false;     // item records before the arrays that refer to them
+  bool enumsAsInt32 = false;      // enum members typed Primitive Int32, no enum records
+  bool fullMetadata = false;      // every record with full metadata, enum records with positive ids
+  bool inlineItems = false;       // array items written in place instead of by reference
+  bool itemsFirst = false;        // item records before the arrays that refer to them
   bool shareSkillArrays = false;  // passiveSkills names the activeSkills array (they must be equal)
-  bool untyped = false;        // ClassWithMembers records: no member types in the stream
+  bool untyped = false;           // ClassWithMembers records: no member types in the stream
 };
 
 class SaveStream {
@@ -120,10 +119,10 @@ class SaveStream {
   std::vector<uint8_t> Build() {
     _out.Header(1).Library(2, std::string(kSaveLibraryName));
     Class(1, "SaveData",
-          {Int32Member("moneyCount"), Int32Member("currentLevel"), Int32Member("levelLoop"),
-           Int32Member("currentChapter"), Int32Member("currentGlobalLevel"), Int32Member("currentPlayerLevel"),
-           Int32Member("currentPlayerExperience"), ClassMember("allEntity", "EntityData[]"),
-           ClassMember("activeSkills", "SkillData[]"), ClassMember("passiveSkills", "SkillData[]")},
+          {Int32Member("moneyCount"), Int32Member("currentLevel"), Int32Member("levelLoop"), Int32Member("currentChapter"),
+           Int32Member("currentGlobalLevel"), Int32Member("currentPlayerLevel"), Int32Member("currentPlayerExperience"),
+           ClassMember("allEntity", "EntityData[]"), ClassMember("activeSkills", "SkillData[]"),
+           ClassMember("passiveSkills", "SkillData[]")},
           _saveMeta);
     for (int32_t v : {_d.moneyCount, _d.currentLevel, _d.levelLoop, _d.currentChapter, _d.currentGlobalLevel,
                       _d.currentPlayerLevel, _d.currentPlayerExperience}) {
@@ -243,8 +242,7 @@ class SaveStream {
   }
 
   void Item(const EntityData& e, int32_t id) {
-    Class(id, "EntityData",
-          {EnumMember("entityType", "EntityType"), Int32Member("entityLevel"), Int32Member("indexInMergeGrid")},
+    Class(id, "EntityData", {EnumMember("entityType", "EntityType"), Int32Member("entityLevel"), Int32Member("indexInMergeGrid")},
           _entityMeta);
     Enum("EntityType", static_cast<int32_t>(e.entityType), _entityTypeMeta);
     _out.I32(e.entityLevel).I32(e.indexInMergeGrid);
@@ -252,8 +250,7 @@ class SaveStream {
 
   void Item(const SkillData& s, int32_t id) {
     Class(id, "SkillData",
-          {EnumMember("skillType", "SkillType"), EnumMember("activeType", "SkillActiveType"), Int32Member("level")},
-          _skillMeta);
+          {EnumMember("skillType", "SkillType"), EnumMember("activeType", "SkillActiveType"), Int32Member("level")}, _skillMeta);
     Enum("SkillType", static_cast<int32_t>(s.skillType), _skillTypeMeta);
     Enum("SkillActiveType", static_cast<int32_t>(s.activeType), _activeTypeMeta);
     _out.I32(s.level);
@@ -263,8 +260,7 @@ class SaveStream {
   Variant _v;
   Bytes _out;
   int32_t _counter = 1;
-  int32_t _saveMeta = 0, _entityMeta = 0, _skillMeta = 0, _entityTypeMeta = 0, _skillTypeMeta = 0,
-          _activeTypeMeta = 0;
+  int32_t _saveMeta = 0, _entityMeta = 0, _skillMeta = 0, _entityTypeMeta = 0, _skillTypeMeta = 0, _activeTypeMeta = 0;
 };
 
 std::vector<uint8_t> Patched(std::vector<uint8_t> bytes, std::string_view from, std::string_view to) {
@@ -379,7 +375,12 @@ TEST(SaveDataRecord, MatchesMembersByName) {
 
   SaveData swapped = base;
   std::swap(swapped.moneyCount, swapped.currentLevel);
-  EXPECT_EQ(Decode(Patched(fresh, "\x0amoneyCount\x0c" "currentLevel", "\x0c" "currentLevel\x0amoneyCount")), swapped);
+  EXPECT_EQ(Decode(Patched(fresh,
+                           "\x0amoneyCount\x0c"
+                           "currentLevel",
+                           "\x0c"
+                           "currentLevel\x0amoneyCount")),
+            swapped);
 
   SaveData renamed = base;
   renamed.moneyCount = 0;  // missing: the default
@@ -394,9 +395,9 @@ TEST(SaveDataRecord, AcceptsOtherRecordKindsAndLongPrefixes) {
   const std::string longName(150, 'x');
   Bytes b;
   b.Header(1).Library(2, std::string(kSaveLibraryName));
-  b.ClassWithTypes(1, "SaveData",
-                   {nrbftest::ObjectMember("moneyCount"), nrbftest::StringMember(longName),
-                    ClassMember("allEntity", "EntityData[]")});
+  b.ClassWithTypes(
+      1, "SaveData",
+      {nrbftest::ObjectMember("moneyCount"), nrbftest::StringMember(longName), ClassMember("allEntity", "EntityData[]")});
   b.PrimitiveTypedInt(31).ObjectString(2, std::string(300, 's')).Ref(3);
   b.ArraySingleObject(3, 260).Nulls(258);
   b.ClassWithTypes(4, "EntityData", {ClassMember("entityType", "EntityType"), Int32Member("entityLevel")});
@@ -462,9 +463,19 @@ TEST(SaveDataRecord, RefusesWhatIsNotASaveRecord) {
                     .b),
        "no value__"},
       {"null enum",
-       entities(Bytes().ClassArray(2, 1, "EntityData").ClassWithTypes(3, "EntityData", {ClassMember("entityType", "EntityType")}).Null().b),
+       entities(Bytes()
+                    .ClassArray(2, 1, "EntityData")
+                    .ClassWithTypes(3, "EntityData", {ClassMember("entityType", "EntityType")})
+                    .Null()
+                    .b),
        "holds null"},
-      {"trailing byte", [&] { auto v = fresh; v.push_back(0); return v; }(), "trailing"},
+      {"trailing byte",
+       [&] {
+         auto v = fresh;
+         v.push_back(0);
+         return v;
+       }(),
+       "trailing"},
       {"no MessageEnd", std::vector<uint8_t>(fresh.begin(), fresh.end() - 1), "MessageEnd"},
   };
   for (const Case& c : cases) {
@@ -559,8 +570,8 @@ class NrbfPeer : public ::testing::Test {
     }
     _scratch = std::make_unique<mftest::TempDir>();
     _dir = _scratch->Path();
-    const std::string build = "bash " + Quote(std::string(MF_SOURCE_DIR) + "/tools/nrbf-peer/build.sh") + " " +
-                              Quote(_dir) + " >/dev/null 2>&1";
+    const std::string build = "bash " + Quote(std::string(MF_SOURCE_DIR) + "/tools/nrbf-peer/build.sh") + " " + Quote(_dir) +
+                              " >/dev/null 2>&1";
     _built = std::system(build.c_str()) == 0;
   }
   static void TearDownTestSuite() {

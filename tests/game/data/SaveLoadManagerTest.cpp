@@ -27,11 +27,11 @@
 namespace game {
 namespace {
 
+using engine::PlayerPrefs;
 using savetest::DataDir;
 using savetest::Listener;
 using savetest::ReadBytes;
 using savetest::WriteBytes;
-using engine::PlayerPrefs;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -101,7 +101,11 @@ TEST_F(SaveLoad, StartMoneyComesFromTheBalanceTableRoundedAndSaturated) {
     float value;
     int32_t expected;
   };
-  const Case cases[] = {{50, 50}, {50.5f, 50}, {51.5f, 52}, {-3.5f, -4}, {3e10f, std::numeric_limits<int32_t>::max()},
+  const Case cases[] = {{50, 50},
+                        {50.5f, 50},
+                        {51.5f, 52},
+                        {-3.5f, -4},
+                        {3e10f, std::numeric_limits<int32_t>::max()},
                         {-3e10f, std::numeric_limits<int32_t>::min()}};
   for (const Case& c : cases) {
     world.reset();
@@ -246,8 +250,8 @@ TEST_F(SaveLoad, AnUnreadableFileIsMovedAsideAndAFreshGameStarts) {
     EXPECT_FALSE(std::filesystem::exists(dir.SaveFile()));
     bool explained = false;
     for (const std::string& line : log.Lines())
-      explained |= line.find("could not be read") != std::string::npos &&
-                   line.find(dir.File(aside[0])) != std::string::npos && line.find(error) != std::string::npos;
+      explained |= line.find("could not be read") != std::string::npos && line.find(dir.File(aside[0])) != std::string::npos &&
+                   line.find(error) != std::string::npos;
     EXPECT_TRUE(explained) << "the log names the new place and the reason";
 
     // The next save does not touch the kept file.
@@ -374,8 +378,7 @@ TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
     ASSERT_TRUE(dir.EntriesStartingWith("SaveData.dat.tmp-").empty()) << "round " << round << ": leftovers after a start";
     world.reset();
   }
-  std::printf("[ kills ] %d kills, 0 lost, %d temporary files left by kills, all removed at the next start\n", rounds,
-              leftovers);
+  std::printf("[ kills ] %d kills, 0 lost, %d temporary files left by kills, all removed at the next start\n", rounds, leftovers);
   PlayerPrefs::Open(dir.path());
 }
 
@@ -458,8 +461,7 @@ TEST_F(SaveLoad, ThePlayerHearsWhenSavingFailsAndWhenItWorksAgain) {
   engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, 0);
   int refused = 0;
   for (const std::string& line : log.Lines())
-    refused += line.rfind("Game data could not be saved: ", 0) == 0 &&
-               line.find("No space left on device") != std::string::npos;
+    refused += line.rfind("Game data could not be saved: ", 0) == 0 && line.find("No space left on device") != std::string::npos;
   EXPECT_EQ(refused, 2);
   EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
   EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress can't be saved: No space left on device"});

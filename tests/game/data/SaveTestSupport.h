@@ -60,7 +60,7 @@ class Listener : public engine::Component {
  public:
   std::vector<game::SaveData> records;
   std::vector<size_t> tableSizes;
-  std::vector<std::string> events;  // "balance" / "save" in the order they came
+  std::vector<std::string> events;                // "balance" / "save" in the order they came
   std::vector<std::string>* sharedLog = nullptr;  // optional log shared by several listeners
   std::string name;
 

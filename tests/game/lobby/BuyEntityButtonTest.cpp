@@ -143,8 +143,8 @@ TEST_F(BuyEntityButtonTest, TheLooksFollowCoinsLevelAndReadiness) {
       {49, 1, true, true, "AdUnactive", "off", false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "money " << c.money << " level " << c.globalLevel << " ready " << c.ready
-                                    << " full " << c.boardFull);
+    SCOPED_TRACE(testing::Message() << "money " << c.money << " level " << c.globalLevel << " ready " << c.ready << " full "
+                                    << c.boardFull);
     lobby.gc->moneyCount = c.money;
     lobby.lc->currentGlobalLevel = c.globalLevel;
     lobby.fake->ready = c.ready;
@@ -153,8 +153,7 @@ TEST_F(BuyEntityButtonTest, TheLooksFollowCoinsLevelAndReadiness) {
     EXPECT_EQ(Look(fighter), c.look);
     EXPECT_EQ(fighter->_img->sprite, c.sprite);
     EXPECT_EQ(fighter->_priceText->gameObject()->activeSelf(), c.priceShown);
-    EXPECT_EQ(fighter->_priceText->color, c.look == std::string("Active") ? BuyEntityButton::kWhite
-                                                                          : BuyEntityButton::kGrey);
+    EXPECT_EQ(fighter->_priceText->color, c.look == std::string("Active") ? BuyEntityButton::kWhite : BuyEntityButton::kGrey);
   }
 }
 

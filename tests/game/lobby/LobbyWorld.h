@@ -45,9 +45,9 @@ using mftest::TempDir;
 
 // What the fake platform-side ad manager answers and what it was asked.
 struct FakeAds {
-  bool ready = true;       // every readiness query
-  bool starts = true;      // every show
-  bool failInit = false;   // "Init" throws
+  bool ready = true;      // every readiness query
+  bool starts = true;     // every show
+  bool failInit = false;  // "Init" throws
   bool videoStatus = false;
   std::vector<std::string> calls;  // "Init(android.app.Activity)", "ShowAds(false)", ...
 };
@@ -62,18 +62,36 @@ inline void RegisterFakeAds(engine::bridge::Registry& registry, std::shared_ptr<
                 note("Init(" + activity.ClassName() + ")");
                 if (fake->failInit) throw std::runtime_error("java.lang.RuntimeException: no ad network");
               })
-      .Method("ShowAds", [fake, note, flag](Manager&, bool b) { note("ShowAds(" + flag(b) + ")"); return fake->starts; })
+      .Method("ShowAds",
+              [fake, note, flag](Manager&, bool b) {
+                note("ShowAds(" + flag(b) + ")");
+                return fake->starts;
+              })
       .Method("ShowRewardedAds",
-              [fake, note, flag](Manager&, bool b) { note("ShowRewardedAds(" + flag(b) + ")"); return fake->starts; })
+              [fake, note, flag](Manager&, bool b) {
+                note("ShowRewardedAds(" + flag(b) + ")");
+                return fake->starts;
+              })
       .Method("ShowRewardedInterstitialAds",
               [fake, note, flag](Manager&, bool b) {
                 note("ShowRewardedInterstitialAds(" + flag(b) + ")");
                 return fake->starts;
               })
-      .Method("IsRewardedReady", [fake, note](Manager&) { note("IsRewardedReady()"); return fake->ready; })
-      .Method("IsIntersReady", [fake, note](Manager&) { note("IsIntersReady()"); return fake->ready; })
+      .Method("IsRewardedReady",
+              [fake, note](Manager&) {
+                note("IsRewardedReady()");
+                return fake->ready;
+              })
+      .Method("IsIntersReady",
+              [fake, note](Manager&) {
+                note("IsIntersReady()");
+                return fake->ready;
+              })
       .Method("IsRewardedInterstitialReady",
-              [fake, note](Manager&) { note("IsRewardedInterstitialReady()"); return fake->ready; })
+              [fake, note](Manager&) {
+                note("IsRewardedInterstitialReady()");
+                return fake->ready;
+              })
       .Method("BannerShow", [note](Manager&) { note("BannerShow()"); })
       .Method("BannerDestory", [note](Manager&) { note("BannerDestory()"); })
       .StaticMethod("GetVideoStatus", [fake, note] {

@@ -34,8 +34,7 @@ class TutorialTest : public mftest::GameScene {
     game::GameController* gc = nullptr;
     game::MergeGrid* grid = nullptr;
     engine::Camera* camera = nullptr;
-    engine::Button *startFight = nullptr, *collection = nullptr, *settings = nullptr, *buyArcher = nullptr,
-                   *buyFighter = nullptr;
+    engine::Button *startFight = nullptr, *collection = nullptr, *settings = nullptr, *buyArcher = nullptr, *buyFighter = nullptr;
     void Frames(int n) { test->Frames(n); }
     void Place(EntityType type, int level, int slot) { grid->AddEntity(type, level, false, slot, false); }
   };

@@ -51,8 +51,8 @@ TEST(Wheel, SectorsAndTheirBounds) {
   struct Case {
     float angle;
     int multiplier;
-  } cases[] = {{60, 5}, {46.5f, 2}, {5, 3}, {350, 3}, {0, 2}, {10, 2}, {20, 2}, {100, 2}, {130, 3},
-               {200, 2}, {240, 3}, {280, 2}, {300, 3}, {334.9f, 2}, {420, 5}, {-300, 5}};
+  } cases[] = {{60, 5},  {46.5f, 2}, {5, 3},   {350, 3}, {0, 2},   {10, 2},     {20, 2},  {100, 2},
+               {130, 3}, {200, 2},   {240, 3}, {280, 2}, {300, 3}, {334.9f, 2}, {420, 5}, {-300, 5}};
   for (const Case& c : cases) EXPECT_EQ(game::WheelMultiplier(c.angle, content::kResultWheelSectors), c.multiplier) << c.angle;
   // Both sides of every bound: just inside a sector it pays that sector's multiplier.
   for (const game::WheelSector& s : content::kResultWheelSectors) {
@@ -70,7 +70,8 @@ TEST(DynamicLevelBar, ShowsTheChaptersStepsAndMarksDoneCurrentAndNext) {
   bar->nextLevelSprite = "next";
   bar->completeLevelSprite = "done";
   for (int i = 0; i < 6; ++i)
-    bar->allLevels.push_back(world.CreateGameObject("Step" + std::to_string(i), bar->gameObject())->AddComponent<engine::Image>());
+    bar->allLevels.push_back(
+        world.CreateGameObject("Step" + std::to_string(i), bar->gameObject())->AddComponent<engine::Image>());
   bar->SetLevels(4);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->allLevels[static_cast<size_t>(i)]->gameObject()->activeSelf(), i < 4) << i;
   bar->UpdateBar(2);

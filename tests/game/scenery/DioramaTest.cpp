@@ -26,10 +26,10 @@ constexpr float kDt = 0.02f;  // one fixed step (and trigger pass) per frame
 
 engine::Prefab Effect(const char* name) {
   return engine::Prefab{name, [name](engine::World& w) {
-    GameObject* go = w.CreateGameObject(name);
-    go->AddComponent<engine::ParticleEffect>()->duration = 0.5f;
-    return go;
-  }};
+                          GameObject* go = w.CreateGameObject(name);
+                          go->AddComponent<engine::ParticleEffect>()->duration = 0.5f;
+                          return go;
+                        }};
 }
 
 class Diorama : public scenerytest::SceneryWorld {
@@ -65,10 +65,10 @@ class Diorama : public scenerytest::SceneryWorld {
     tank->ShootFX.push_back(flash);
     tank->DestroyParticle = Effect("Explosion");
     tank->bullet = engine::Prefab{"Shell", [](engine::World& w) {
-      GameObject* s = w.CreateGameObject("Shell");
-      s->AddComponent<game::TankEnemyBullet>()->Speed = 5;
-      return s;
-    }};
+                                    GameObject* s = w.CreateGameObject("Shell");
+                                    s->AddComponent<game::TankEnemyBullet>()->Speed = 5;
+                                    return s;
+                                  }};
     return tank;
   }
 
@@ -79,7 +79,10 @@ TEST_F(Diorama, HitPointsTagTheirObjectOnceGone) {
   struct Case {
     int hp, damage;
     bool gone;
-  } cases[] = {{20, 10, false}, {20, 20, true}, {20, 35, true}, {-5, 0, true},
+  } cases[] = {{20, 10, false},
+               {20, 20, true},
+               {20, 35, true},
+               {-5, 0, true},
                {std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max(), true}};
   for (const Case& c : cases) {
     GameObject* castle = Make("Castle");
@@ -278,9 +281,7 @@ TEST_F(HomingShells, AnEnemyBulletDealsItsShootersDamage) {
 // The diorama's own tank fires along +z from a muzzle at the origin.
 class TankShells : public Diorama {
  protected:
-  void SetUp() override {
-    muzzle = Make("Muzzle", {0, 0.5f, 0});
-  }
+  void SetUp() override { muzzle = Make("Muzzle", {0, 0.5f, 0}); }
   game::BulletTank* Shell(Vec3 at) {
     GameObject* go = Make("TankShell", at);
     auto* c = go->AddComponent<engine::SphereCollider>();
@@ -352,10 +353,10 @@ TEST_F(Diorama, AWaveSpawnsItsTanksOnTimeWithTheirWaypointsThenStops) {
   waves->spawnPoint = &point->transform();
   waves->WayPoints = {{4, 0, 9}, {4, 0, 0}};
   waves->EnemyTemplate = engine::Prefab{"Tank", [](engine::World& w) {
-    GameObject* go = w.CreateGameObject("Tank");
-    go->AddComponent<game::TankEnemy>();
-    return go;
-  }};
+                                          GameObject* go = w.CreateGameObject("Tank");
+                                          go->AddComponent<game::TankEnemy>();
+                                          return go;
+                                        }};
   const float dt = 0.125f;
   Frames(4, dt);  // t = 0.5: started at 0.125, due at 0.625
   EXPECT_EQ(Count("Tank"), 0);

@@ -32,8 +32,8 @@ class MotionScripts : public scenerytest::SceneryWorld {};
 TEST(FromToRotation, TurnsOneDirectionOntoTheOther) {
   struct Case {
     Vec3 from, to;
-  } cases[] = {{{0, 1, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, -1, 0}},
-               {{1, 0, 0}, {-1, 0, 0}}, {{0, 2, 0}, {0, 0.5f, 3}}};
+  } cases[] = {
+      {{0, 1, 0}, {1, 0, 0}}, {{0, 1, 0}, {0, 1, 0}}, {{0, 1, 0}, {0, -1, 0}}, {{1, 0, 0}, {-1, 0, 0}}, {{0, 2, 0}, {0, 0.5f, 3}}};
   for (const Case& c : cases) ExpectNear(game::FromToRotation(c.from, c.to) * c.from.Normalized(), c.to.Normalized(), 1e-5f);
   EXPECT_EQ(game::FromToRotation({0, 1, 0}, {0, 0, 0}), Quat::Identity());
 }
@@ -172,7 +172,7 @@ TEST_F(MotionScripts, ObjectInstanceSpawnsOnItsTimerAndEachCopyGoesAwayLater) {
   GameObject* holder = Make("Holder");
   inst->copyParent = holder;
   const float dt = 0.125f;  // started in the first frame, at game time 0.125
-  Frames(8, dt);             // t = 1.0
+  Frames(8, dt);            // t = 1.0
   EXPECT_EQ(Count("Puff"), 0);
   Frames(1, dt);  // t = 1.125: the first copy
   ASSERT_EQ(Count("Puff"), 1);
@@ -249,12 +249,8 @@ TEST_F(VehicleTest, WheelsAndTrackFollowOnlyMovesOfMoreThanAHundredthPerFrame) {
     Vec3 move;  // world units per frame
     float sign;
   } cases[] = {
-      {"still", {0, 0, 0}, 0},
-      {"creeping", {0.0099f, 0, 0}, 0},
-      {"creeping back", {-0.0099f, 0, 0}, 0},
-      {"forward", {0.02f, 0, 0}, 1},
-      {"backward", {-0.02f, 0, 0}, -1},
-      {"sideways", {0, 0, 0.5f}, 1},
+      {"still", {0, 0, 0}, 0},       {"creeping", {0.0099f, 0, 0}, 0}, {"creeping back", {-0.0099f, 0, 0}, 0},
+      {"forward", {0.02f, 0, 0}, 1}, {"backward", {-0.02f, 0, 0}, -1}, {"sideways", {0, 0, 0.5f}, 1},
   };
   for (const Case& c : cases) {
     float offset = renderer->sharedMaterial ? renderer->sharedMaterial->mainTextureOffset.y : 0;

@@ -68,7 +68,7 @@ TEST(DamageSkills, RocketsHitDistinctEnemiesAfterTheirFlight) {
   std::set<float> spots;
   for (engine::GameObject* r : rockets) spots.insert(r->transform().position().x);
   EXPECT_EQ(spots.size(), 3u);  // one rocket per picked enemy, at the enemy
-  s.Frames(65);  // 1.083 s
+  s.Frames(65);                 // 1.083 s
   for (game::Entity* e : enemies) EXPECT_EQ(e->currentHealth, 1000);
   s.Frames(2);
   int hit = 0;
@@ -139,8 +139,8 @@ TEST(DamageSkills, AKillBySkillPaysLikeAKillByAUnit) {
 }
 
 TEST(ActiveSkills, WithNoEnemyAliveNoCastTakesAnEffectOrTouchesAUnit) {
-  for (SkillType type : {SkillType::Active_meteor, SkillType::Active_RPG, SkillType::Active_ChainLighting,
-                         SkillType::Active_Heal, SkillType::Active_FrostBreath, SkillType::Active_Invulnerability}) {
+  for (SkillType type : {SkillType::Active_meteor, SkillType::Active_RPG, SkillType::Active_ChainLighting, SkillType::Active_Heal,
+                         SkillType::Active_FrostBreath, SkillType::Active_Invulnerability}) {
     SkillWorld s;
     game::Entity* unit = s.Unit(false, 300, {});
     unit->currentHealth = 100;

@@ -21,10 +21,15 @@ TEST(SkillRules, CooldownProgressTakesTheReductionOffTheCooldown) {
   };
   // Heal (4 s): no CooldownReduction owned reads 1 s off; levels 1 and 6 take 0.1 and 1.5 s.
   const Case cases[] = {
-      {3.0f, 4, 1.0f, 1.0f},  {1.5f, 4, 1.0f, 0.5f},   {3.9f, 4, 0.1f, 1.0f}, {3.0f, 4, 0.1f, 3.0f / 3.9f},
-      {2.5f, 4, 1.5f, 1.0f},  {0.0f, 8, 1.0f, 0.0f},
+      {3.0f, 4, 1.0f, 1.0f},
+      {1.5f, 4, 1.0f, 0.5f},
+      {3.9f, 4, 0.1f, 1.0f},
+      {3.0f, 4, 0.1f, 3.0f / 3.9f},
+      {2.5f, 4, 1.5f, 1.0f},
+      {0.0f, 8, 1.0f, 0.0f},
       // A cooldown no longer than its reduction is ready at once instead of dividing by 0.
-      {0.0f, 1, 1.0f, 1.0f},  {0.0f, 1, 1.5f, 1.0f},
+      {0.0f, 1, 1.0f, 1.0f},
+      {0.0f, 1, 1.5f, 1.0f},
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(game::CooldownProgress(c.elapsed, c.cooldown, c.reduction), c.progress)
@@ -37,11 +42,11 @@ TEST(SkillRules, RescaledHealthKeepsTheShareOfMainHealthCappedAtFull) {
     int main, current, expected;
   };
   const Case cases[] = {
-      {1.1f, 100, 50, 55},    // half health stays half of the new full health
-      {1.1f, 100, 105, 110},  // full boosted health (level 1) becomes the new full
-      {1.3f, 100, 250, 130},  // above full counts as full
-      {1.05f, 100, 0, 0},     {1.05f, 300, 150, 158},  // 157.5 rounds half to even
-      {1.2f, 0, 40, 0},       // no main health: nothing to keep
+      {1.1f, 100, 50, 55},                            // half health stays half of the new full health
+      {1.1f, 100, 105, 110},                          // full boosted health (level 1) becomes the new full
+      {1.3f, 100, 250, 130},                          // above full counts as full
+      {1.05f, 100, 0, 0},    {1.05f, 300, 150, 158},  // 157.5 rounds half to even
+      {1.2f, 0, 40, 0},                               // no main health: nothing to keep
   };
   for (const Case& c : cases)
     EXPECT_EQ(game::RescaledHealth(c.multiplier, c.main, c.current), c.expected) << c.main << "/" << c.current;
@@ -55,9 +60,9 @@ TEST(SkillRules, FollowUpRowClosesTheGapOfTheTakenCard) {
     CardRow expected;
   };
   const Case cases[] = {
-      {0, 0.0f, {300, 15, 0, 285}},   {0, 0.5f, {150, -92.5f, 0, 392.5f}}, {0, 1.0f, {0, -200, 0, 500}},
-      {0, 2.0f, {0, -200, 0, 500}},   {1, 0.0f, {0, 315, 0, 285}},         {1, 0.5f, {0, 57.5f, 0, 392.5f}},
-      {1, 1.0f, {0, -200, 0, 500}},   {2, 0.0f, {0, 15, 300, 285}},        {2, 0.25f, {0, -38.75f, 225, 338.75f}},
+      {0, 0.0f, {300, 15, 0, 285}}, {0, 0.5f, {150, -92.5f, 0, 392.5f}}, {0, 1.0f, {0, -200, 0, 500}},
+      {0, 2.0f, {0, -200, 0, 500}}, {1, 0.0f, {0, 315, 0, 285}},         {1, 0.5f, {0, 57.5f, 0, 392.5f}},
+      {1, 1.0f, {0, -200, 0, 500}}, {2, 0.0f, {0, 15, 300, 285}},        {2, 0.25f, {0, -38.75f, 225, 338.75f}},
       {2, 1.0f, {0, -200, 0, 500}},
   };
   for (const Case& c : cases) {

@@ -41,9 +41,8 @@ namespace skilltest {
 constexpr float kFrame = 1.0f / 60.0f;
 
 inline const char* const kEffectNames[] = {
-    game::SkillEffects::kMeteor, game::SkillEffects::kRocket, game::SkillEffects::kChainBolt,
-    game::SkillEffects::kChainStrike, game::SkillEffects::kFrost, game::SkillEffects::kHeal,
-    game::SkillEffects::kShield};
+    game::SkillEffects::kMeteor, game::SkillEffects::kRocket, game::SkillEffects::kChainBolt, game::SkillEffects::kChainStrike,
+    game::SkillEffects::kFrost,  game::SkillEffects::kHeal,   game::SkillEffects::kShield};
 
 class SkillWorld {
  public:
@@ -154,23 +153,23 @@ class SkillWorld {
  private:
   static engine::Prefab Effect(std::string name) {
     return engine::Prefab{name, [name](engine::World& w) {
-      engine::GameObject* go = w.CreateGameObject(name);
-      auto* fx = go->AddComponent<engine::ParticleEffect>();
-      fx->duration = kEffectSeconds;
-      fx->deactivateOnEnd = true;
-      return go;
-    }};
+                            engine::GameObject* go = w.CreateGameObject(name);
+                            auto* fx = go->AddComponent<engine::ParticleEffect>();
+                            fx->duration = kEffectSeconds;
+                            fx->deactivateOnEnd = true;
+                            return go;
+                          }};
   }
   static engine::Prefab Flyer() {
     return engine::Prefab{"FlyingSkill", [](engine::World& w) {
-      engine::GameObject* go = w.CreateGameObject("FlyingSkill");
-      auto* rt = go->AddComponent<engine::RectTransform>();
-      auto* fly = go->AddComponent<game::FlyingSkill>();
-      fly->img = go->AddComponent<engine::Image>();
-      fly->tr = rt;
-      fly->flySpeed = 2;
-      return go;
-    }};
+                            engine::GameObject* go = w.CreateGameObject("FlyingSkill");
+                            auto* rt = go->AddComponent<engine::RectTransform>();
+                            auto* fly = go->AddComponent<game::FlyingSkill>();
+                            fly->img = go->AddComponent<engine::Image>();
+                            fly->tr = rt;
+                            fly->flySpeed = 2;
+                            return go;
+                          }};
   }
   static engine::GameObject* Rect(engine::World& w, const std::string& name, engine::GameObject* parent, bool active = true) {
     engine::GameObject* go = w.CreateGameObject(name, parent, active);
@@ -221,7 +220,8 @@ class SkillWorld {
       card->activeNameTab = Rect(w, "ActiveTab" + n, go);
       card->passiveNameTab = Rect(w, "PassiveTab" + n, go);
       card->adButton = Rect(w, "Ad" + n, go, false);
-      for (int k = 0; k < 6; ++k) card->levelSprites.push_back(Rect(w, "Mark" + n + std::to_string(k), go)->AddComponent<engine::Image>());
+      for (int k = 0; k < 6; ++k)
+        card->levelSprites.push_back(Rect(w, "Mark" + n + std::to_string(k), go)->AddComponent<engine::Image>());
       card->activeLevelSprite = "lit";
       card->unactiveLevelSprite = "unlit";
       skills->allAddSkillButtons.push_back(card);
@@ -236,7 +236,8 @@ class SkillWorld {
       sb->nameText = Rect(w, "ButtonName" + n, go)->AddComponent<engine::Text>();
       sb->activeTab = Rect(w, "ButtonActiveTab" + n, go);
       sb->unactiveTab = Rect(w, "ButtonUnactiveTab" + n, go, false);
-      for (int k = 0; k < 5; ++k) sb->levelStars.push_back(Rect(w, "Star" + n + std::to_string(k), go)->AddComponent<engine::Image>());
+      for (int k = 0; k < 5; ++k)
+        sb->levelStars.push_back(Rect(w, "Star" + n + std::to_string(k), go)->AddComponent<engine::Image>());
       sb->emptyStar = "empty";
       sb->fillStar = "full";
       skills->allSkillButtons.push_back(sb);

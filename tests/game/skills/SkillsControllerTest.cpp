@@ -15,19 +15,19 @@ namespace {
 using game::SkillType;
 using skilltest::SkillWorld;
 
-constexpr SkillType kPassives[] = {SkillType::Passive_Armor, SkillType::Passive_AttackBoost,
-                                   SkillType::Passive_CooldownReduction, SkillType::Passive_ExperienceBoost,
-                                   SkillType::Passive_GoldIncome, SkillType::Passive_HPBoost};
-constexpr SkillType kActives[] = {SkillType::Active_ChainLighting, SkillType::Active_FrostBreath, SkillType::Active_Heal,
-                                  SkillType::Active_Invulnerability, SkillType::Active_meteor, SkillType::Active_RPG};
+constexpr SkillType kPassives[] = {
+    SkillType::Passive_Armor,           SkillType::Passive_AttackBoost, SkillType::Passive_CooldownReduction,
+    SkillType::Passive_ExperienceBoost, SkillType::Passive_GoldIncome,  SkillType::Passive_HPBoost};
+constexpr SkillType kActives[] = {SkillType::Active_ChainLighting,   SkillType::Active_FrostBreath, SkillType::Active_Heal,
+                                  SkillType::Active_Invulnerability, SkillType::Active_meteor,      SkillType::Active_RPG};
 
 TEST(SkillsBalance, TheBuiltInTableGivesEverySkillItsLevelsAndNumbers) {
   SkillWorld s;
   s.skills->OnBalanceLoaded(content::BuildBalanceTable());
   for (SkillType t : kPassives) EXPECT_EQ(s.Passive(t)->maxLevel, 6) << game::ToString(t);
   const std::pair<SkillType, int> levels[] = {{SkillType::Active_ChainLighting, 5}, {SkillType::Active_Heal, 5},
-                                              {SkillType::Active_meteor, 5},       {SkillType::Active_RPG, 5},
-                                              {SkillType::Active_FrostBreath, 4},  {SkillType::Active_Invulnerability, 4}};
+                                              {SkillType::Active_meteor, 5},        {SkillType::Active_RPG, 5},
+                                              {SkillType::Active_FrostBreath, 4},   {SkillType::Active_Invulnerability, 4}};
   for (auto [t, n] : levels) EXPECT_EQ(s.Active(t)->maxLevel, n) << game::ToString(t);
   auto* heal = static_cast<game::Heal*>(s.Active(SkillType::Active_Heal));
   EXPECT_FLOAT_EQ(heal->cooldownTime, 4);
@@ -70,9 +70,12 @@ TEST(SkillsMultiplier, IsTheOwnedLevelsValueOrOne) {
     float value;
   };
   const Case cases[] = {
-      {SkillType::Passive_ExperienceBoost, 3, 1.3f}, {SkillType::Passive_ExperienceBoost, 6, 2.0f},
-      {SkillType::Passive_Armor, 1, 0.95f},          {SkillType::Passive_AttackBoost, 4, 1.4f},
-      {SkillType::Passive_CooldownReduction, 1, 0.1f}, {SkillType::Passive_GoldIncome, 5, 1.75f},
+      {SkillType::Passive_ExperienceBoost, 3, 1.3f},
+      {SkillType::Passive_ExperienceBoost, 6, 2.0f},
+      {SkillType::Passive_Armor, 1, 0.95f},
+      {SkillType::Passive_AttackBoost, 4, 1.4f},
+      {SkillType::Passive_CooldownReduction, 1, 0.1f},
+      {SkillType::Passive_GoldIncome, 5, 1.75f},
       {SkillType::Passive_HPBoost, 2, 1.1f},
   };
   for (const Case& c : cases) {
@@ -114,7 +117,8 @@ TEST(SkillOffers, OnlySkillsThatCanStillBeGainedAreOffered) {
         SkillType::Passive_AttackBoost, SkillType::Passive_CooldownReduction, SkillType::Passive_ExperienceBoost,
         SkillType::Passive_GoldIncome, SkillType::Passive_HPBoost},
        3},
-      {"a skill at its last level is not offered", {{SkillType::Active_Heal, 5}},
+      {"a skill at its last level is not offered",
+       {{SkillType::Active_Heal, 5}},
        [&] {
          auto a = all;
          a.erase(SkillType::Active_Heal);
@@ -123,15 +127,26 @@ TEST(SkillOffers, OnlySkillsThatCanStillBeGainedAreOffered) {
        3},
       {"no passive can be gained: only actives, still three",
        {{SkillType::Passive_Armor, 6}, {SkillType::Passive_HPBoost, 6}, {SkillType::Passive_GoldIncome, 6}},
-       actives, 3},
+       actives,
+       3},
       {"three actives at their last level and three full passives: nothing",
-       {{SkillType::Active_Heal, 5}, {SkillType::Active_meteor, 5}, {SkillType::Active_FrostBreath, 4},
-        {SkillType::Passive_Armor, 6}, {SkillType::Passive_HPBoost, 6}, {SkillType::Passive_GoldIncome, 6}},
-       {}, 0},
+       {{SkillType::Active_Heal, 5},
+        {SkillType::Active_meteor, 5},
+        {SkillType::Active_FrostBreath, 4},
+        {SkillType::Passive_Armor, 6},
+        {SkillType::Passive_HPBoost, 6},
+        {SkillType::Passive_GoldIncome, 6}},
+       {},
+       0},
       {"one skill left to gain: an offer of one",
-       {{SkillType::Active_Heal, 5}, {SkillType::Active_meteor, 5}, {SkillType::Active_FrostBreath, 3},
-        {SkillType::Passive_Armor, 6}, {SkillType::Passive_HPBoost, 6}, {SkillType::Passive_GoldIncome, 6}},
-       {SkillType::Active_FrostBreath}, 1},
+       {{SkillType::Active_Heal, 5},
+        {SkillType::Active_meteor, 5},
+        {SkillType::Active_FrostBreath, 3},
+        {SkillType::Passive_Armor, 6},
+        {SkillType::Passive_HPBoost, 6},
+        {SkillType::Passive_GoldIncome, 6}},
+       {SkillType::Active_FrostBreath},
+       1},
   };
   for (const Case& c : cases) {
     SkillWorld s;
@@ -140,15 +155,20 @@ TEST(SkillOffers, OnlySkillsThatCanStillBeGainedAreOffered) {
       engine::Random::InitState(seed);
       auto drawn = s.skills->GetNewSkills(3);
       ASSERT_EQ(drawn.size(), c.size) << c.what;
-      for (game::Skill* skill : drawn) EXPECT_TRUE(c.allowed.count(skill->skillType())) << c.what << ": " << game::ToString(skill->skillType());
+      for (game::Skill* skill : drawn)
+        EXPECT_TRUE(c.allowed.count(skill->skillType())) << c.what << ": " << game::ToString(skill->skillType());
     }
   }
 }
 
 TEST(SkillOffers, NothingToDrawShowsNoOfferAndCountsTheLevelUpAsAnswered) {
   SkillWorld s;
-  for (auto [t, level] : {std::pair{SkillType::Active_Heal, 5}, {SkillType::Active_meteor, 5}, {SkillType::Active_FrostBreath, 4},
-                          {SkillType::Passive_Armor, 6}, {SkillType::Passive_HPBoost, 6}, {SkillType::Passive_GoldIncome, 6}})
+  for (auto [t, level] : {std::pair{SkillType::Active_Heal, 5},
+                          {SkillType::Active_meteor, 5},
+                          {SkillType::Active_FrostBreath, 4},
+                          {SkillType::Passive_Armor, 6},
+                          {SkillType::Passive_HPBoost, 6},
+                          {SkillType::Passive_GoldIncome, 6}})
     s.Own(t, level);
   s.plc->recievedNewLevels = 1;
   s.skills->SelectSkills(false);
@@ -310,7 +330,7 @@ TEST(SkillOffers, AFollowUpCardPaidByAnAdvertisementIsGainedWithItsFlyingIcon) {
   s.world->SetApplicationFocus(true);  // back from the advertisement: the reward is paid
   EXPECT_TRUE(s.gc->canUseRewardAd);
   bool gained = card->activeType == game::SkillActiveType::Active ? s.skills->GetActiveSkill(type) != nullptr
-                                                                   : s.skills->GetPassiveSkill(type) != nullptr;
+                                                                  : s.skills->GetPassiveSkill(type) != nullptr;
   EXPECT_TRUE(gained);
   EXPECT_EQ(s.saves, savesBefore + 1);
   EXPECT_FALSE(s.PanelShown());
@@ -418,11 +438,10 @@ TEST(SkillSave, SavedSkillsComeBackAtTheirLevelsWithoutAnOfferOrASave) {
   s.plc->recievedNewLevels = 0;
   game::SaveData save;
   save.activeSkills = std::vector<std::optional<game::SkillData>>{
-      game::SkillData{SkillType::Active_RPG, game::SkillActiveType::Active, 3},
-      std::nullopt,
-      game::SkillData{SkillType::Active_Heal, game::SkillActiveType::Active, 99},   // beyond the last level
+      game::SkillData{SkillType::Active_RPG, game::SkillActiveType::Active, 3}, std::nullopt,
+      game::SkillData{SkillType::Active_Heal, game::SkillActiveType::Active, 99},     // beyond the last level
       game::SkillData{static_cast<SkillType>(42), game::SkillActiveType::Active, 1},  // no such skill
-      game::SkillData{SkillType::Active_meteor, game::SkillActiveType::Active, 0}};  // not owned
+      game::SkillData{SkillType::Active_meteor, game::SkillActiveType::Active, 0}};   // not owned
   save.passiveSkills = std::vector<std::optional<game::SkillData>>{
       game::SkillData{SkillType::Passive_GoldIncome, game::SkillActiveType::Passive, 2}};
   s.skills->OnDataLoaded(save);

@@ -124,15 +124,19 @@ TEST_F(EntityTest, PoolGrowthAfterTheBroadcastTakesTheTableNumbers) {
   holder->isLoaded = true;
   engine::GameObject* poolObject = world->CreateGameObject("Pool", nullptr, false);
   auto* pool = poolObject->AddComponent<game::ObjectPooling>();
-  pool->_objectToPool.push_back({"FighterLVL3", engine::Prefab{"FighterLVL3", [](engine::World& w) {
-    engine::GameObject* go = w.CreateGameObject("FighterLVL3");
-    auto* e = go->AddComponent<Entity>();
-    e->entityType = EntityType::Fighter;
-    e->entityLevel = 3;
-    e->health = 1;  // the template's own numbers
-    e->damage = 1;
-    return go;
-  }}, 1, {}});
+  pool->_objectToPool.push_back({"FighterLVL3",
+                                 engine::Prefab{"FighterLVL3",
+                                                [](engine::World& w) {
+                                                  engine::GameObject* go = w.CreateGameObject("FighterLVL3");
+                                                  auto* e = go->AddComponent<Entity>();
+                                                  e->entityType = EntityType::Fighter;
+                                                  e->entityLevel = 3;
+                                                  e->health = 1;  // the template's own numbers
+                                                  e->damage = 1;
+                                                  return go;
+                                                }},
+                                 1,
+                                 {}});
   poolObject->SetActive(true);
   engine::GameObject* first = pool->GetObject("FighterLVL3", true);
   engine::GameObject* grown = pool->GetObject("FighterLVL3", true);

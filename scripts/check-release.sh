@@ -48,7 +48,7 @@ play "$root/usr/bin/mergefight" "$work/installed-data" "installed package"
 # The installed program draws from the package's own art, wherever it was unpacked (the
 # build tree's art is out of its reach meanwhile).
 mv build/default/assets build/default/assets.away
-trap 'mv build/default/assets.away build/default/assets 2>/dev/null; rm -rf "$work"' EXIT
+trap 'if [ -d build/default/assets.away ]; then mv build/default/assets.away build/default/assets; fi; rm -rf "$work"' EXIT
 printf 'until scene=GameScene 30\nscreenshot %s\n' "$work/installed.png" >"$work/shot.txt"
 "$root/usr/bin/mergefight" --headless --data-dir "$work/shot-data" --script "$work/shot.txt" >"$work/shot.out"
 [ -s "$work/installed.png" ] || fail "the installed program wrote no screenshot: $(head -c 400 "$work/shot.out")"

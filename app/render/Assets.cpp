@@ -181,23 +181,23 @@ bool Assets::Clip(std::string_view name, ca::Sound& out) {
   const as::ClipEntry* c = as::FindClip(name);
   if (!c) return false;
   std::string path = (std::filesystem::path(Directory()) / std::string(c->file)).string();
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
     engine::Log::Write("Assets: cannot read " + path);
     return false;
   }
-  bool ok = spec.format == AUDIO_S16LSB && spec.channels >= 1;
+  bool ok = wav.format == AUDIO_S16LSB && wav.channels >= 1;
   if (ok) {
-    size_t frames = len / (2u * spec.channels);
+    size_t frames = len / (2u * wav.channels);
     const auto* s = reinterpret_cast<const int16_t*>(buf);
-    out.rate = spec.freq;
+    out.rate = wav.freq;
     out.samples.resize(frames);
     for (size_t i = 0; i < frames; ++i) {
       float sum = 0;
-      for (int ch = 0; ch < spec.channels; ++ch) sum += static_cast<float>(s[i * spec.channels + ch]) / 32767.0f;
-      out.samples[i] = sum / static_cast<float>(spec.channels);
+      for (int ch = 0; ch < wav.channels; ++ch) sum += static_cast<float>(s[i * wav.channels + ch]) / 32767.0f;
+      out.samples[i] = sum / static_cast<float>(wav.channels);
     }
   } else {
     engine::Log::Write("Assets: " + path + " is not 16-bit PCM");

@@ -202,22 +202,6 @@ std::string ClassNameOf(JNIEnv* env, jclass cls) {
   return ToStdString(env, name);
 }
 
-const char* ResultDescriptor(Type type) {
-  switch (type) {
-    case Type::None:
-      return "V";
-    case Type::Bool:
-      return "Z";
-    case Type::Int:
-      return "I";
-    case Type::String:
-      return "Ljava/lang/String;";
-    case Type::Object:
-      return "Ljava/lang/Object;";
-  }
-  return "V";
-}
-
 // One parameter's possible declared types as descriptors, most specific first.
 using Choices = std::vector<std::string>;
 
@@ -275,7 +259,7 @@ std::vector<std::vector<const std::string*>> Combinations(const std::vector<Choi
 std::string Signature(const std::vector<const std::string*>& params, Type result) {
   std::string s = "(";
   for (const std::string* p : params) s += *p;
-  return s + ")" + ResultDescriptor(result);
+  return s + ")" + TypeDescriptor(result);
 }
 
 // The arguments as JNI values; strings become new local references.
@@ -440,7 +424,7 @@ std::string NoSuchMethod(JNIEnv* env, jclass cls, std::string_view name, Type re
   std::string sig = "(";
   for (const Choices& c : choices) sig += c.front();
   sig += ")";
-  sig += ResultDescriptor(result);
+  sig += TypeDescriptor(result);
   return "java.lang.NoSuchMethodError: no " + std::string(isStatic ? "static" : "non-static") + " method \"" +
          DescriptorOfClassName(ClassNameOf(env, cls)) + "." + std::string(name) + sig + "\"";
 }
@@ -673,7 +657,7 @@ Value JniBackend::GetStaticField(std::string_view className, std::string_view fi
   jclass cls = FindClass(env, className);
   const std::string name(field);
   auto missing = [&] {
-    return Error("java.lang.NoSuchFieldError: no \"" + std::string(ResultDescriptor(type)) + "\" field \"" + name +
+    return Error("java.lang.NoSuchFieldError: no \"" + std::string(TypeDescriptor(type)) + "\" field \"" + name +
                  "\" in class \"" + DescriptorOfClassName(className) + "\" or its superclasses");
   };
   jfieldID id = nullptr;
@@ -701,7 +685,7 @@ Value JniBackend::GetStaticField(std::string_view className, std::string_view fi
     if (primitive || (modifiers & kStaticModifier) == 0) throw missing();
     id = env->FromReflectedField(reflected);
   } else {
-    id = env->GetStaticFieldID(cls, name.c_str(), ResultDescriptor(type));
+    id = env->GetStaticFieldID(cls, name.c_str(), TypeDescriptor(type));
     if (id == nullptr && ClearIfPendingOf(env, "java/lang/NoSuchFieldError")) throw missing();
   }
   ThrowIfPending(env);

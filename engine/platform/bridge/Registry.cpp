@@ -44,22 +44,6 @@ std::string ClassDescriptor(std::string_view className) {
   return d;
 }
 
-std::string TypeDescriptor(Type type) {
-  switch (type) {
-    case Type::None:
-      return "V";
-    case Type::Bool:
-      return "Z";
-    case Type::Int:
-      return "I";
-    case Type::String:
-      return "Ljava/lang/String;";
-    case Type::Object:
-      return "Ljava/lang/Object;";
-  }
-  return "?";
-}
-
 std::string ArgumentDescriptor(const Value& v) {
   if (v.IsNone()) return "Ljava/lang/Object;";
   if (v.GetType() == Type::Object) return ClassDescriptor(v.AsObjectRef()->ClassName());
@@ -179,8 +163,8 @@ Value Registry::GetStaticField(std::string_view className, std::string_view fiel
     Type have = it->second.GetType();
     if (have == type || (type == Type::Object && have == Type::None)) return it->second;
   }
-  throw Error("java.lang.NoSuchFieldError: no \"" + TypeDescriptor(type) + "\" field \"" + std::string(field) + "\" in class \"" +
-              ClassDescriptor(className) + "\" or its superclasses");
+  throw Error("java.lang.NoSuchFieldError: no \"" + std::string(TypeDescriptor(type)) + "\" field \"" + std::string(field) +
+              "\" in class \"" + ClassDescriptor(className) + "\" or its superclasses");
 }
 
 ObjectRef Registry::CurrentActivity() {

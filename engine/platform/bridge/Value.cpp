@@ -65,4 +65,20 @@ const ObjectRef& Value::AsObjectRef() const {
 
 JavaObject Value::AsObject() const { return JavaObject(AsObjectRef()); }
 
+const char* TypeDescriptor(Type type) {
+  switch (type) {
+    case Type::None:
+      return "V";
+    case Type::Bool:
+      return "Z";
+    case Type::Int:
+      return "I";
+    case Type::String:
+      return "Ljava/lang/String;";
+    case Type::Object:
+      return "Ljava/lang/Object;";
+  }
+  return "V";
+}
+
 }  // namespace engine::bridge

@@ -12,6 +12,10 @@ namespace engine::bridge {
 // The types a bridge value, parameter or result can have. None is "no value" as an argument
 // or field (a null object) and "no result" (void) as a method's result.
 enum class Type : uint8_t { None, Bool, Int, String, Object };
+
+// The JNI type descriptor of a value or result type: "V", "Z", "I", "Ljava/lang/String;",
+// "Ljava/lang/Object;".
+const char* TypeDescriptor(Type type);
 const char* TypeName(Type type);
 
 // A platform-side object as a backend holds it (a JNI global reference, a stand-in

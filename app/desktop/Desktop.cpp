@@ -32,6 +32,7 @@
 #include "app/render/Canvas.h"
 #include "app/scene/Offscreen.h"
 #include "app/scene/SceneRenderer.h"
+#include "app/sim/Autoplay.h"
 #include "content/art/Palette.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchFeeder.h"
@@ -63,17 +64,17 @@ struct Timings {
   }
 };
 
-void DrawTimings(Canvas& c, const Timings& t, const SceneRenderer& renderer, int64_t frame) {
+void DrawTimings(Canvas& c, const Timings& t, const SceneRenderer& renderer, const std::string& drawnBy, int64_t frame) {
   float u = static_cast<float>(c.Width()) / 540.0f;
   char line1[96], line2[96], line3[96];
   std::snprintf(line1, sizeof line1, "frame %.2f ms  (%.0f fps)", t.frame, t.frame > 0 ? 1000.0 / t.frame : 0.0);
-  std::snprintf(line2, sizeof line2, "update %.2f ms   render %.2f ms", t.update, t.render);
+  std::snprintf(line2, sizeof line2, "update %.2f ms   render %.2f ms  %s", t.update, t.render, drawnBy.c_str());
   std::snprintf(line3, sizeof line3, "#%lld  units %d  effects %d  widgets %d", static_cast<long long>(frame),
                 renderer.stats().units, renderer.stats().effects, renderer.stats().widgets);
   BoxStyle box;
   box.fill = WithAlpha(kInk, 200);
   box.radius = 10 * u;
-  c.DrawBox({std::round(8 * u), std::round(8 * u), std::round(300 * u), std::round(74 * u)}, box);
+  c.DrawBox({std::round(8 * u), std::round(8 * u), std::round(360 * u), std::round(74 * u)}, box);
   TextStyle st;
   st.size = std::round(15 * u);
   st.face = FontFace::Regular;
@@ -125,7 +126,7 @@ class DesktopApp {
  public:
   explicit DesktopApp(const Options& options)
       : _options(options),
-        _window(PlacementPath(options.dataDir)),
+        _window(PlacementPath(options.dataDir), options.gpu),
         _audio(_mixer),
         _host({options.dataDir, options.seed, options.debug, false}),
         _shotFolder(std::filesystem::path(options.dataDir) / "screenshots") {}
@@ -181,6 +182,20 @@ class DesktopApp {
         _runner->EmitError(error);
         return false;
       }
+    } else if (!_options.autoplay.empty()) {
+      // The policy presses what a player would, through the scenario runner; the terminal
+      // shows the game's log as in play, and the runner only reports what went wrong.
+      _autopilot = std::make_unique<sim::Autopilot>(_options.autoplay);
+      if (!_autopilot->valid()) {
+        std::string names;
+        for (const std::string& n : sim::PolicyNames()) names += (names.empty() ? "" : ", ") + n;
+        std::fprintf(stderr, "mergefight: no policy '%s' (there are %s)\n", _options.autoplay.c_str(), names.c_str());
+        return false;
+      }
+      _terminal.Attach();
+      _runner = std::make_unique<ScenarioRunner>(_host, [](const std::string&) {});
+      StandInAdManager::advertisementSeconds = 0;
+      if (!_runner->Load("ads ready", error)) return false;
     } else {
       // A player's terminal gets each line once, with repeats counted.
       _terminal.Attach();
@@ -350,8 +365,23 @@ class DesktopApp {
     }
     if (_runner) {
       ScenarioRunner::Status status = _runner->Tick();
-      if (status == ScenarioRunner::Status::Failed) _code = kExitFailure;
-      if (status != ScenarioRunner::Status::Running) return false;
+      if (_autopilot && status != ScenarioRunner::Status::Running) {
+        // A tap that a panel opening in between caught misses, as a player's would.
+        if (status == ScenarioRunner::Status::Failed && !sim::IsMissedTapError(_runner->lastError())) {
+          std::fprintf(stderr, "mergefight: autoplay stopped: %s\n", _runner->lastError().c_str());
+          _code = kExitFailure;
+          return false;
+        }
+        std::string error;
+        if (!_runner->Load(_autopilot->Next(_host.world(), _runner->framesStepped()), error)) {
+          std::fprintf(stderr, "mergefight: autoplay stopped: %s\n", error.c_str());
+          _code = kExitFailure;
+          return false;
+        }
+      } else {
+        if (status == ScenarioRunner::Status::Failed) _code = kExitFailure;
+        if (status != ScenarioRunner::Status::Running) return false;
+      }
     } else {
       if (AdOverlay::Showing()) {
         _feeder = engine::TouchFeeder();  // a press that began before the advertisement ends with it
@@ -371,7 +401,7 @@ class DesktopApp {
     if (Canvas* canvas = _window.BeginFrame()) {
       _renderer.Draw(_host.world(), *canvas);
       _adOverlay.Draw(*canvas);
-      if (_showTimings) DrawTimings(*canvas, _timings, _renderer, _frames);
+      if (_showTimings) DrawTimings(*canvas, _timings, _renderer, _window.rendererName(), _frames);
       _window.EndFrame();
     }
     Clock::time_point drawn = Clock::now();
@@ -402,7 +432,8 @@ class DesktopApp {
   GameAudio _audio;
   GameHost _host;
   std::unique_ptr<ScenarioRunner> _runner;
-  std::unique_ptr<Recorder> _recorder;  // --record
+  std::unique_ptr<sim::Autopilot> _autopilot;  // --autoplay
+  std::unique_ptr<Recorder> _recorder;         // --record
   engine::TouchFeeder _feeder;
   SceneRenderer _renderer;
   std::unique_ptr<OffscreenRenderer> _shots;

@@ -26,7 +26,7 @@ std::vector<WindowRect> UsableAreas() {
 
 }  // namespace
 
-Window::Window(std::string placementFile) : _placementFile(std::move(placementFile)) {}
+Window::Window(std::string placementFile, bool gpu) : _placementFile(std::move(placementFile)), _gpu(gpu) {}
 
 Window::~Window() {
   Close();
@@ -56,8 +56,7 @@ bool Window::Open(std::string& error) {
   }
   SDL_SetWindowMinimumSize(_window, kMinWindowW, kMinWindowH);
   SetIcon();
-  _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-  if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!CreateRenderer(_gpu)) CreateRenderer(!_gpu);
   if (!_renderer) {
     error = std::string("cannot make a renderer: ") + SDL_GetError();
     return false;
@@ -77,6 +76,27 @@ void Window::Close() {
   RememberPlacement();
   std::string error;
   if (!SavePlacement(_placementFile, _placement, error)) engine::Log::Write("Window: cannot keep the window's place: " + error);
+}
+
+bool Window::CreateRenderer(bool accelerated) {
+  if (accelerated) {
+    _renderer = SDL_CreateRenderer(_window, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+  } else {
+    // The software renderer draws into the window's surface; left to itself SDL would
+    // present that surface through an OpenGL texture, loading the whole graphics stack
+    // (with Mesa's software rasteriser, 60 MB of it) for one copy a frame. The window
+    // system's own framebuffer (X shared memory) does that copy with none of it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  }
+  return _renderer != nullptr;
+}
+
+std::string Window::rendererName() const {
+  SDL_RendererInfo info;
+  if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0 || !info.name) return "";
+  return info.name;
 }
 
 void Window::SetIcon() {

@@ -17,8 +17,10 @@ namespace app {
 class Window {
  public:
   // `placementFile` is where the size and place are read at Open and written at Close
-  // ("" keeps nothing).
-  explicit Window(std::string placementFile);
+  // ("" keeps nothing). The picture is drawn by SDL's software renderer into the window's
+  // own framebuffer (no graphics driver is loaded, which keeps the process small), unless
+  // `gpu` asks for an accelerated renderer; either falls back to the other.
+  explicit Window(std::string placementFile, bool gpu = false);
   ~Window();  // Close, then the SDL objects go
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -48,6 +50,8 @@ class Window {
   void EndFrame();
 
   SDL_Window* sdl() const { return _window; }
+  // The renderer's name ("software", "opengl", ...).
+  std::string rendererName() const;
   const WindowPlacement& placement() const { return _placement; }
 
  private:
@@ -56,7 +60,10 @@ class Window {
   void KeepTitleBarOnScreen();
   void RememberPlacement();
 
+  bool CreateRenderer(bool accelerated);
+
   std::string _placementFile;
+  bool _gpu = false;
   WindowPlacement _placement;
   bool _closed = false;
   bool _placed = false;  // KeepTitleBarOnScreen has seen the window manager's frame

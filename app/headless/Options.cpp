@@ -36,7 +36,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     out = o;
     return true;
   }
-  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false, seenRecord = false;
+  bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false, seenRecord = false,
+       seenAutoplay = false;
   for (; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -81,6 +82,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (arg == "--headless") {
       if (!noValue()) return false;
       o.headless = true;
+    } else if (arg == "--gpu") {
+      if (!noValue()) return false;
+      o.gpu = true;
     } else if (arg == "--debug") {
       if (!noValue()) return false;
       o.debug = true;
@@ -126,6 +130,13 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       o.recordPath = value;
+    } else if (arg == "--autoplay") {
+      if (!once(seenAutoplay) || !takeValue("a policy")) return false;
+      if (value.empty()) {
+        error = "--autoplay needs a policy";
+        return false;
+      }
+      o.autoplay = value;
     } else if (arg.rfind("-", 0) == 0) {
       error = "unknown option '" + arg + "' (see --help)";
       return false;
@@ -133,6 +144,11 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = "unexpected argument '" + arg + "' (see --help)";
       return false;
     }
+  }
+  if (!o.autoplay.empty() && (o.headless || !o.scriptPath.empty())) {
+    error = o.headless ? "--autoplay is for the window (headless games play themselves with `mergefight sim`)"
+                       : "--autoplay and --script cannot both drive the game";
+    return false;
   }
   if (o.mode == Options::Mode::Game && o.headless && o.dataDir.empty()) {
     error = "--headless needs --data-dir DIR";
@@ -153,6 +169,7 @@ std::string HelpText() {
 
 Usage:
   mergefight [--data-dir DIR] [--seed N] [--script FILE] [--frames N] [--debug] [--record FILE]
+             [--gpu] [--autoplay POLICY]
   mergefight --headless --data-dir DIR [--seed N] [--script FILE] [--frames N] [--debug]
              [--record FILE]
   mergefight sim [--runs N] [--levels L] [--policy NAME] [--jobs J] [--out DIR] ...
@@ -183,6 +200,12 @@ Options:
                     comment. `--headless --data-dir NEW_DIR --script FILE` replays it to
                     the same final state. While recording, the window steps exactly 1/60 s
                     per frame and an advertisement lasts one frame, as headless.
+  --gpu             The window draws through the graphics driver (OpenGL or the like)
+                    in place of the game's own software drawing, which needs no driver
+                    and keeps the window's memory small (the default).
+  --autoplay POLICY The game in the window plays itself through its controls, as a
+                    `mergefight sim` run does (policies: greedy, frugal, hoarder), until
+                    the window is closed or --frames N have passed.
   --debug           Show the testing controls (debug money field, add-unit buttons,
                     balance connection indicator).
   --help, -h        This text.

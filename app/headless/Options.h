@@ -19,6 +19,8 @@ struct Options {
   bool debug = false;      // --debug: show the testing controls
   int64_t frames = -1;     // --frames N: stop after N frames (-1 = no limit)
   std::string recordPath;  // --record FILE: write the session as a scenario script
+  bool gpu = false;        // --gpu: the window draws through the graphics driver
+  std::string autoplay;    // --autoplay POLICY: the window's game plays itself
 
   std::string saveFile;  // `save dump FILE`
 };

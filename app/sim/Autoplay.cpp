@@ -395,6 +395,14 @@ int IdleFrames(const Observation& o) {
   return 1;
 }
 
+// The next decision as a script: the policy's lines, or a few idle frames.
+std::string DecideScript(const Policy& policy, const Observation& o, PolicyMemory& memory, int64_t frame) {
+  std::string script;
+  for (const std::string& l : Decide(policy, o, memory, frame)) script += l + "\n";
+  if (script.empty()) script = "frames " + std::to_string(IdleFrames(o)) + "\n";
+  return script;
+}
+
 }  // namespace
 
 const char* EndName(RunResult::End end) {
@@ -418,6 +426,27 @@ bool IsPolicy(const std::string& name) {
   Policy p;
   return FindPolicy(name, p);
 }
+
+struct Autopilot::State {
+  Policy policy;
+  bool valid = false;
+  PolicyMemory memory;
+  SceneObjects objects;
+};
+
+Autopilot::Autopilot(const std::string& policy) : _state(std::make_unique<State>()) {
+  _state->valid = FindPolicy(policy, _state->policy);
+}
+
+Autopilot::~Autopilot() = default;
+
+bool Autopilot::valid() const { return _state->valid; }
+
+std::string Autopilot::Next(engine::World& world, int64_t frame) {
+  return DecideScript(_state->policy, Observe(world, _state->objects), _state->memory, frame);
+}
+
+bool IsMissedTapError(const std::string& error) { return IsMissedTap(error); }
 
 RunResult PlayRun(const RunConfig& config) {
   auto wallStart = std::chrono::steady_clock::now();
@@ -462,11 +491,7 @@ RunResult PlayRun(const RunConfig& config) {
   runner.RunToEnd();
 
   while (!watcher.stopped()) {
-    Observation o = Observe(host.world(), objects);
-    std::vector<std::string> lines = Decide(policy, o, memory, runner.framesStepped());
-    std::string script;
-    for (const std::string& l : lines) script += l + "\n";
-    if (script.empty()) script = "frames " + std::to_string(IdleFrames(o)) + "\n";
+    std::string script = DecideScript(policy, Observe(host.world(), objects), memory, runner.framesStepped());
     if (!runner.Load(script, error)) {
       watcher.Break("the policy made a bad command: " + error);
       break;

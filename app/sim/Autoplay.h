@@ -7,8 +7,13 @@
 // seed and the frame.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace engine {
+class World;
+}
 
 namespace app::sim {
 
@@ -68,6 +73,28 @@ const char* EndName(RunResult::End end);  // "completed", "stuck", "broken"
 // The policies by name: greedy, frugal, hoarder.
 const std::vector<std::string>& PolicyNames();
 bool IsPolicy(const std::string& name);
+
+// A policy at the controls of a game that something else runs (the window's --autoplay):
+// each call looks at the screen and gives the next decision as scenario lines (a few idle
+// frames when there is nothing to do), for the host's scenario runner to carry out.
+class Autopilot {
+ public:
+  explicit Autopilot(const std::string& policy);  // an unknown name: !valid()
+  ~Autopilot();
+  Autopilot(const Autopilot&) = delete;
+  Autopilot& operator=(const Autopilot&) = delete;
+
+  bool valid() const;
+  std::string Next(engine::World& world, int64_t frame);
+
+ private:
+  struct State;
+  std::unique_ptr<State> _state;
+};
+
+// A failed press that only missed: its control was covered or off screen when the finger
+// landed (a panel opened in between); the policy looks again.
+bool IsMissedTapError(const std::string& error);
 
 // Plays one run to its end. Uses the process-wide services of the engine (the current
 // world, the preference store, the stand-in ad manager): one run at a time per process.

@@ -219,6 +219,12 @@ TEST(CommandLine, UsageErrors) {
       {"save", "dump"},
       {"save", "load", "x"},
       {"save", "dump", "a", "b"},
+      {"--gpu=yes"},
+      {"--autoplay"},
+      {"--autoplay", ""},
+      {"--autoplay", "greedy", "--autoplay", "frugal"},
+      {"--autoplay", "greedy", "--script", "s.txt"},
+      {"--headless", "--data-dir", "x", "--autoplay", "greedy"},
   };
   for (auto& args : cases) {
     std::string shown;
@@ -237,13 +243,16 @@ TEST(CommandLine, HelpDocumentsEveryOptionAndCommand) {
   TempDir scratch;
   AppResult r = RunApp({"--help"}, scratch.Path());
   ASSERT_EQ(r.exitCode, 0);
-  for (const char* word : {"--headless",   "--data-dir",     "--seed",     "--script",
-                           "--frames",     "--debug",        "--help",     "save dump FILE",
-                           "frames N",     "wait S",         "until COND", "state=",
-                           "log=",         "visible=",       "press NAME", "touch began|moved|stationary|ended X Y",
-                           "drag A B",     "type NAME TEXT", "focus lost", "ads ready",
-                           "dump state",   "dump prefs",     "dump save",  "dump ui",
-                           "dump board",   "is covered by",  "restart",    "screenshot FILE",
+  for (const char* word : {"--headless",     "--data-dir",     "--seed",
+                           "--script",       "--frames",       "--debug",
+                           "--help",         "--gpu",          "--autoplay POLICY",
+                           "save dump FILE", "frames N",       "wait S",
+                           "until COND",     "state=",         "log=",
+                           "visible=",       "press NAME",     "touch began|moved|stationary|ended X Y",
+                           "drag A B",       "type NAME TEXT", "focus lost",
+                           "ads ready",      "dump state",     "dump prefs",
+                           "dump save",      "dump ui",        "dump board",
+                           "is covered by",  "restart",        "screenshot FILE",
                            "built-in demo"})
     EXPECT_NE(r.out.find(word), std::string::npos) << word;
 }

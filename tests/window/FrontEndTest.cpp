@@ -157,6 +157,53 @@ TEST(FrontEnd, WindowQuitsAfterTheFramesAskedFor) {
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir.Path()) / "prefs.sqlite3"));
 }
 
+// The window draws with SDL's software renderer into the window system's own framebuffer:
+// no OpenGL library (and with it no graphics driver) is loaded unless --gpu asks for it.
+TEST(FrontEnd, TheWindowDrawsWithoutLoadingAGraphicsDriver) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir;
+  std::filesystem::path loads = std::filesystem::path(dir.Path()) / "loads.txt";
+  Result r = Shell(std::string(kWindowEnv) + "LD_DEBUG=files LD_DEBUG_OUTPUT=" + Quote(loads.string()) + " xvfb-run -a " +
+                   Quote(kApp) + " --frames 30 --data-dir " + Quote((std::filesystem::path(dir.Path()) / "data").string()));
+  ASSERT_EQ(r.code, 0) << r.out;
+  // One trace per process (the X server's own loads its GL); the game's is the one that
+  // starts the game's program.
+  std::string all;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) {
+    if (e.path().filename().string().rfind("loads.txt", 0) != 0) continue;
+    std::string trace = ReadFile(e.path());
+    if (trace.find("initialize program: " + kApp) != std::string::npos) all += trace;
+  }
+  ASSERT_NE(all.find("libSDL2"), std::string::npos) << "the loader's trace of the game was not found";
+  EXPECT_EQ(all.find("file=libGL"), std::string::npos);
+  EXPECT_EQ(all.find("_dri.so"), std::string::npos);
+}
+
+// --autoplay: the window's game plays itself through its controls, past the tutorial's
+// merge and into its first fight.
+TEST(FrontEnd, AutoplayPlaysTheGameInTheWindow) {
+  if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir dir;
+  std::string data = (std::filesystem::path(dir.Path()) / "data").string();
+  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --autoplay greedy --frames 900 --data-dir " +
+                   Quote(data));
+  ASSERT_EQ(r.code, 0) << r.out;
+  Result save = Shell(Quote(kApp) + " save dump " + Quote(data + "/SaveData.dat"));
+  ASSERT_EQ(save.code, 0) << save.out;
+  engine::json::Value record;
+  std::string error;
+  ASSERT_TRUE(engine::json::Parse(save.out, record, error)) << error << ": " << save.out;
+  EXPECT_GT(record["currentPlayerExperience"].AsInt(), 0) << save.out;
+  bool merged = false;
+  for (const engine::json::Value& unit : record["allEntity"].items()) merged |= unit["entityLevel"].AsInt() >= 2;
+  EXPECT_TRUE(merged) << save.out;
+
+  Result unknown = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --autoplay lucky --frames 30 --data-dir " +
+                         Quote(data) + " 2>&1");
+  EXPECT_EQ(unknown.code, 1);
+  EXPECT_NE(unknown.out.find("no policy 'lucky' (there are greedy, frugal, hoarder)"), std::string::npos) << unknown.out;
+}
+
 TEST(Letterbox, FitsThePortraitPictureAndMapsPointsIntoIt) {
   struct Case {
     int w, h;

@@ -16,7 +16,7 @@ test=(
   clang-14 libclang-rt-14-dev clang-format-14
   mono-mcs
   default-jdk-headless
-  xvfb xauth openbox xdotool x11-utils
+  xvfb xauth openbox xdotool x11-utils time
   dpkg-dev
 )
 case "$what" in

@@ -162,6 +162,13 @@ void Canvas::SetDrawColor(Rgba c) {
 }
 
 void Canvas::Clear(Rgba color) {
+  if (_layerDepth == 0) {  // a layer's painter clearing its layer starts no frame
+    ++_frame;
+    _textures.SetNow(_frame);
+    _texts.SetNow(_frame);
+    _textures.DropUnusedFor(kFramesKept);
+    _texts.DropUnusedFor(kFramesKept);
+  }
   SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
   SDL_RenderClear(_renderer);
 }
@@ -508,7 +515,9 @@ void Canvas::DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const
       ApplyClip();
       SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
       SDL_RenderClear(_renderer);
+      ++_layerDepth;
       paint(*this);
+      --_layerDepth;
       SDL_SetRenderTarget(_renderer, previous);
       _w = ow;
       _h = oh;

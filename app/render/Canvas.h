@@ -94,7 +94,12 @@ class Canvas {
   // pixels (0 or less: the canvas size).
   Vec2 FromScreen(Vec2 p, float screenW = 0, float screenH = 0) const;
 
+  // Starts a frame: clears the picture, counts the frame, and frees the cached textures and
+  // texts no frame has drawn for kFramesKept frames (the caches hold what is on show, within
+  // their byte bounds, rather than everything seen since the start).
   void Clear(Rgba color);
+  static constexpr uint64_t kFramesKept = 600;  // 10 s at 60 frames a second
+  uint64_t frameNumber() const { return _frame; }
   // Multiplies the opacity of everything drawn until the matching Pop.
   void PushAlpha(float alpha);
   void PopAlpha();
@@ -155,6 +160,8 @@ class Canvas {
   Stats CacheStats() const;
 
  private:
+  uint64_t _frame = 0;
+  int _layerDepth = 0;  // DrawLayer painting into a layer
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;

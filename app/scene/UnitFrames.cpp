@@ -61,21 +61,41 @@ UnitFrames::~UnitFrames() { ReleaseTextures(); }
 
 void UnitFrames::ReleaseTextures() {
   _frames.Clear();
+  _looks.clear();
   _renderer = nullptr;
 }
 
 void UnitFrames::Bind(Canvas& canvas) {
+  // Each frame of the canvas: the frames of looks that no unit has shown (and no prewarm
+  // has asked for) for a while go, all of them: the looks of fights long over. A look on
+  // show keeps all its frames, the poses it is not in at the moment too.
+  if (&canvas != _canvas || canvas.frameNumber() != _canvasFrame) {
+    _canvas = &canvas;
+    _canvasFrame = canvas.frameNumber();
+    ++_tick;
+    for (auto& [id, use] : _looks) {
+      if (use.keys.empty() || _tick - use.lastUsed <= Canvas::kFramesKept) continue;
+      for (const std::string& key : use.keys) _frames.Erase(key);
+      use.keys.clear();
+    }
+  }
   if (canvas.Renderer() == _renderer) return;
   // Another renderer: the old textures are its own (and die with it).
   g_forget = true;
   _frames.Clear();
+  _looks.clear();
   g_forget = false;
   _renderer = canvas.Renderer();
+}
+
+int UnitFrames::LookId(const ca::UnitLook& look) {
+  return (static_cast<int>(look.kind) * 2 + static_cast<int>(look.side)) * 16 + look.level;
 }
 
 const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, int size) {
   std::string key = LookKey(look, frame) + ":" + std::to_string(size);
   if (Frame* f = _frames.Find(key)) return *f;
+  _looks[LookId(look)].keys.insert(key);
   int ox = 0, oy = 0;
   ca::Image box = Assets::Get().UnitFrame(look, frame, ox, oy);
   ++_painted;
@@ -122,6 +142,7 @@ bool UnitFrames::Prewarm(ca::UnitLook look, int viewPx, bool nearToo, double bud
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
   look.level = std::clamp(look.level, 1, 10);
+  _looks[LookId(look)].lastUsed = _tick;
   static constexpr ca::UnitPose kPoses[] = {ca::UnitPose::Walk, ca::UnitPose::Attack, ca::UnitPose::Idle, ca::UnitPose::Death};
   int big = CanonicalSize(std::max(viewPx, 8));
   for (int size : {CanonicalSize(big / 2), nearToo ? big : 0}) {
@@ -143,6 +164,7 @@ void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx,
   Bind(canvas);
   ca::UnitLook look = lookIn;
   look.level = std::clamp(look.level, 1, 10);
+  _looks[LookId(look)].lastUsed = _tick;
   framePx = std::min(framePx, 4096);
   int frame = UnitFrameIndex(look.pose, look.phase);
   int big = CanonicalSize(std::max(framePx, viewPx));

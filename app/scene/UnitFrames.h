@@ -13,7 +13,9 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <unordered_set>
 
 #include "app/render/Canvas.h"
 #include "app/render/LruCache.h"
@@ -65,9 +67,18 @@ class UnitFrames {
     int texW = 0, texH = 0;          // the texture's own pixels
   };
   const Frame& Get(const content::art::UnitLook& look, int frame, int size);
+  static int LookId(const content::art::UnitLook& look);  // kind, side and level
   void Bind(Canvas& canvas);
 
   SDL_Renderer* _renderer = nullptr;
+  const Canvas* _canvas = nullptr;  // the canvas of the frame last drawn, and its number
+  uint64_t _canvasFrame = 0;
+  uint64_t _tick = 0;  // canvas frames seen
+  struct LookUse {
+    uint64_t lastUsed = 0;                 // the tick a unit of the look was last drawn or prewarmed
+    std::unordered_set<std::string> keys;  // its frames made since its frames last went
+  };
+  std::map<int, LookUse> _looks;
   LruCache<Frame> _frames;
   size_t _painted = 0;
 };

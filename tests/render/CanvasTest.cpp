@@ -211,6 +211,35 @@ TEST(Canvas, TextCacheIsBounded) {
   EXPECT_EQ(c->ReadPixels(), first);
 }
 
+// What no frame has drawn for kFramesKept frames is freed; what is drawn every frame stays.
+TEST(Canvas, CachedPicturesNotDrawnForAWhileAreFreed) {
+  auto c = Make(64, 64);
+  app::TextStyle st;
+  st.size = 12;
+  auto paint = [](Canvas& layer) { layer.Clear(kRed); };
+  c->DrawText("gone", 0, 0, st);
+  c->DrawLayer("gone-layer", 16, 16, {0, 0}, paint);
+  for (uint64_t i = 0; i <= Canvas::kFramesKept; ++i) {
+    c->Clear(kBack);
+    c->DrawText("kept", 0, 0, st);
+    c->DrawLayer("kept-layer", 16, 16, {0, 0}, paint);
+    if (i == Canvas::kFramesKept - 1) {
+      EXPECT_EQ(c->CacheStats().texts, 2u) << "freed too early";
+      EXPECT_EQ(c->CacheStats().textures, 2u) << "freed too early";
+    }
+  }
+  auto stats = c->CacheStats();
+  EXPECT_EQ(stats.texts, 1u);
+  EXPECT_EQ(stats.textures, 1u);
+  // Drawn again, it comes back the same.
+  c->Clear(kBack);
+  c->DrawText("gone", 10, 10, st);
+  auto again = c->ReadPixels();
+  auto fresh = Make(64, 64);
+  fresh->DrawText("gone", 10, 10, st);
+  EXPECT_EQ(fresh->ReadPixels(), again);
+}
+
 TEST(Canvas, SpritesAreCachedAndUnknownOnesLoggedOnce) {
   auto c = Make();
   c->DrawSprite("coin", {10, 10, 64, 64});

@@ -9,6 +9,7 @@
 #include "app/render/HudDrawing.h"
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
+#include "app/scene/UnitFrames.h"
 #include "content/art/Palette.h"
 #include "tests/render/TestEnvironment.h"
 
@@ -85,6 +86,29 @@ TEST(DrawUnit, SharesFramesAcrossNearbyScalesAndPhases) {
   app::DrawUnit(*c, 10, 10, -1, UnitKind::Fighter, 1, UnitSide::Player, UnitPose::Idle, 0);
   app::DrawUnit(*c, 100, 170, 1, UnitKind::Fighter, 99, UnitSide::Player, UnitPose::Death, nan);
   EXPECT_NE(c->ReadPixels(), before);  // the last one clamps to level 10 at phase 0
+}
+
+// The frames of a look no unit has shown for a while are freed; those on show stay.
+TEST(DrawUnit, FramesOfLooksNoLongerShownAreFreed) {
+  using content::art::UnitLook;
+  const UnitLook gone{UnitKind::Archer, UnitSide::Enemy, 3, UnitPose::Walk, 0.1f};
+  const UnitLook shown{UnitKind::Fighter, UnitSide::Player, 2, UnitPose::Idle, 0.1f};
+  auto alone = Make(200, 200);
+  app::scene::UnitFrames only;
+  only.Draw(*alone, 100, 170, 120, 120, shown);
+  ASSERT_GT(only.textureBytes(), 0u);
+
+  auto c = Make(200, 200);
+  app::scene::UnitFrames frames;
+  frames.Draw(*c, 60, 170, 120, 120, gone);
+  for (uint64_t i = 0; i <= Canvas::kFramesKept; ++i) {
+    c->Clear(kBack);
+    frames.Draw(*c, 100, 170, 120, 120, shown);
+    if (i == Canvas::kFramesKept - 1) {
+      EXPECT_GT(frames.textureBytes(), only.textureBytes()) << "freed too early";
+    }
+  }
+  EXPECT_EQ(frames.textureBytes(), only.textureBytes());
 }
 
 TEST(DrawRoomFloor, ThemesAndVariantsDifferAndCachingMatches) {

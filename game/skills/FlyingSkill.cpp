@@ -14,7 +14,7 @@ void FlyingSkill::Awake() {
 }
 
 void FlyingSkill::Initialized(engine::RectTransform* firstAnchor, engine::RectTransform* secondAnchor,
-                              const std::string& sprite) {
+                              engine::SpriteId sprite) {
   time = 0;
   spawnPosition = (firstAnchor ? firstAnchor->canvasPosition() : engine::Vec2{0, 0}) + engine::Vec2{0, kRise};
   finalAnchor = secondAnchor;

@@ -129,7 +129,7 @@ TEST(RendererTest, MaterialMakesAPrivateCopyOnFirstUse) {
   World world;
   auto shared = std::make_shared<Material>();
   shared->name = "Slot";
-  shared->mainTexture = "slot";
+  shared->mainTexture = SpriteId{7};
   shared->color = {0.5f, 0.5f, 0.5f, 1};
   Renderer* a = world.CreateGameObject("A")->AddComponent<Renderer>();
   Renderer* b = world.CreateGameObject("B")->AddComponent<Renderer>();
@@ -138,11 +138,11 @@ TEST(RendererTest, MaterialMakesAPrivateCopyOnFirstUse) {
 
   Material& mine = a->material();
   mine.color = Color::Red();
-  mine.mainTexture = "slot_dotted";
+  mine.mainTexture = SpriteId{8};
   mine.mainTextureOffset = {0.5f, 0};
   EXPECT_EQ(mine.name, "Slot (Instance)");
   EXPECT_EQ(shared->color, (Color{0.5f, 0.5f, 0.5f, 1}));
-  EXPECT_EQ(shared->mainTexture, "slot");
+  EXPECT_EQ(shared->mainTexture, SpriteId{7});
   EXPECT_EQ(b->sharedMaterial, shared);
   // The copy is what the renderer now draws, and later calls return the same copy.
   EXPECT_EQ(a->sharedMaterial.get(), &mine);

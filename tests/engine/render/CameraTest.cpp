@@ -178,4 +178,20 @@ TEST(RendererTest, RenderSystemListsLiveRenderersInCreationOrder) {
   EXPECT_EQ(sys.renderers(), (std::vector<Renderer*>{a, c}));
 }
 
+TEST(RendererTest, ASpriteRendererShowsItsMaterialsTextureElseItsSprite) {
+  World world;
+  auto* r = world.CreateGameObject("Slot")->AddComponent<SpriteRenderer>();
+  EXPECT_EQ(r->shownSprite(), kNoSprite);
+  r->sprite = SpriteId{3};
+  EXPECT_EQ(r->shownSprite(), SpriteId{3});
+  r->material().mainTexture = SpriteId{4};  // the game swaps a look through the material
+  EXPECT_EQ(r->shownSprite(), SpriteId{4});
+  r->material().mainTexture = kNoSprite;
+  EXPECT_EQ(r->shownSprite(), SpriteId{3});
+  // Every kind of renderer is listed for the front end.
+  auto* box = world.CreateGameObject("Box")->AddComponent<MeshRenderer>();
+  EXPECT_EQ(box->mesh, Mesh::Box);
+  EXPECT_EQ(world.GetSystem<RenderSystem>().renderers(), (std::vector<Renderer*>{r, box}));
+}
+
 }  // namespace

@@ -22,4 +22,3 @@ const SpriteEntry* Sprite(SpriteId id);
 
 // The generated constants, one for every baked sprite.
 #include "content/assets/SpriteIds.h"
-

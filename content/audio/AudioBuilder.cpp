@@ -61,8 +61,8 @@ constexpr SpriteId kHandleOffSprite = sprite::button_grey;
 constexpr Vec2 kCloseAt{0, -320};
 constexpr Vec2 kCloseSize{420, 140};
 
-game::SwitchToggle* AddSwitch(engine::World& w, GameObject* window, const std::string& name, const char* prefKey,
-                              SpriteId icon, const char* label, float y) {
+game::SwitchToggle* AddSwitch(engine::World& w, GameObject* window, const std::string& name, const char* prefKey, SpriteId icon,
+                              const char* label, float y) {
   GameObject* iconGo = Node(w, name + "Icon", window, At({0.5f, 0.5f}, {kIconAt.x, y}, kIconSize));
   AddImage(iconGo, icon);
   AddText(w, window, name + "Label", label, kLabelFont, At({0.5f, 0.5f}, {kLabelAt.x, y}, kLabelSize));
@@ -129,7 +129,8 @@ void BuildAudio(engine::World& world) {
   AddImage(window, sprite::panel, Color::White(), true);
   AddText(w, window, "SettingsTitle", "SETTINGS", kTitleFont, At({0.5f, 0.5f}, kTitleAt, kTitleSize));
 
-  game::SwitchToggle* sound = AddSwitch(w, window, "SoundToggle", game::AudioManager::kSoundKey, sprite::sound_on, "SOUND", kRowSoundY);
+  game::SwitchToggle* sound = AddSwitch(w, window, "SoundToggle", game::AudioManager::kSoundKey, sprite::sound_on, "SOUND",
+                                        kRowSoundY);
   AddSwitch(w, window, "VibrationToggle", game::Vibration::kPrefKey, sprite::vibration, "VIBRATION", kRowVibrationY);
   // A changed sound setting is heard at once.
   sound->onSwitched.AddListener([manager](bool) { manager->UpdateSettings(); });

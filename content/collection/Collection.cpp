@@ -190,7 +190,8 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
   offer->claimBtnAnim->controller = TwoLooks("BonusGetItButton", "Active", "Unactive");
   offer->claimBtnAnim->unscaledTime = true;
   getIt->onClick.AddListener([offer] { offer->GetIt(); });
-  engine::Button* no = AddButton(w, screen, "BonusNoThanksButton", At({0.5f, 0.5f}, {0, -610}, {420, 100}), kNoSprite, "No thanks");
+  engine::Button* no = AddButton(w, screen, "BonusNoThanksButton", At({0.5f, 0.5f}, {0, -610}, {420, 100}), kNoSprite,
+                                 "No thanks");
   no->gameObject()->GetComponent<engine::Image>()->color = Color{1, 1, 1, 0};  // a tappable caption
   no->onClick.AddListener([offer] { offer->NoThanks(); });
   return offer;

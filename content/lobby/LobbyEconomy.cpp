@@ -103,8 +103,8 @@ engine::Button* ButtonNamed(engine::World& w, const char* name) {
 }
 
 // One look of a buy button's price row: an icon and a text.
-GameObject* PriceRowPanel(engine::World& w, GameObject* button, const std::string& name, SpriteId sprite,
-                          Color iconColor, Vec2 iconAt, Vec2 iconSize, const std::string& text, Color textColor) {
+GameObject* PriceRowPanel(engine::World& w, GameObject* button, const std::string& name, SpriteId sprite, Color iconColor,
+                          Vec2 iconAt, Vec2 iconSize, const std::string& text, Color textColor) {
   GameObject* panel = Node(w, name, button, {0.5f, 0}, {0, 0}, {0, 0}, false);
   auto* rt = panel->GetComponent<engine::RectTransform>();
   rt->anchorMin = {0, 0};
@@ -127,14 +127,14 @@ void BuildBuyButton(engine::World& w, const char* objectName, game::EntityType t
   buy->_activeSprite = kActiveSprite;
   buy->_unactiveSprite = kUnactiveSprite;
   buy->_img = go->GetComponent<engine::Image>();
-  buy->_activePanel = PriceRowPanel(w, go, std::string(objectName) + "Active", sprite::coin, Color::White(), kCoinIconAt, kCoinIconSize,
-                                    "", Color::White());
-  buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", sprite::coin, kCoinGrey, kCoinIconAt, kCoinIconSize,
-                                      "", Color::White());
+  buy->_activePanel = PriceRowPanel(w, go, std::string(objectName) + "Active", sprite::coin, Color::White(), kCoinIconAt,
+                                    kCoinIconSize, "", Color::White());
+  buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", sprite::coin, kCoinGrey, kCoinIconAt,
+                                      kCoinIconSize, "", Color::White());
   buy->_adActivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdActive", kNoSprite, kAdGreen, kAdIconAt, kAdIconSize,
                                       "FREE x2", Color::White());
-  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", kNoSprite, kCoinGrey, kAdIconAt, kAdIconSize,
-                                        "FREE x2", kCoinGrey);
+  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", kNoSprite, kCoinGrey, kAdIconAt,
+                                        kAdIconSize, "FREE x2", kCoinGrey);
   GameObject* price = Node(w, std::string(objectName) + "Price", go, {0.5f, 0}, kPriceAt, kPriceSize);
   buy->_priceText = AddText(price, "", kPriceFont);
   buy->UpdatePrice();

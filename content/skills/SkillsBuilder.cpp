@@ -116,8 +116,8 @@ void BuildOfferPanel(engine::World& w, GameObject* canvas, game::SkillsControlle
   skills->cardRowLayout = kCardRow;
   skills->allAddSkillButtons.clear();
   for (int i = 0; i < game::SkillsController::kOfferCards; ++i) skills->allAddSkillButtons.push_back(BuildCard(w, row, i));
-  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), kNoSprite, "No thanks",
-                                 false);
+  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), kNoSprite,
+                                 "No thanks", false);
   no->gameObject()->GetComponent<engine::Image>()->color = Color{1, 1, 1, 0};
   no->onClick.AddListener([skills] { skills->NoThanks(); });
   skills->noThanksButton = no->gameObject();

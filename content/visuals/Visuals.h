@@ -73,11 +73,11 @@ class RoomVisual : public engine::Renderer {
 
 // UI pictures drawn as shapes rather than from a baked sprite.
 enum class UiShape : uint8_t {
-  Dot,           // a round badge in the image's colour, ringed in ink
-  Sparkles,      // the image's sprite (a star) twinkling in a ring around the rectangle
-  Intro,         // the intro film: follows the VideoPlayer on the same object
-  Switch,        // an on/off switch showing the Toggle on the same object
-  WheelLabels,   // the image's sprite (the wheel) with its sectors' multipliers over it
+  Dot,          // a round badge in the image's colour, ringed in ink
+  Sparkles,     // the image's sprite (a star) twinkling in a ring around the rectangle
+  Intro,        // the intro film: follows the VideoPlayer on the same object
+  Switch,       // an on/off switch showing the Toggle on the same object
+  WheelLabels,  // the image's sprite (the wheel) with its sectors' multipliers over it
 };
 
 // An Image the front end draws as its shape. Game code sees it as the plain Image it is.

@@ -76,9 +76,7 @@ class SpriteRenderer : public Renderer {
   Color color = Color::White();
 
   // The picture shown now.
-  SpriteId shownSprite() const {
-    return sharedMaterial && sharedMaterial->mainTexture ? sharedMaterial->mainTexture : sprite;
-  }
+  SpriteId shownSprite() const { return sharedMaterial && sharedMaterial->mainTexture ? sharedMaterial->mainTexture : sprite; }
 };
 
 // Lists the world's active, enabled cameras and renderers in creation order.

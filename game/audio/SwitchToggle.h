@@ -30,8 +30,8 @@ class SwitchToggle : public engine::Component {
   // Set in the scene.
   std::string _toggleName;                       // preference key ("sound", "vibration")
   engine::RectTransform* _handleRect = nullptr;  // the sliding handle
-  engine::SpriteId _activeSprite;                   // handle image when on
-  engine::SpriteId _unactiveSprite;                 // handle image when off
+  engine::SpriteId _activeSprite;                // handle image when on
+  engine::SpriteId _unactiveSprite;              // handle image when off
   // Cached when created.
   engine::Toggle* _toggle = nullptr;
   engine::Image* _handlerImg = nullptr;

@@ -36,8 +36,8 @@ class BuyEntityButton : public engine::Component {
   static constexpr engine::Color kWhite{1, 1, 1, 1};
 
   EntityType _type = EntityType::Fighter;  // set in the scene
-  engine::SpriteId _activeSprite;             // button image while the action is available
-  engine::SpriteId _unactiveSprite;           // ... and while it is not
+  engine::SpriteId _activeSprite;          // button image while the action is available
+  engine::SpriteId _unactiveSprite;        // ... and while it is not
   engine::Text* _priceText = nullptr;
   engine::Image* _img = nullptr;
   engine::GameObject* _activePanel = nullptr;      // affordable

@@ -14,10 +14,10 @@ class Skill {
  public:
   virtual ~Skill() = default;
 
-  std::string skillName;         // designer data
-  std::string skillDescription;  // designer data
-  engine::SpriteId icon;         // sprite of the skill and of a ready button
-  engine::SpriteId unactiveIcon; // sprite of a button cooling down
+  std::string skillName;          // designer data
+  std::string skillDescription;   // designer data
+  engine::SpriteId icon;          // sprite of the skill and of a ready button
+  engine::SpriteId unactiveIcon;  // sprite of a button cooling down
   int32_t maxLevel = 0;
 
   SkillType skillType() const { return _skillType; }

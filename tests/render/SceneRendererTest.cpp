@@ -85,7 +85,11 @@ TEST_F(SceneRendererTest, EachRendererDrawsAsItsTypeSays) {
     bool draws;
   };
   const Case cases[] = {
-      {"box", [&] { return Put<engine::MeshRenderer>({0, 0, 0}); }, true},
+      {"box",
+       [&] {
+         return Put<engine::MeshRenderer>({0, 0, 0});
+       },
+       true},
       {"sphere",
        [&] {
          auto* r = Put<engine::MeshRenderer>({0, 0, 0});
@@ -107,7 +111,11 @@ TEST_F(SceneRendererTest, EachRendererDrawsAsItsTypeSays) {
          return r;
        },
        true},
-      {"plain renderer", [&] { return Put<engine::Renderer>({0, 0, 0}); }, false},
+      {"plain renderer",
+       [&] {
+         return Put<engine::Renderer>({0, 0, 0});
+       },
+       false},
   };
   std::vector<std::vector<uint32_t>> looks;
   for (const Case& c : cases) {
@@ -157,7 +165,9 @@ TEST_F(SceneRendererTest, ShapeImagesDrawTheirShapeAndPlainImagesTheirSprite) {
     return img;
   };
   std::vector<uint32_t> plain = frameOf([](GameObject* go) { go->AddComponent<engine::Image>()->color = {1, 0, 0, 1}; });
-  std::vector<uint32_t> dot = frameOf([&](GameObject* go) { shape(go, content::UiShape::Dot, engine::kNoSprite)->color = {1, 0, 0, 1}; });
+  std::vector<uint32_t> dot = frameOf([&](GameObject* go) {
+    shape(go, content::UiShape::Dot, engine::kNoSprite)->color = {1, 0, 0, 1};
+  });
   EXPECT_GT(Changed(plain, empty), 0);
   EXPECT_GT(Changed(dot, empty), 0);
   EXPECT_NE(dot, plain);  // round and ringed, not a red square

@@ -7,6 +7,7 @@
 #include "content/art/Palette.h"
 #include "content/art/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
+#include "content/visuals/Visuals.h"
 
 namespace app::scene {
 
@@ -19,8 +20,6 @@ namespace {
 float SnapR(float r) { return std::max(0.5f, std::round(r * 2.0f) * 0.5f); }
 Vec2 SnapP(Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
 float Steps(float t, int n) { return std::floor(std::clamp(t, 0.0f, 0.999f) * static_cast<float>(n)) / static_cast<float>(n); }
-
-bool Has(const std::string& look, const char* word) { return look.find(word) != std::string::npos; }
 
 Rgba EffectColor(const engine::ParticleEffect& e, Rgba fallback) {
   Rgba c = ToRgba(e.color);
@@ -167,35 +166,50 @@ void Rising(Canvas& c, Vec2 at, float ppu, float ph, Rgba color) {
 
 void DrawEffect(Canvas& canvas, const engine::ParticleEffect& effect, Vec2 at, float ppu, Vec2 forward) {
   if (!(ppu > 0.5f) || !Finite(at)) return;
-  const std::string& look = effect.look;
+  const auto* visual = dynamic_cast<const content::EffectVisual*>(&effect);
+  content::EffectLook look = visual ? visual->kind : content::EffectLook::Sparks;
   float t = effect.time();
   float ph = effect.loop ? std::fmod(effect.normalizedTime(), 1.0f) : std::clamp(effect.normalizedTime(), 0.0f, 1.0f);
   if (!std::isfinite(ph)) ph = 0;
   float size = std::isfinite(effect.size) && effect.size > 0 ? std::min(effect.size, 20.0f) : 1.0f;
-  if (Has(look, "dust") || Has(look, "step")) {
-    Dust(canvas, at, ppu * size / 0.6f * 0.6f, t);
-  } else if (Has(look, "cloud") || Has(look, "merge") || Has(look, "smoke")) {
-    Cloud(canvas, at, ppu, size, ph);
-  } else if (Has(look, "slash") || Has(look, "sword")) {
-    Slash(canvas, at, ppu, size, ph, forward, EffectColor(effect, kWhite));
-  } else if (Has(look, "arrow")) {
-    Arrow(canvas, at, ppu, ph, forward);
-  } else if (Has(look, "meteor")) {
-    Meteor(canvas, at, ppu, size, ph);
-  } else if (Has(look, "lightning") || Has(look, "lighting")) {
-    Lightning(canvas, at, ppu, ph, EffectColor(effect, Hex(0x9FE8FF)));
-  } else if (Has(look, "frost") || Has(look, "ice")) {
-    Burst(canvas, at, ppu, size, ph, EffectColor(effect, Hex(0xA8E6FF)), 10);
-    Rising(canvas, at, ppu, ph, Hex(0xE8FAFF));
-  } else if (Has(look, "heal")) {
-    Ring(canvas, at, ppu, size, ph, EffectColor(effect, kHealthPlayer));
-    Rising(canvas, at, ppu, ph, kHealthPlayer);
-  } else if (Has(look, "shield") || Has(look, "invulnerab")) {
-    Ring(canvas, at, ppu, size * 1.2f, std::fmod(t * 1.5f, 1.0f), EffectColor(effect, kGold));
-  } else if (Has(look, "explosion") || Has(look, "rocket") || Has(look, "rpg") || Has(look, "boom")) {
-    Burst(canvas, at, ppu, size * 1.3f, ph, EffectColor(effect, kOrangeBottom), 12);
-  } else {
-    Burst(canvas, at, ppu, size, ph, EffectColor(effect, kGold), 8);
+  using content::EffectLook;
+  switch (look) {
+    case EffectLook::Dust:
+      Dust(canvas, at, ppu * size / 0.6f * 0.6f, t);
+      break;
+    case EffectLook::Cloud:
+      Cloud(canvas, at, ppu, size, ph);
+      break;
+    case EffectLook::Slash:
+      Slash(canvas, at, ppu, size, ph, forward, EffectColor(effect, kWhite));
+      break;
+    case EffectLook::Arrow:
+      Arrow(canvas, at, ppu, ph, forward);
+      break;
+    case EffectLook::Meteor:
+      Meteor(canvas, at, ppu, size, ph);
+      break;
+    case EffectLook::Lightning:
+      Lightning(canvas, at, ppu, ph, EffectColor(effect, Hex(0x9FE8FF)));
+      break;
+    case EffectLook::Frost:
+      Burst(canvas, at, ppu, size, ph, EffectColor(effect, Hex(0xA8E6FF)), 10);
+      Rising(canvas, at, ppu, ph, Hex(0xE8FAFF));
+      break;
+    case EffectLook::Heal:
+      Ring(canvas, at, ppu, size, ph, EffectColor(effect, kHealthPlayer));
+      Rising(canvas, at, ppu, ph, kHealthPlayer);
+      break;
+    case EffectLook::Shield:
+      Ring(canvas, at, ppu, size * 1.2f, std::fmod(t * 1.5f, 1.0f), EffectColor(effect, kGold));
+      break;
+    case EffectLook::Explosion:
+      Burst(canvas, at, ppu, size * 1.3f, ph, EffectColor(effect, kOrangeBottom), 12);
+      break;
+    case EffectLook::Sparks:
+    default:
+      Burst(canvas, at, ppu, size, ph, EffectColor(effect, kGold), 8);
+      break;
   }
 }
 

@@ -154,11 +154,11 @@ GameObject* Service(engine::World& w, const char* name) { return w.CreateGameObj
 
 }  // namespace
 
-engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size) {
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size) {
   return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
-                          auto* fx = go->AddComponent<engine::ParticleEffect>();
-                          fx->look = look;
+                          auto* fx = go->AddComponent<EffectVisual>();
+                          fx->kind = look;
                           fx->duration = duration;
                           fx->size = size;
                           fx->deactivateOnEnd = true;
@@ -261,11 +261,15 @@ void BuildGameplay(engine::World& world) {
   pool->_objectToPool.push_back({"FlyCoin", FlyCoinPrefab(), layout::kFlyCoinCopies, {}});
   pool->_objectToPool.push_back({"ExperienceOrb", ExperienceOrbPrefab(), layout::kExperienceOrbCopies, {}});
   pool->_objectToPool.push_back({"HealthIndicator", HealthIndicatorPrefab(), layout::kHealthIndicatorCopies, {}});
-  pool->_objectToPool.push_back({"CloudVFX", EffectPrefab("CloudVFX", "cloud", 0.6f, 1.8f), layout::kCloudCopies, {}});
-  pool->_objectToPool.push_back(
-      {AttackEffectName(EntityType::Fighter), EffectPrefab("SlashVFX", "slash", 0.25f, 1.0f), layout::kAttackEffectCopies, {}});
-  pool->_objectToPool.push_back(
-      {AttackEffectName(EntityType::Archer), EffectPrefab("ArrowVFX", "arrow", 0.3f, 0.8f), layout::kAttackEffectCopies, {}});
+  pool->_objectToPool.push_back({"CloudVFX", EffectPrefab("CloudVFX", EffectLook::Cloud, 0.6f, 1.8f), layout::kCloudCopies, {}});
+  pool->_objectToPool.push_back({AttackEffectName(EntityType::Fighter),
+                                 EffectPrefab("SlashVFX", EffectLook::Slash, 0.25f, 1.0f),
+                                 layout::kAttackEffectCopies,
+                                 {}});
+  pool->_objectToPool.push_back({AttackEffectName(EntityType::Archer),
+                                 EffectPrefab("ArrowVFX", EffectLook::Arrow, 0.3f, 0.8f),
+                                 layout::kAttackEffectCopies,
+                                 {}});
 
   game::SaveLoadManager::gatherState = game::GatherSaveState;
 }

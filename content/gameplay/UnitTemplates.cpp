@@ -93,10 +93,10 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
                           engine::GameObject* armature = world.CreateGameObject("Armature", model);
 
                           engine::GameObject* step = world.CreateGameObject("StepVFX", root);
-                          auto* dust = step->AddComponent<engine::ParticleEffect>();
+                          auto* dust = step->AddComponent<EffectVisual>();
                           dust->loop = true;
                           dust->playOnAwake = false;
-                          dust->look = "dust";
+                          dust->kind = EffectLook::Dust;
                           dust->size = 0.6f;
 
                           engine::GameObject* anchor = world.CreateGameObject("AttackAnchor", root);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
@@ -123,11 +124,11 @@ GameObject* Piece(engine::World& w, const std::string& name, GameObject* parent,
   return go;
 }
 
-engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size, Color color) {
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size, Color color) {
   return engine::Prefab{name, [name, look, duration, size, color](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
-                          auto* fx = go->AddComponent<engine::ParticleEffect>();
-                          fx->look = look;
+                          auto* fx = go->AddComponent<EffectVisual>();
+                          fx->kind = look;
                           fx->duration = duration;
                           fx->size = size;
                           fx->color = color;
@@ -158,7 +159,7 @@ void Junk(engine::World& w, GameObject* room) {
   Draw(chimney, engine::Mesh::Box, kChimneySize, kChimneyColor);
   GameObject* spout = Piece(w, "ChimneySmoke", chimney, {0, kChimneySize.y + 0.1f, 0});
   auto* smoke = spout->AddComponent<game::ObjectInstance>();
-  smoke->objectTemplate = EffectPrefab("Smoke", "smoke", kSmokeLives, 1.2f, kSmokeColor);
+  smoke->objectTemplate = EffectPrefab("Smoke", EffectLook::Cloud, kSmokeLives, 1.2f, kSmokeColor);
   smoke->RepeatTime = kSmokeEvery;
   smoke->StartTime = kSmokeFirst;
   smoke->DestroyTimeDelay = kSmokeLives;
@@ -251,8 +252,8 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
                           GameObject* muzzle = Piece(w, "Muzzle", go, kMuzzleAt);
                           tank->shootElement = &muzzle->transform();
                           GameObject* flash = Piece(w, "MuzzleFlash", muzzle, {0, 0, 0});
-                          auto* fx = flash->AddComponent<engine::ParticleEffect>();
-                          fx->look = "smoke";
+                          auto* fx = flash->AddComponent<EffectVisual>();
+                          fx->kind = EffectLook::Cloud;
                           fx->playOnAwake = false;
                           fx->duration = 0.3f;
                           fx->size = 0.5f;
@@ -282,8 +283,8 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
 
 void Diorama(engine::World& w, GameObject* room) {
   GameObject* root = Piece(w, "TankDiorama", room, kDioramaAt);
-  engine::Prefab impact = EffectPrefab("ShellImpact", "explosion", 0.5f, 0.8f, Color::White());
-  engine::Prefab explosion = EffectPrefab("TankExplosion", "explosion", 0.9f, 1.6f, Color::White());
+  engine::Prefab impact = EffectPrefab("ShellImpact", EffectLook::Explosion, 0.5f, 0.8f, Color::White());
+  engine::Prefab explosion = EffectPrefab("TankExplosion", EffectLook::Explosion, 0.9f, 1.6f, Color::White());
 
   GameObject* player = Piece(w, "PlayerTank", root, {0, 0, 0});
   player->layer = kDioramaLayer;

@@ -43,7 +43,7 @@ constexpr float kFlySpeed = 2;  // 25 frames of flight, inside the 0.45 s before
 
 struct EffectEntry {
   const char* name;
-  const char* look;
+  EffectLook look;
   float duration;  // seconds of game time
   float size;      // world units
   int copies;
@@ -51,14 +51,14 @@ struct EffectEntry {
 // Every effect switches itself off when it ends; the chain's bolt normally is switched off
 // by its cast first (a ten-unit chain takes about 2 s).
 constexpr EffectEntry kEffects[] = {
-    {"CloudVFX", "cloud", 0.6f, 1.8f, 6},
-    {game::SkillEffects::kMeteor, "meteor", 1.0f, 3.0f, 3},
-    {game::SkillEffects::kRocket, "rpg", 1.4f, 1.5f, 6},
-    {game::SkillEffects::kChainBolt, "lightning", 3.0f, 1.0f, 2},
-    {game::SkillEffects::kChainStrike, "lighting_strike", 0.5f, 1.5f, 2},
-    {game::SkillEffects::kFrost, "frost", 1.0f, 1.5f, 5},
-    {game::SkillEffects::kHeal, "heal", 1.0f, 1.5f, 6},
-    {game::SkillEffects::kShield, "shield", 2.0f, 1.4f, 6},
+    {"CloudVFX", EffectLook::Cloud, 0.6f, 1.8f, 6},
+    {game::SkillEffects::kMeteor, EffectLook::Meteor, 1.0f, 3.0f, 3},
+    {game::SkillEffects::kRocket, EffectLook::Explosion, 1.4f, 1.5f, 6},
+    {game::SkillEffects::kChainBolt, EffectLook::Lightning, 3.0f, 1.0f, 2},
+    {game::SkillEffects::kChainStrike, EffectLook::Lightning, 0.5f, 1.5f, 2},
+    {game::SkillEffects::kFrost, EffectLook::Frost, 1.0f, 1.5f, 5},
+    {game::SkillEffects::kHeal, EffectLook::Heal, 1.0f, 1.5f, 6},
+    {game::SkillEffects::kShield, EffectLook::Shield, 2.0f, 1.4f, 6},
 };
 constexpr int kFlyingSkillCopies = 3;
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/art/UnitLook.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/Graphic.h"
@@ -69,6 +70,27 @@ class RoomVisual : public engine::Renderer {
  public:
   RoomTheme theme = RoomTheme::Factory;
   int variant = 0;  // 0..9: the decoration layout and tints
+};
+
+// What a particle effect shows.
+enum class EffectLook : uint8_t {
+  Sparks,  // a burst of sparks in the effect's colour
+  Dust,    // footsteps
+  Cloud,   // a merge puff, smoke
+  Slash,   // a sword swing along the effect's forward axis
+  Arrow,   // a shot along the effect's forward axis
+  Meteor,
+  Lightning,
+  Frost,
+  Heal,
+  Shield,
+  Explosion,
+};
+
+// A particle effect the content makes: the renderer draws its look.
+class EffectVisual : public engine::ParticleEffect {
+ public:
+  EffectLook kind = EffectLook::Sparks;
 };
 
 // UI pictures drawn as shapes rather than from a baked sprite.

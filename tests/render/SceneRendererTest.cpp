@@ -149,6 +149,36 @@ TEST_F(SceneRendererTest, ASpriteRendererShowsItsMaterialsTextureOverItsSprite) 
   EXPECT_EQ(shots.renderer().stats().renderers, 1);
 }
 
+TEST_F(SceneRendererTest, EachEffectDrawsItsLookAndAPlainOneSparks) {
+  auto frameOf = [&](engine::ParticleEffect* fx) {
+    fx->duration = 2;
+    fx->size = 1.5f;
+    fx->Play();
+    world.Step(0.3f);
+    app::Canvas* c = shots.Render(world);
+    EXPECT_EQ(shots.renderer().stats().effects, 1);
+    std::vector<uint32_t> px = c ? c->ReadPixels() : std::vector<uint32_t>{};
+    world.Destroy(fx->gameObject());
+    world.Step(1.0f / 60);
+    return px;
+  };
+  auto visual = [&](content::EffectLook look) {
+    auto* fx = world.CreateGameObject("Effect")->AddComponent<content::EffectVisual>();
+    fx->kind = look;
+    return frameOf(fx);
+  };
+  using content::EffectLook;
+  std::vector<std::vector<uint32_t>> looks;
+  for (EffectLook look :
+       {EffectLook::Sparks, EffectLook::Dust, EffectLook::Cloud, EffectLook::Slash, EffectLook::Arrow, EffectLook::Meteor,
+        EffectLook::Lightning, EffectLook::Frost, EffectLook::Heal, EffectLook::Shield, EffectLook::Explosion}) {
+    std::vector<uint32_t> px = visual(look);
+    for (const auto& other : looks) EXPECT_NE(px, other) << "look " << static_cast<int>(look) << " looks like another";
+    looks.push_back(px);
+  }
+  EXPECT_EQ(frameOf(world.CreateGameObject("Plain")->AddComponent<engine::ParticleEffect>()), looks.front());
+}
+
 TEST_F(SceneRendererTest, ShapeImagesDrawTheirShapeAndPlainImagesTheirSprite) {
   const std::vector<uint32_t> empty = Frame();
   auto frameOf = [&](const std::function<void(GameObject*)>& dress) {

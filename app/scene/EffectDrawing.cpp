@@ -7,6 +7,7 @@
 #include "content/art/Palette.h"
 #include "content/art/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
 
 namespace app::scene {
@@ -46,18 +47,18 @@ void Cloud(Canvas& c, Vec2 at, float ppu, float size, float ph) {
   // A cartoon puff that swells and fades, with sparkles thrown out of it. Sizes come in a
   // few steps so the puff's picture is drawn once per step.
   ph = Steps(ph, 12);
-  const content::assets::SpriteEntry* info = content::assets::FindSprite("cloud");
+  const content::assets::SpriteEntry* info = content::assets::Sprite(content::assets::sprite::cloud);
   float grow = 0.75f + 0.5f * Steps(ph, 6);
   float w = std::round(ppu * size * 1.3f * grow / 4.0f) * 4.0f;
   c.PushAlpha(1.0f - ph * ph);
   if (info && w >= 8) {
     float h = std::round(w * static_cast<float>(info->h) / static_cast<float>(info->w));
     Vec2 mid{at.x, at.y - ppu * 0.6f};
-    c.DrawSprite("cloud", {std::round(mid.x - w * 0.5f), std::round(mid.y - h * 0.5f), w, h});
-    c.DrawSprite("cloud", {std::round(mid.x - w * 0.62f), std::round(mid.y - h * 0.2f), std::round(w * 0.5f / 4) * 4,
-                           std::round(h * 0.5f / 4) * 4});
-    c.DrawSprite("cloud", {std::round(mid.x + w * 0.14f), std::round(mid.y - h * 0.12f), std::round(w * 0.5f / 4) * 4,
-                           std::round(h * 0.5f / 4) * 4});
+    c.DrawSprite(info->name, {std::round(mid.x - w * 0.5f), std::round(mid.y - h * 0.5f), w, h});
+    c.DrawSprite(info->name, {std::round(mid.x - w * 0.62f), std::round(mid.y - h * 0.2f), std::round(w * 0.5f / 4) * 4,
+                              std::round(h * 0.5f / 4) * 4});
+    c.DrawSprite(info->name, {std::round(mid.x + w * 0.14f), std::round(mid.y - h * 0.12f), std::round(w * 0.5f / 4) * 4,
+                              std::round(h * 0.5f / 4) * 4});
   }
   for (int k = 0; k < 6; ++k) {
     float a = static_cast<float>(k) / 6.0f * 2.0f * engine::kPi + 0.4f;

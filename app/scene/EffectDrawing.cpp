@@ -7,6 +7,8 @@
 #include "content/art/Palette.h"
 #include "content/art/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
+#include "content/visuals/Visuals.h"
 
 namespace app::scene {
 
@@ -19,8 +21,6 @@ namespace {
 float SnapR(float r) { return std::max(0.5f, std::round(r * 2.0f) * 0.5f); }
 Vec2 SnapP(Vec2 p) { return {std::round(p.x), std::round(p.y)}; }
 float Steps(float t, int n) { return std::floor(std::clamp(t, 0.0f, 0.999f) * static_cast<float>(n)) / static_cast<float>(n); }
-
-bool Has(const std::string& look, const char* word) { return look.find(word) != std::string::npos; }
 
 Rgba EffectColor(const engine::ParticleEffect& e, Rgba fallback) {
   Rgba c = ToRgba(e.color);
@@ -47,18 +47,18 @@ void Cloud(Canvas& c, Vec2 at, float ppu, float size, float ph) {
   // A cartoon puff that swells and fades, with sparkles thrown out of it. Sizes come in a
   // few steps so the puff's picture is drawn once per step.
   ph = Steps(ph, 12);
-  const content::assets::SpriteEntry* info = content::assets::FindSprite("cloud");
+  const content::assets::SpriteEntry* info = content::assets::Sprite(content::assets::sprite::cloud);
   float grow = 0.75f + 0.5f * Steps(ph, 6);
   float w = std::round(ppu * size * 1.3f * grow / 4.0f) * 4.0f;
   c.PushAlpha(1.0f - ph * ph);
   if (info && w >= 8) {
     float h = std::round(w * static_cast<float>(info->h) / static_cast<float>(info->w));
     Vec2 mid{at.x, at.y - ppu * 0.6f};
-    c.DrawSprite("cloud", {std::round(mid.x - w * 0.5f), std::round(mid.y - h * 0.5f), w, h});
-    c.DrawSprite("cloud", {std::round(mid.x - w * 0.62f), std::round(mid.y - h * 0.2f), std::round(w * 0.5f / 4) * 4,
-                           std::round(h * 0.5f / 4) * 4});
-    c.DrawSprite("cloud", {std::round(mid.x + w * 0.14f), std::round(mid.y - h * 0.12f), std::round(w * 0.5f / 4) * 4,
-                           std::round(h * 0.5f / 4) * 4});
+    c.DrawSprite(info->name, {std::round(mid.x - w * 0.5f), std::round(mid.y - h * 0.5f), w, h});
+    c.DrawSprite(info->name, {std::round(mid.x - w * 0.62f), std::round(mid.y - h * 0.2f), std::round(w * 0.5f / 4) * 4,
+                              std::round(h * 0.5f / 4) * 4});
+    c.DrawSprite(info->name, {std::round(mid.x + w * 0.14f), std::round(mid.y - h * 0.12f), std::round(w * 0.5f / 4) * 4,
+                              std::round(h * 0.5f / 4) * 4});
   }
   for (int k = 0; k < 6; ++k) {
     float a = static_cast<float>(k) / 6.0f * 2.0f * engine::kPi + 0.4f;
@@ -167,35 +167,50 @@ void Rising(Canvas& c, Vec2 at, float ppu, float ph, Rgba color) {
 
 void DrawEffect(Canvas& canvas, const engine::ParticleEffect& effect, Vec2 at, float ppu, Vec2 forward) {
   if (!(ppu > 0.5f) || !Finite(at)) return;
-  const std::string& look = effect.look;
+  const auto* visual = dynamic_cast<const content::EffectVisual*>(&effect);
+  content::EffectLook look = visual ? visual->kind : content::EffectLook::Sparks;
   float t = effect.time();
   float ph = effect.loop ? std::fmod(effect.normalizedTime(), 1.0f) : std::clamp(effect.normalizedTime(), 0.0f, 1.0f);
   if (!std::isfinite(ph)) ph = 0;
   float size = std::isfinite(effect.size) && effect.size > 0 ? std::min(effect.size, 20.0f) : 1.0f;
-  if (Has(look, "dust") || Has(look, "step")) {
-    Dust(canvas, at, ppu * size / 0.6f * 0.6f, t);
-  } else if (Has(look, "cloud") || Has(look, "merge") || Has(look, "smoke")) {
-    Cloud(canvas, at, ppu, size, ph);
-  } else if (Has(look, "slash") || Has(look, "sword")) {
-    Slash(canvas, at, ppu, size, ph, forward, EffectColor(effect, kWhite));
-  } else if (Has(look, "arrow")) {
-    Arrow(canvas, at, ppu, ph, forward);
-  } else if (Has(look, "meteor")) {
-    Meteor(canvas, at, ppu, size, ph);
-  } else if (Has(look, "lightning") || Has(look, "lighting")) {
-    Lightning(canvas, at, ppu, ph, EffectColor(effect, Hex(0x9FE8FF)));
-  } else if (Has(look, "frost") || Has(look, "ice")) {
-    Burst(canvas, at, ppu, size, ph, EffectColor(effect, Hex(0xA8E6FF)), 10);
-    Rising(canvas, at, ppu, ph, Hex(0xE8FAFF));
-  } else if (Has(look, "heal")) {
-    Ring(canvas, at, ppu, size, ph, EffectColor(effect, kHealthPlayer));
-    Rising(canvas, at, ppu, ph, kHealthPlayer);
-  } else if (Has(look, "shield") || Has(look, "invulnerab")) {
-    Ring(canvas, at, ppu, size * 1.2f, std::fmod(t * 1.5f, 1.0f), EffectColor(effect, kGold));
-  } else if (Has(look, "explosion") || Has(look, "rocket") || Has(look, "rpg") || Has(look, "boom")) {
-    Burst(canvas, at, ppu, size * 1.3f, ph, EffectColor(effect, kOrangeBottom), 12);
-  } else {
-    Burst(canvas, at, ppu, size, ph, EffectColor(effect, kGold), 8);
+  using content::EffectLook;
+  switch (look) {
+    case EffectLook::Dust:
+      Dust(canvas, at, ppu * size / 0.6f * 0.6f, t);
+      break;
+    case EffectLook::Cloud:
+      Cloud(canvas, at, ppu, size, ph);
+      break;
+    case EffectLook::Slash:
+      Slash(canvas, at, ppu, size, ph, forward, EffectColor(effect, kWhite));
+      break;
+    case EffectLook::Arrow:
+      Arrow(canvas, at, ppu, ph, forward);
+      break;
+    case EffectLook::Meteor:
+      Meteor(canvas, at, ppu, size, ph);
+      break;
+    case EffectLook::Lightning:
+      Lightning(canvas, at, ppu, ph, EffectColor(effect, Hex(0x9FE8FF)));
+      break;
+    case EffectLook::Frost:
+      Burst(canvas, at, ppu, size, ph, EffectColor(effect, Hex(0xA8E6FF)), 10);
+      Rising(canvas, at, ppu, ph, Hex(0xE8FAFF));
+      break;
+    case EffectLook::Heal:
+      Ring(canvas, at, ppu, size, ph, EffectColor(effect, kHealthPlayer));
+      Rising(canvas, at, ppu, ph, kHealthPlayer);
+      break;
+    case EffectLook::Shield:
+      Ring(canvas, at, ppu, size * 1.2f, std::fmod(t * 1.5f, 1.0f), EffectColor(effect, kGold));
+      break;
+    case EffectLook::Explosion:
+      Burst(canvas, at, ppu, size * 1.3f, ph, EffectColor(effect, kOrangeBottom), 12);
+      break;
+    case EffectLook::Sparks:
+    default:
+      Burst(canvas, at, ppu, size, ph, EffectColor(effect, kGold), 8);
+      break;
   }
 }
 

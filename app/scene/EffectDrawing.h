@@ -1,8 +1,7 @@
 #pragma once
-// Internal to the scene renderer: how a particle effect looks, drawn from its look name,
-// colour, size and elapsed time. Looks: "dust" (steps), "cloud" (a merge puff), "slash"
-// (a sword swing), "arrow" (a shot), "meteor", "lightning", "frost", "heal", "shield",
-// "explosion"; anything else bursts as sparks in the effect's colour.
+// Internal to the scene renderer: how a particle effect looks, drawn from its look (an
+// effect the content made, content::EffectVisual, says which), colour, size and elapsed
+// time; any other effect bursts as sparks in its colour.
 #include "app/scene/SceneView.h"
 #include "engine/fx/ParticleEffect.h"
 

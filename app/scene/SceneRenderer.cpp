@@ -1,6 +1,7 @@
-// The world pass: the rooms behind everything, the flat things lying on the floor (board
-// slots, quads), then everything standing (units, effects, boxes, spheres) from the far
-// end of the view to the near end.
+// The world pass: the rooms behind everything, the flat things lying on the floor (sprites
+// such as the board slots, quads), then everything standing (units, effects, boxes,
+// spheres) from the far end of the view to the near end. What a renderer is comes from its
+// type alone: a room's or a unit's visual, a SpriteRenderer, a MeshRenderer's shape.
 #include "app/scene/SceneRenderer.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "content/art/Palette.h"
 #include "content/art/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Camera.h"
@@ -51,7 +53,7 @@ constexpr float kViewUnitHeight = 1.55f;
 constexpr float kFloorApron = 8.0f;
 
 struct Item {
-  enum class Kind { Slot, Flat, Unit, Effect, Solid } kind;
+  enum class Kind { Sprite, Flat, Unit, Effect, Box, Sphere } kind;
   float depth = 0;
   int order = 0;        // sortingOrder
   uint64_t serial = 0;  // creation order among ties
@@ -139,7 +141,7 @@ SceneRenderer::~SceneRenderer() = default;
 
 void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _units.clear();
-  _slots.clear();
+  _sprites.clear();
   _stats = {};
   const engine::Camera* camera = MainCamera(world);
   if (camera) {
@@ -182,31 +184,41 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
   const auto& renderers = world.GetSystem<engine::RenderSystem>().renderers();
 
   // Rooms first, the farthest first.
-  std::vector<const engine::Renderer*> rooms;
+  std::vector<const content::RoomVisual*> rooms;
   std::vector<Item> flat, standing;
   for (const engine::Renderer* r : renderers) {
     if (!r || !r->isActiveAndEnabled()) continue;
-    const std::string& mesh = r->mesh;
-    if (mesh == "room") {
-      rooms.push_back(r);
+    if (const auto* room = dynamic_cast<const content::RoomVisual*>(r)) {
+      rooms.push_back(room);
       continue;
+    }
+    Item::Kind kind;
+    if (dynamic_cast<const content::UnitVisual*>(r)) {
+      kind = Item::Kind::Unit;
+    } else if (dynamic_cast<const engine::SpriteRenderer*>(r)) {
+      kind = Item::Kind::Sprite;
+    } else if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(r)) {
+      switch (mesh->mesh) {
+        case engine::Mesh::Box:
+          kind = Item::Kind::Box;
+          break;
+        case engine::Mesh::Sphere:
+          kind = Item::Kind::Sphere;
+          break;
+        case engine::Mesh::Quad:
+        case engine::Mesh::Plane:
+        default:
+          kind = Item::Kind::Flat;
+          break;
+      }
+    } else {
+      continue;  // a renderer of no kind drawn here
     }
     Vec2 p;
     float depth = 0;
     if (!view.Project(r->transform().position(), p, &depth)) continue;
-    Item it{Item::Kind::Solid, depth, r->sortingOrder, r->creationSerial(), r, nullptr};
-    if (mesh == "slot") {
-      it.kind = Item::Kind::Slot;
-      flat.push_back(it);
-    } else if (mesh == "quad" || mesh == "plane") {
-      it.kind = Item::Kind::Flat;
-      flat.push_back(it);
-    } else if (mesh == "unit") {
-      it.kind = Item::Kind::Unit;
-      standing.push_back(it);
-    } else {
-      standing.push_back(it);
-    }
+    Item it{kind, depth, r->sortingOrder, r->creationSerial(), r, nullptr};
+    (kind == Item::Kind::Sprite || kind == Item::Kind::Flat ? flat : standing).push_back(it);
   }
   for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
     if (!e->isPlaying() || !e->isActiveAndEnabled()) continue;
@@ -218,20 +230,20 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
   }
 
   // --- rooms ---------------------------------------------------------------------------
-  std::stable_sort(rooms.begin(), rooms.end(), [&](const engine::Renderer* a, const engine::Renderer* b) {
+  std::stable_sort(rooms.begin(), rooms.end(), [&](const content::RoomVisual* a, const content::RoomVisual* b) {
     return camera.WorldToScreenPoint(a->transform().position()).z > camera.WorldToScreenPoint(b->transform().position()).z;
   });
   // A standing unit's frame size at the near edge of the room: the size every unit's art
   // is painted at in this view.
   int viewUnitPx = 0;
-  for (const engine::Renderer* room : rooms) {
+  for (const content::RoomVisual* room : rooms) {
     Vec3 pos = room->transform().position();
     float hz = std::fabs(room->size.z * room->transform().lossyScale().z) * 0.5f;
     float ppu = view.PixelsPerUnit({pos.x, pos.y, pos.z - hz});
     viewUnitPx = std::max(viewUnitPx, static_cast<int>(LadderSize(ppu * kViewUnitHeight * ca::kUnitFrameH / ca::kUnitHeight)));
   }
   _viewUnitPx = viewUnitPx;
-  for (const engine::Renderer* room : rooms) {
+  for (const content::RoomVisual* room : rooms) {
     Vec3 pos = room->transform().position();
     Vec3 scale = room->transform().lossyScale();
     RoomArea area;
@@ -240,12 +252,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     // The floor runs on toward the camera past the room's near edge, so it reaches the
     // bottom of a portrait screen.
     area.minZ -= kFloorApron;
-    RoomTheme theme = RoomTheme::Factory;
-    int variant = 0;
-    if (const auto* visual = room->gameObject()->GetComponent<content::RoomVisual>()) {
-      theme = visual->theme;
-      variant = std::clamp(visual->variant, 0, 9);
-    }
+    RoomTheme theme = room->theme;
+    int variant = std::clamp(room->variant, 0, 9);
     float floorY = pos.y;
     FloorProjection project = [&view, floorY](float x, float z) {
       Vec2 p;
@@ -300,20 +308,23 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     float cx = 0.5f * (x0 + x1);
     RectF dst{std::round(cx - w * 0.5f), std::round(y0), std::round(w), std::round(y1 - y0)};
     Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
-    std::string texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : std::string();
-    if (it.kind == Item::Kind::Slot && texture.empty()) texture = "slot_default";
-    if (!texture.empty() && content::assets::FindSprite(texture)) {
-      canvas.DrawSprite(texture, dst, tint);
+    engine::SpriteId texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite;
+    if (it.kind == Item::Kind::Sprite) {
+      const auto& sprite = static_cast<const engine::SpriteRenderer&>(r);
+      texture = sprite.shownSprite();
+      if (sprite.color != engine::Color::White()) tint = scene::Multiply(tint, ToRgba(sprite.color));
+    }
+    if (const content::assets::SpriteEntry* art = content::assets::Sprite(texture)) {
+      canvas.DrawSprite(art->name, dst, tint);
     } else {
       Vertex v[6] = {{q[0], tint, {}}, {q[1], tint, {}}, {q[2], tint, {}}, {q[0], tint, {}}, {q[2], tint, {}}, {q[3], tint, {}}};
       canvas.DrawTriangles(v);
     }
-    if (it.kind == Item::Kind::Slot) _slots.push_back({dst.Centre(), texture});
+    if (it.kind == Item::Kind::Sprite) _sprites.push_back({dst.Centre(), texture});
     ++_stats.renderers;
   }
 
   // --- everything standing, far to near ---------------------------------------------------
-  double now = world.time().unscaledTime;
   for (const Item& it : standing) {
     if (it.kind == Item::Kind::Effect) {
       const engine::ParticleEffect& e = *it.effect;
@@ -336,14 +347,10 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     if (!view.Project(pos, feet)) continue;
     float ppu = view.PixelsPerUnit(pos);
     if (it.kind == Item::Kind::Unit) {
-      // What the content says the unit looks like; a unit renderer without a visual
-      // stands idle as a level-1 player Fighter.
-      engine::GameObject* go = r.gameObject();
-      content::UnitVisual fallback;
-      const content::UnitVisual* visual = go->GetComponent<content::UnitVisual>();
-      if (!visual) visual = &fallback;
+      // What the content says the unit looks like.
+      const auto* visual = static_cast<const content::UnitVisual*>(&r);
       ca::UnitPose pose = visual->pose;
-      float phase = visual == &fallback ? static_cast<float>(std::fmod(now, 1.0)) : visual->phase;
+      float phase = visual->phase;
       // Units standing idle on the board breathe out of step with each other.
       if (pose == ca::UnitPose::Idle) phase += static_cast<float>(r.creationSerial() % 7) / 7.0f;
       Vec3 scale = r.transform().lossyScale();
@@ -380,7 +387,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Vec3 scale = r.transform().lossyScale();
     float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
     if (w < 1 || h < 1) continue;
-    if (r.mesh == "sphere") {
+    if (it.kind == Item::Kind::Sphere) {
       // A ball centred on its position, its size the diameter.
       float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);
       Vec2 c{std::round(feet.x), std::round(feet.y)};

@@ -1,10 +1,11 @@
 #pragma once
 // Draws a world's current frame with app::Canvas: the engine camera's view of the scene
 // (rooms, merge-board slots, units, effects and any other renderer), back to front, then
-// every UI widget in the engine's draw order. It reads the engine's generic objects only
-// (Renderer, Material, ParticleEffect, Animator, Image, Text, Toggle, Button, VideoPlayer),
-// plus the game's unit component to tell a unit's side, so the same frame comes out of a
-// window, an offscreen screenshot or a benchmark.
+// every UI widget in the engine's draw order. It reads the engine's generic objects
+// (MeshRenderer, SpriteRenderer, Material, ParticleEffect, Image, Text, Toggle, Button,
+// VideoPlayer) and the content's typed visuals (UnitVisual, RoomVisual, ShapeImage), each
+// told apart by its type, so the same frame comes out of a window, an offscreen screenshot
+// or a benchmark.
 //
 // The canvas stands for the engine's Screen: screen points (bottom-left origin, Screen
 // size) are scaled onto the canvas, so a canvas of the Screen's size draws pixel for pixel
@@ -17,6 +18,7 @@
 #include "app/render/Canvas.h"
 #include "content/art/UnitLook.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteId.h"
 
 namespace engine {
 class Camera;
@@ -40,9 +42,9 @@ class SceneRenderer {
     content::art::UnitPose pose = content::art::UnitPose::Idle;
     int framePx = 0;  // the art's frame box height
   };
-  struct DrawnSlot {
+  struct DrawnSprite {  // a SpriteRenderer's picture on the floor (the board's slots)
     Vec2 centre;
-    std::string texture;
+    engine::SpriteId sprite;
   };
   struct Stats {
     int renderers = 0;  // world renderers drawn
@@ -77,7 +79,7 @@ class SceneRenderer {
   }
 
   const std::vector<DrawnUnit>& drawnUnits() const { return _units; }
-  const std::vector<DrawnSlot>& drawnSlots() const { return _slots; }
+  const std::vector<DrawnSprite>& drawnSprites() const { return _sprites; }
   const Stats& stats() const { return _stats; }
   // Unit frames painted since this renderer was made (the costly part of new art).
   size_t paintedUnitFrames() const;
@@ -89,7 +91,7 @@ class SceneRenderer {
   std::unique_ptr<scene::UnitFrames> _frames;
   int _viewUnitPx = 0;  // a unit's frame size at the near edge of the room in the last frame
   std::vector<DrawnUnit> _units;
-  std::vector<DrawnSlot> _slots;
+  std::vector<DrawnSprite> _sprites;
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)

@@ -1,7 +1,8 @@
 // The UI pass: every graphic the engine's UI lists, in its draw order. Images draw their
-// sprite (or a plain colour) through their fill; texts use the embedded fonts, shrunk to
-// fit their rectangle; toggles without a picture of their own draw as switches; the
-// control under a held touch draws pressed in; controls that are not interactable dim.
+// sprite (or a plain colour) through their fill; shape images draw their shape; texts use
+// the embedded fonts, shrunk to fit their rectangle; toggles without a picture of their own
+// draw as switches; the control under a held touch draws pressed in; controls that are not
+// interactable dim.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -14,6 +15,8 @@
 #include "content/art/Palette.h"
 #include "content/art/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SpriteId.h"
+#include "content/visuals/Visuals.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -131,8 +134,8 @@ void DrawSwitch(Canvas& c, RectF r, bool on, Rgba tint) {
   c.PopAlpha();
 }
 
-void DrawSparkles(Canvas& c, RectF r, float t, Rgba tint) {
-  const content::assets::SpriteEntry* star = content::assets::FindSprite("star");
+// `star` twinkling in a ring around the rectangle.
+void DrawSparkles(Canvas& c, RectF r, float t, const content::assets::SpriteEntry* star, Rgba tint) {
   if (!star) return;
   Vec2 ctr = r.Centre();
   float rad = std::min(r.w, r.h) * 0.46f;
@@ -143,7 +146,7 @@ void DrawSparkles(Canvas& c, RectF r, float t, Rgba tint) {
     float s = std::round(rad * (0.07f + 0.05f * pulse) / 2.0f) * 2.0f;
     if (s < 2) continue;
     Vec2 p{ctr.x + std::cos(a) * rad, ctr.y + std::sin(a) * rad};
-    c.DrawSprite("star", {std::round(p.x - s * 0.5f), std::round(p.y - s * 0.5f), s, s},
+    c.DrawSprite(star->name, {std::round(p.x - s * 0.5f), std::round(p.y - s * 0.5f), s, s},
                  WithAlpha(kWhite, static_cast<uint8_t>(120 + 135 * pulse)));
   }
   c.PopAlpha();
@@ -361,35 +364,43 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
     float fill = img->effectiveFill();
     if (img->fillMethod != engine::Image::FillMethod::None && fill <= 0) continue;
 
-    const std::string& name = img->sprite;
+    const content::assets::SpriteEntry* info = content::assets::Sprite(img->sprite);
     const auto* toggle = go->GetComponent<engine::Toggle>();
+    const auto* shaped = dynamic_cast<const content::ShapeImage*>(img);
+    content::UiShape shape = shaped ? shaped->shape : content::UiShape::WheelLabels;
     // A toggle with nothing of its own to show (no picture, no parts under it) draws as a
     // switch; one built of parts draws its parts, its plain track as a pill.
-    if (toggle && (name == "toggle" || name == "switch" || (name.empty() && go->transform().childCount() == 0))) {
-      DrawSwitch(canvas, r, toggle->isOn(), tint);
+    if ((shaped && shape == content::UiShape::Switch) || (toggle && !img->sprite && go->transform().childCount() == 0)) {
+      DrawSwitch(canvas, r, toggle && toggle->isOn(), tint);
       ++_stats.widgets;
       continue;
     }
-    if (name == "intro") {
-      DrawIntro(canvas, r, go->GetComponent<engine::VideoPlayer>(), tint);
-      ++_stats.widgets;
-      continue;
+    if (shaped) {
+      bool drawn = true;
+      switch (shape) {
+        case content::UiShape::Intro:
+          DrawIntro(canvas, r, go->GetComponent<engine::VideoPlayer>(), tint);
+          break;
+        case content::UiShape::Sparkles:
+          DrawSparkles(canvas, r, now, info, tint);
+          break;
+        case content::UiShape::Dot: {
+          float rad = std::round(std::min(r.w, r.h) * 0.5f);
+          Vec2 c{std::round(r.Centre().x), std::round(r.Centre().y)};
+          canvas.FillCircle(c, rad, kInk);
+          canvas.FillCircle(c, std::max(1.0f, rad - std::max(1.0f, std::round(rad * 0.2f))), WithAlpha(tint, 255));
+          break;
+        }
+        case content::UiShape::Switch:
+        case content::UiShape::WheelLabels:
+          drawn = false;  // the picture below, with its labels
+          break;
+      }
+      if (drawn) {
+        ++_stats.widgets;
+        continue;
+      }
     }
-    if (name == "sparkles") {
-      DrawSparkles(canvas, r, now, tint);
-      ++_stats.widgets;
-      continue;
-    }
-    if (name == "knob" || name == "dot") {
-      float rad = std::round(std::min(r.w, r.h) * 0.5f);
-      Vec2 c{std::round(r.Centre().x), std::round(r.Centre().y)};
-      canvas.FillCircle(c, rad, kInk);
-      canvas.FillCircle(c, std::max(1.0f, rad - std::max(1.0f, std::round(rad * 0.2f))), WithAlpha(tint, 255));
-      ++_stats.widgets;
-      continue;
-    }
-
-    const content::assets::SpriteEntry* info = name.empty() ? nullptr : content::assets::FindSprite(name);
     std::string_view art = info ? info->name : std::string_view();
     RectF dst = r;
     if (info && img->preserveAspect) dst = FitAspect(r, static_cast<float>(info->w) / static_cast<float>(info->h));
@@ -442,13 +453,13 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
     }
 
     if (info) {
-      if (art == "wheel") {
+      if (shaped && shape == content::UiShape::WheelLabels) {
         canvas.DrawSprite(art, dst, tint);
         DrawWheelLabels(canvas, dst);
       } else {
         canvas.DrawSprite(art, dst, tint, CornerScale(*info, dst, d.scale.y * map.ky));
       }
-    } else if (name.empty()) {
+    } else if (!img->sprite) {
       // A plain colour: full-screen shades stay square, smaller panels get soft corners.
       bool backdrop = dst.w >= canvas.Width() * 0.9f && dst.h >= canvas.Height() * 0.5f;
       if (toggle) {

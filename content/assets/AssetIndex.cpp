@@ -22,9 +22,14 @@ const SpriteEntry* FindSprite(std::string_view name) {
   return nullptr;
 }
 
-std::string_view SpriteName(SpriteId id) {
+const SpriteEntry* Sprite(SpriteId id) {
   auto all = Sprites();
-  return id.index < all.size() ? all[id.index].name : std::string_view();
+  return id.index < all.size() ? &all[id.index] : nullptr;
+}
+
+std::string_view SpriteName(SpriteId id) {
+  const SpriteEntry* s = Sprite(id);
+  return s ? s->name : std::string_view();
 }
 
 const ClipEntry* FindClip(std::string_view name) {

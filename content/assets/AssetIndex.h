@@ -9,6 +9,7 @@
 #include "content/art/Image.h"
 #include "content/art/UnitLook.h"
 #include "engine/math/Math.h"
+#include "engine/render/SpriteId.h"
 
 namespace content::assets {
 
@@ -74,6 +75,10 @@ std::span<const SpriteEntry> Sprites();
 std::string_view SpriteFile();
 // Null for an unknown name.
 const SpriteEntry* FindSprite(std::string_view name);
+// A sprite's entry and name by its id (content/assets/SpriteId.h has the constants); null
+// and empty for kNoSprite or an id past the index.
+const SpriteEntry* Sprite(engine::SpriteId id);
+std::string_view SpriteName(engine::SpriteId id);
 
 // A unit look's file (its frames' PNG images one after another), and the look's frames
 // (kFramesPerLook, pose by pose), each with its byte range in that file.

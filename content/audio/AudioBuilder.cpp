@@ -56,20 +56,20 @@ constexpr Vec2 kSwitchAt{230, 0};
 constexpr Vec2 kSwitchSize{230, 100};
 constexpr Vec2 kHandleOff{-60, 0};  // the handle's laid-out (off) place; on is its negation
 constexpr Vec2 kHandleSize{100, 100};
-constexpr const char* kHandleOn = "button_green";
-constexpr const char* kHandleOffSprite = "button_grey";
+constexpr SpriteId kHandleOn = sprite::button_green;
+constexpr SpriteId kHandleOffSprite = sprite::button_grey;
 constexpr Vec2 kCloseAt{0, -320};
 constexpr Vec2 kCloseSize{420, 140};
 
-game::SwitchToggle* AddSwitch(engine::World& w, GameObject* window, const std::string& name, const char* prefKey,
-                              const char* icon, const char* label, float y) {
+game::SwitchToggle* AddSwitch(engine::World& w, GameObject* window, const std::string& name, const char* prefKey, SpriteId icon,
+                              const char* label, float y) {
   GameObject* iconGo = Node(w, name + "Icon", window, At({0.5f, 0.5f}, {kIconAt.x, y}, kIconSize));
   AddImage(iconGo, icon);
   AddText(w, window, name + "Label", label, kLabelFont, At({0.5f, 0.5f}, {kLabelAt.x, y}, kLabelSize));
 
   // Under the hidden panel, the switch reads its key when the panel is first shown.
   GameObject* sw = Node(w, name, window, At({0.5f, 0.5f}, {kSwitchAt.x, y}, kSwitchSize));
-  AddImage(sw, "", kTrackColor, true);
+  AddImage(sw, kNoSprite, kTrackColor, true);
   sw->AddComponent<engine::Toggle>(true);
   GameObject* handle = Node(w, name + "Handle", sw, At({0.5f, 0.5f}, kHandleOff, kHandleSize));
   AddImage(handle, kHandleOffSprite);
@@ -123,18 +123,19 @@ void BuildAudio(engine::World& world) {
   GameObject* canvas = w.FindIncludingInactive("HUD");
   if (!canvas) return;
   GameObject* panel = Node(w, "SettingsPanel", canvas, kStretch, false);
-  AddImage(panel, "", kShade, true);
+  AddImage(panel, kNoSprite, kShade, true);
   auto* settings = panel->AddComponent<game::SettingsPanel>();
   GameObject* window = Node(w, "SettingsWindow", panel, At({0.5f, 0.5f}, {0, 0}, kWindowSize));
-  AddImage(window, "panel", Color::White(), true);
+  AddImage(window, sprite::panel, Color::White(), true);
   AddText(w, window, "SettingsTitle", "SETTINGS", kTitleFont, At({0.5f, 0.5f}, kTitleAt, kTitleSize));
 
-  game::SwitchToggle* sound = AddSwitch(w, window, "SoundToggle", game::AudioManager::kSoundKey, "sound_on", "SOUND", kRowSoundY);
-  AddSwitch(w, window, "VibrationToggle", game::Vibration::kPrefKey, "vibration", "VIBRATION", kRowVibrationY);
+  game::SwitchToggle* sound = AddSwitch(w, window, "SoundToggle", game::AudioManager::kSoundKey, sprite::sound_on, "SOUND",
+                                        kRowSoundY);
+  AddSwitch(w, window, "VibrationToggle", game::Vibration::kPrefKey, sprite::vibration, "VIBRATION", kRowVibrationY);
   // A changed sound setting is heard at once.
   sound->onSwitched.AddListener([manager](bool) { manager->UpdateSettings(); });
 
-  engine::Button* close = AddButton(w, window, "SettingsCloseButton", At({0.5f, 0.5f}, kCloseAt, kCloseSize), "button_blue",
+  engine::Button* close = AddButton(w, window, "SettingsCloseButton", At({0.5f, 0.5f}, kCloseAt, kCloseSize), sprite::button_blue,
                                     "CLOSE");
   close->onClick.AddListener([settings] { settings->CloseSettings(); });
 

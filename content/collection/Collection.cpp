@@ -1,6 +1,7 @@
 #include "content/collection/Collection.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,10 @@ using game::EntityType;
 namespace {
 
 // --- design data ----------------------------------------------------------------------
-constexpr const char* kTabActive = "button_blue";
-constexpr const char* kTabUnactive = "button_grey";
-constexpr const char* kFlyCardSprite = "flying_card";
-constexpr const char* kCardBack = "card_back";
+constexpr SpriteId kTabActive = sprite::button_blue;
+constexpr SpriteId kTabUnactive = sprite::button_grey;
+constexpr SpriteId kFlyCardSprite = sprite::flying_card;
+constexpr SpriteId kCardBack = sprite::card_back;
 constexpr Color kShade{0, 0, 0, 0.78f};
 constexpr Color kScreen{0.10f, 0.10f, 0.22f, 0.96f};
 constexpr Color kKnobRed{1, 0.2f, 0.2f, 1};
@@ -52,13 +53,20 @@ constexpr float kFlyBonusShrink = 0.8f;
 constexpr int kFlyCopies = 2;
 
 // The card of a level shows the unit as it looks at that level.
-std::string CardSprite(EntityType type, int level) {
-  return std::string(type == EntityType::Archer ? "card_archer_" : "card_fighter_") + std::to_string(std::clamp(level, 1, 10));
+constexpr std::array<SpriteId, game::MAX_ENTITY_LEVEL> kFighterCards{
+    sprite::card_fighter_1, sprite::card_fighter_2, sprite::card_fighter_3, sprite::card_fighter_4, sprite::card_fighter_5,
+    sprite::card_fighter_6, sprite::card_fighter_7, sprite::card_fighter_8, sprite::card_fighter_9, sprite::card_fighter_10};
+constexpr std::array<SpriteId, game::MAX_ENTITY_LEVEL> kArcherCards{
+    sprite::card_archer_1, sprite::card_archer_2, sprite::card_archer_3, sprite::card_archer_4, sprite::card_archer_5,
+    sprite::card_archer_6, sprite::card_archer_7, sprite::card_archer_8, sprite::card_archer_9, sprite::card_archer_10};
+SpriteId CardSprite(EntityType type, int level) {
+  const auto& cards = type == EntityType::Archer ? kArcherCards : kFighterCards;
+  return cards[static_cast<size_t>(std::clamp(level, 1, game::MAX_ENTITY_LEVEL) - 1)];
 }
 
 GameObject* Badge(engine::World& w, GameObject* parent, const std::string& name, engine::Text** label) {
   GameObject* knob = Node(w, name, parent, At({1, 1}, {-12, -12}, {56, 56}), false);
-  AddImage(knob, "knob", kKnobRed);
+  AddShape(knob, UiShape::Dot, kNoSprite, kKnobRed);
   if (label) {
     *label = AddText(w, knob, name + "Text", "0", 34);
     (*label)->bold = true;
@@ -97,7 +105,7 @@ game::CollectionCard* BuildCard(engine::World& w, GameObject* list, EntityType t
   return card;
 }
 
-engine::Button* Tab(engine::World& w, GameObject* parent, const char* name, float x, const char* sprite, const char* label) {
+engine::Button* Tab(engine::World& w, GameObject* parent, const char* name, float x, SpriteId sprite, const char* label) {
   return AddButton(w, parent, name, At({0.5f, 1}, {x, -320}, {420, 130}), sprite, label);
 }
 
@@ -139,14 +147,14 @@ game::CollectionPanel* BuildCollectionScreen(engine::World& w, GameObject* canva
 
 game::CardInfoPanel* BuildCardInfo(engine::World& w, GameObject* canvas) {
   GameObject* go = Node(w, "CardInfoPanel", canvas, kStretch, false);
-  AddImage(go, "", kShade, true);
+  AddImage(go, kNoSprite, kShade, true);
   auto* info = go->AddComponent<game::CardInfoPanel>();
   info->newCardParticle = Node(w, "NewCardParticle", go, At({0.5f, 0.5f}, {0, 260}, {820, 820}), false);
-  AddImage(info->newCardParticle, "sparkles");
+  AddShape(info->newCardParticle, UiShape::Sparkles, sprite::star);
   info->newCardTitle = Node(w, "NewCardTitle", go, At({0.5f, 0.5f}, {0, 680}, {900, 140}), false);
   AddText(w, info->newCardTitle, "NewCardTitleText", "NEW CARD!", 100)->bold = true;
   GameObject* img = Node(w, "CardInfoImage", go, At({0.5f, 0.5f}, {0, 260}, {420, 560}));
-  info->infoImg = AddImage(img, "");
+  info->infoImg = AddImage(img, kNoSprite);
   info->infoImg->preserveAspect = true;
   info->damageText = StatRow(w, go, "CardDamageText", "DMG", {0.5f, 0.5f}, {0, -90}, 56);
   info->healthText = StatRow(w, go, "CardHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
@@ -163,12 +171,12 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
   GameObject* holder = Node(w, "BonusEntityOffer", canvas, kStretch);
   auto* offer = holder->AddComponent<game::BonusEntityPanel>();
   GameObject* screen = Node(w, "BonusEntityPanel", holder, kStretch, false);
-  AddImage(screen, "", kShade, true);
+  AddImage(screen, kNoSprite, kShade, true);
   offer->panel = screen;
   offer->allCollectionCards = cards;
   AddText(w, screen, "BonusTitle", "BONUS UNIT!", 96, At({0.5f, 0.5f}, {0, 680}, {900, 140}))->bold = true;
   GameObject* img = Node(w, "BonusEntityImage", screen, At({0.5f, 0.5f}, {0, 260}, {420, 560}));
-  offer->entityImage = AddImage(img, "");
+  offer->entityImage = AddImage(img, kNoSprite);
   offer->entityImage->preserveAspect = true;
   offer->damageText = StatRow(w, screen, "BonusDamageText", "DMG", {0.5f, 0.5f}, {0, -90}, 56);
   offer->healthText = StatRow(w, screen, "BonusHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
@@ -177,12 +185,13 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
   engine::Button* getIt = AddButton(w, screen, "BonusGetItButton", At({0.5f, 0.5f}, {0, -430}, {520, 150}), sprite::claim_ready,
                                     "GET IT!");
   offer->claimBtn = getIt->gameObject()->GetComponent<engine::Image>();
-  offer->claimButtonSprites = {"claim_ready", "claim_unready"};
+  offer->claimButtonSprites = {sprite::claim_ready, sprite::claim_unready};
   offer->claimBtnAnim = getIt->gameObject()->AddComponent<engine::Animator>();
   offer->claimBtnAnim->controller = TwoLooks("BonusGetItButton", "Active", "Unactive");
   offer->claimBtnAnim->unscaledTime = true;
   getIt->onClick.AddListener([offer] { offer->GetIt(); });
-  engine::Button* no = AddButton(w, screen, "BonusNoThanksButton", At({0.5f, 0.5f}, {0, -610}, {420, 100}), "", "No thanks");
+  engine::Button* no = AddButton(w, screen, "BonusNoThanksButton", At({0.5f, 0.5f}, {0, -610}, {420, 100}), kNoSprite,
+                                 "No thanks");
   no->gameObject()->GetComponent<engine::Image>()->color = Color{1, 1, 1, 0};  // a tappable caption
   no->onClick.AddListener([offer] { offer->NoThanks(); });
   return offer;
@@ -235,7 +244,7 @@ engine::Prefab FlyBonusEntityPrefab() {
                           rt->sizeDelta = kCardSize;
                           auto* fly = go->AddComponent<game::FlyBonusEntity>();
                           fly->tr = rt;
-                          fly->img = AddImage(go, "");
+                          fly->img = AddImage(go, kNoSprite);
                           fly->img->preserveAspect = true;
                           fly->flySpeed = kFlyBonusSpeed;
                           fly->sizeSpeedMultiplier = kFlyBonusShrink;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/assets/SpriteId.h"
 #include "content/gameplay/GameLayout.h"
 #include "content/gameplay/HudBuilder.h"
 #include "content/gameplay/UnitTemplates.h"
@@ -72,7 +73,7 @@ GameObject* BuildBoard(engine::World& w) {
   GameObject* grids = w.CreateGameObject("allGrids", board);
   auto material = std::make_shared<engine::Material>();
   material->name = "slot";
-  material->mainTexture = "slot_default";
+  material->mainTexture = assets::sprite::slot_default;
   for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) {
     GameObject* s = w.CreateGameObject("Slot" + std::to_string(i), grids);
     s->layer = layout::kBoardLayer;
@@ -84,16 +85,16 @@ GameObject* BuildBoard(engine::World& w) {
     body->center = kUnitBodyCenter;
     body->size = kUnitBodySize;
     body->SetEnabled(false);
-    auto* r = s->AddComponent<engine::Renderer>();
-    r->mesh = "slot";
+    auto* r = s->AddComponent<engine::SpriteRenderer>();
+    r->sprite = assets::sprite::slot_default;
     r->size = {layout::kSlotColliderSize.x, 0.05f, layout::kSlotColliderSize.z};
     r->sharedMaterial = material;
     auto* slot = s->AddComponent<game::MergeSlot>();
     auto* bodyOn = s->AddComponent<SlotBody>();
     bodyOn->body = body;
     bodyOn->slot = slot;
-    slot->_defaultSlot = "slot_default";
-    slot->_dottedSlot = "slot_dotted";
+    slot->_defaultSlot = assets::sprite::slot_default;
+    slot->_dottedSlot = assets::sprite::slot_dotted;
   }
   return grids;
 }
@@ -123,16 +124,14 @@ game::LocationSwitcher* BuildRooms(engine::World& w) {
   for (int k = 0; k < game::kLocationCount; ++k) {
     auto name = game::ToString(static_cast<game::LocationName>(k));
     GameObject* room = w.CreateGameObject(std::string(name), rooms, false);
-    auto* r = room->AddComponent<engine::Renderer>();
-    r->mesh = "room";
+    auto* r = room->AddComponent<RoomVisual>();
     r->label = std::string(name);
     r->size = {12, 0, 20};
     auto material = std::make_shared<engine::Material>();
     material->name = k < 10 ? "Factory" : (k < 20 ? "Junk" : "Park");
     r->sharedMaterial = material;
-    auto* visual = room->AddComponent<RoomVisual>();
-    visual->theme = k < 10 ? RoomTheme::Factory : (k < 20 ? RoomTheme::Junk : RoomTheme::Park);
-    visual->variant = k % 10;
+    r->theme = k < 10 ? RoomTheme::Factory : (k < 20 ? RoomTheme::Junk : RoomTheme::Park);
+    r->variant = k % 10;
     room->transform().localPosition = {0, 0, 4};
   }
   return rooms->AddComponent<game::LocationSwitcher>();
@@ -155,11 +154,11 @@ GameObject* Service(engine::World& w, const char* name) { return w.CreateGameObj
 
 }  // namespace
 
-engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size) {
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size) {
   return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
-                          auto* fx = go->AddComponent<engine::ParticleEffect>();
-                          fx->look = look;
+                          auto* fx = go->AddComponent<EffectVisual>();
+                          fx->kind = look;
                           fx->duration = duration;
                           fx->size = size;
                           fx->deactivateOnEnd = true;
@@ -262,11 +261,15 @@ void BuildGameplay(engine::World& world) {
   pool->_objectToPool.push_back({"FlyCoin", FlyCoinPrefab(), layout::kFlyCoinCopies, {}});
   pool->_objectToPool.push_back({"ExperienceOrb", ExperienceOrbPrefab(), layout::kExperienceOrbCopies, {}});
   pool->_objectToPool.push_back({"HealthIndicator", HealthIndicatorPrefab(), layout::kHealthIndicatorCopies, {}});
-  pool->_objectToPool.push_back({"CloudVFX", EffectPrefab("CloudVFX", "cloud", 0.6f, 1.8f), layout::kCloudCopies, {}});
-  pool->_objectToPool.push_back(
-      {AttackEffectName(EntityType::Fighter), EffectPrefab("SlashVFX", "slash", 0.25f, 1.0f), layout::kAttackEffectCopies, {}});
-  pool->_objectToPool.push_back(
-      {AttackEffectName(EntityType::Archer), EffectPrefab("ArrowVFX", "arrow", 0.3f, 0.8f), layout::kAttackEffectCopies, {}});
+  pool->_objectToPool.push_back({"CloudVFX", EffectPrefab("CloudVFX", EffectLook::Cloud, 0.6f, 1.8f), layout::kCloudCopies, {}});
+  pool->_objectToPool.push_back({AttackEffectName(EntityType::Fighter),
+                                 EffectPrefab("SlashVFX", EffectLook::Slash, 0.25f, 1.0f),
+                                 layout::kAttackEffectCopies,
+                                 {}});
+  pool->_objectToPool.push_back({AttackEffectName(EntityType::Archer),
+                                 EffectPrefab("ArrowVFX", EffectLook::Arrow, 0.3f, 0.8f),
+                                 layout::kAttackEffectCopies,
+                                 {}});
 
   game::SaveLoadManager::gatherState = game::GatherSaveState;
 }

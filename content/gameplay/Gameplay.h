@@ -1,5 +1,6 @@
 #pragma once
 // The game scene's gameplay content and the queries the scenario runner needs about it.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ class Writer;
 }
 
 namespace content {
+
+enum class EffectLook : uint8_t;  // content/visuals/Visuals.h
 
 // Builds every game-scene object that sits between the balance broadcaster (created first)
 // and the save loader (created last), so their start order hands out the balance table
@@ -50,6 +53,6 @@ std::vector<SlotOnScreen> EnemySlotsOnScreen(engine::World& world);
 
 // A pooled effect template: a particle effect of `look` that plays for `duration` seconds
 // at `size` and switches its object off when it ends.
-engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size);
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size);
 
 }  // namespace content

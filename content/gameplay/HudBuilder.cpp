@@ -46,9 +46,9 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   rp->loseTitle = Node(w, "LoseTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
   AddText(w, rp->loseTitle, "LoseTitleText", "DEFEAT", 110);
   GameObject* wheel = Node(w, "Wheel", panel, At({0.5f, 0.5f}, {0, 180}, {640, 640}));
-  AddImage(wheel, sprite::wheel);
+  AddShape(wheel, UiShape::WheelLabels, sprite::wheel);
   rp->wheelParticles = Node(w, "WheelParticles", panel, At({0.5f, 0.5f}, {0, 180}, {760, 760}), false);
-  AddImage(rp->wheelParticles, "sparkles");
+  AddShape(rp->wheelParticles, UiShape::Sparkles, sprite::star);
   GameObject* stopper = Node(w, "Stopper", panel, At({0.5f, 0.5f}, {0, 180}, {60, 300}));
   stopper->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.1f};
   AddImage(stopper, sprite::needle);
@@ -63,10 +63,10 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   rp->claimBtnAnim = claim->gameObject()->AddComponent<engine::Animator>();
   rp->claimBtnAnim->controller = TwoLooks("ClaimButton", "Active", "Unactive");
   rp->claimBtnAnim->unscaledTime = true;
-  rp->claimButtonSprites = {"claim_ready", "claim_unready"};
+  rp->claimButtonSprites = {sprite::claim_ready, sprite::claim_unready};
   claim->onClick.AddListener([rp] { rp->Claim(); });
 
-  engine::Button* no = AddButton(w, panel, "NoThanksButton", At({0.5f, 0.5f}, {0, -600}, {420, 100}), "", "No thanks");
+  engine::Button* no = AddButton(w, panel, "NoThanksButton", At({0.5f, 0.5f}, {0, -600}, {420, 100}), kNoSprite, "No thanks");
   no->onClick.AddListener([rp] { rp->NoThanks(); });
   engine::Button* next = AddButton(w, panel, "NextButton", At({0.5f, 0.5f}, {0, -600}, {480, 140}), sprite::button_green, "NEXT");
   next->onClick.AddListener([rp] { rp->NextLevel(); });
@@ -140,7 +140,7 @@ Hud BuildHud(engine::World& w) {
   // The badge for unseen new cards sits on the collection button's corner and goes with the
   // lobby.
   hud.collectionKnob = Node(w, "CollectionKnob", hud.collectionButton->gameObject(), At({1, 1}, {-12, -12}, {56, 56}), false);
-  AddImage(hud.collectionKnob, "knob", Color{1, 0.2f, 0.2f, 1});
+  AddShape(hud.collectionKnob, UiShape::Dot, kNoSprite, Color{1, 0.2f, 0.2f, 1});
   hud.settingsButton = AddButton(w, lobby, "SettingsButton", At({0, 1}, {110, -600}, {130, 130}), sprite::gear, "");
   hud.gameModesButton = AddButton(w, lobby, "GameModesButton", At({1, 1}, {-110, -600}, {130, 130}), sprite::modes, "");
   GameObject* leftAd = Node(w, "LeftAdEntity", lobby, At({0, 0.5f}, {120, 0}, {150, 150}));
@@ -174,7 +174,7 @@ Hud BuildHud(engine::World& w) {
   for (int i = 0; i < 6; ++i) {
     float x = (static_cast<float>(i) - 2.5f) * 170.0f;
     engine::Button* b = AddButton(w, hud.skillButtons, "SkillButton" + std::to_string(i), At({0.5f, 0.5f}, {x, 0}, {150, 150}),
-                                  "", "", false);
+                                  kNoSprite, "", false);
     auto* sb = b->gameObject()->AddComponent<game::SkillButton>();
     GameObject* cd = Node(w, "Cooldown" + std::to_string(i), b->gameObject(), kStretch);
     sb->cooldownImg = AddImage(cd, kNoSprite, Color{0, 0, 0, 0.55f});
@@ -212,7 +212,7 @@ Hud BuildHud(engine::World& w) {
 
 namespace {
 template <class Flyer>
-engine::Prefab FlyerPrefab(const char* name, const char* sprite) {
+engine::Prefab FlyerPrefab(const char* name, SpriteId sprite) {
   return engine::Prefab{name, [name, sprite](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
                           auto* rt = go->AddComponent<engine::RectTransform>();
@@ -225,8 +225,8 @@ engine::Prefab FlyerPrefab(const char* name, const char* sprite) {
 }
 }  // namespace
 
-engine::Prefab FlyCoinPrefab() { return FlyerPrefab<game::FlyCoin>("FlyCoin", "coin"); }
-engine::Prefab ExperienceOrbPrefab() { return FlyerPrefab<game::ExperienceOrb>("ExperienceOrb", "orb"); }
+engine::Prefab FlyCoinPrefab() { return FlyerPrefab<game::FlyCoin>("FlyCoin", sprite::coin); }
+engine::Prefab ExperienceOrbPrefab() { return FlyerPrefab<game::ExperienceOrb>("ExperienceOrb", sprite::orb); }
 
 engine::Prefab HealthIndicatorPrefab() {
   return engine::Prefab{"HealthIndicator", [](engine::World& w) {

@@ -5,6 +5,7 @@
 
 #include "content/assets/SpriteId.h"
 #include "content/gameplay/GameLayout.h"
+#include "content/visuals/Visuals.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/scene/GameObject.h"
@@ -42,9 +43,7 @@ namespace sprite = assets::sprite;
 using assets::kNoSprite;
 using assets::SpriteId;
 
-// By name: for names made at run time and for the pictures the renderer draws as shapes
-// ("knob", "sparkles"); a literal sprite name takes the typed form below.
-inline engine::Image* AddImage(GameObject* go, const std::string& sprite, Color color = Color::White(), bool raycast = false) {
+inline engine::Image* AddImage(GameObject* go, SpriteId sprite, Color color = Color::White(), bool raycast = false) {
   auto* img = go->AddComponent<engine::Image>();
   img->sprite = sprite;
   img->color = color;
@@ -52,9 +51,11 @@ inline engine::Image* AddImage(GameObject* go, const std::string& sprite, Color 
   return img;
 }
 
-inline engine::Image* AddImage(GameObject* go, SpriteId sprite, Color color = Color::White(), bool raycast = false) {
-  auto* img = go->AddComponent<engine::Image>();
-  img->sprite = std::string(assets::SpriteName(sprite));
+// A picture the renderer draws as a shape (a badge, sparkles of `sprite`, ...).
+inline ShapeImage* AddShape(GameObject* go, UiShape shape, SpriteId sprite, Color color = Color::White(), bool raycast = false) {
+  auto* img = go->AddComponent<ShapeImage>();
+  img->shape = shape;
+  img->sprite = sprite;
   img->color = color;
   img->raycastTarget = raycast;
   return img;
@@ -70,18 +71,13 @@ inline engine::Text* AddText(engine::World& w, GameObject* parent, const std::st
   return t;
 }
 
-inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p,
-                                 const std::string& sprite, const std::string& label, bool active = true) {
+inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p, SpriteId sprite,
+                                 const std::string& label, bool active = true) {
   GameObject* go = Node(w, name, parent, p, active);
   AddImage(go, sprite, Color::White(), true);
   auto* b = go->AddComponent<engine::Button>();
   if (!label.empty()) AddText(w, go, name + "Label", label, 44);
   return b;
-}
-
-inline engine::Button* AddButton(engine::World& w, GameObject* parent, const std::string& name, const Place& p, SpriteId sprite,
-                                 const std::string& label, bool active = true) {
-  return AddButton(w, parent, name, p, std::string(assets::SpriteName(sprite)), label, active);
 }
 
 inline GameObject* Notice(engine::World& w, GameObject* parent, const std::string& name, const std::string& text) {

@@ -83,11 +83,9 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
                           engine::GameObject* model = world.CreateGameObject("Model", root);
                           auto* anim = model->AddComponent<engine::Animator>();
                           anim->controller = UnitController(type);
-                          auto* look = model->AddComponent<engine::Renderer>();
-                          look->mesh = "unit";
-                          look->label = name;
-                          look->size = fighter ? engine::Vec3{1.0f, 1.8f, 1.0f} : engine::Vec3{0.8f, 1.8f, 0.8f};
                           auto* visual = model->AddComponent<UnitVisual>();
+                          visual->label = name;
+                          visual->size = fighter ? engine::Vec3{1.0f, 1.8f, 1.0f} : engine::Vec3{0.8f, 1.8f, 0.8f};
                           visual->kind = fighter ? art::UnitKind::Fighter : art::UnitKind::Archer;
                           visual->level = level;
                           visual->height = kUnitDrawnHeight;
@@ -95,10 +93,10 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
                           engine::GameObject* armature = world.CreateGameObject("Armature", model);
 
                           engine::GameObject* step = world.CreateGameObject("StepVFX", root);
-                          auto* dust = step->AddComponent<engine::ParticleEffect>();
+                          auto* dust = step->AddComponent<EffectVisual>();
                           dust->loop = true;
                           dust->playOnAwake = false;
-                          dust->look = "dust";
+                          dust->kind = EffectLook::Dust;
                           dust->size = 0.6f;
 
                           engine::GameObject* anchor = world.CreateGameObject("AttackAnchor", root);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/assets/SpriteId.h"
 #include "content/scenes/Scenes.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/GameObject.h"
@@ -31,8 +32,12 @@ using engine::Vec2;
 namespace {
 
 // --- design data ----------------------------------------------------------------------
-constexpr const char* kActiveSprite = "button_blue";
-constexpr const char* kUnactiveSprite = "button_grey";
+namespace sprite = assets::sprite;
+using assets::kNoSprite;
+using assets::SpriteId;
+
+constexpr SpriteId kActiveSprite = sprite::button_blue;
+constexpr SpriteId kUnactiveSprite = sprite::button_grey;
 constexpr Color kCoinGrey{0.5f, 0.5f, 0.5f, 1};
 constexpr Color kAdGreen{0.35f, 0.9f, 0.4f, 1};
 constexpr float kPriceFont = 40;
@@ -70,7 +75,7 @@ GameObject* Node(engine::World& w, const std::string& name, GameObject* parent, 
   return go;
 }
 
-engine::Image* AddImage(GameObject* go, const std::string& sprite, Color color, bool raycast = false) {
+engine::Image* AddImage(GameObject* go, SpriteId sprite, Color color, bool raycast = false) {
   auto* img = go->AddComponent<engine::Image>();
   img->sprite = sprite;
   img->color = color;
@@ -98,8 +103,8 @@ engine::Button* ButtonNamed(engine::World& w, const char* name) {
 }
 
 // One look of a buy button's price row: an icon and a text.
-GameObject* PriceRowPanel(engine::World& w, GameObject* button, const std::string& name, const std::string& sprite,
-                          Color iconColor, Vec2 iconAt, Vec2 iconSize, const std::string& text, Color textColor) {
+GameObject* PriceRowPanel(engine::World& w, GameObject* button, const std::string& name, SpriteId sprite, Color iconColor,
+                          Vec2 iconAt, Vec2 iconSize, const std::string& text, Color textColor) {
   GameObject* panel = Node(w, name, button, {0.5f, 0}, {0, 0}, {0, 0}, false);
   auto* rt = panel->GetComponent<engine::RectTransform>();
   rt->anchorMin = {0, 0};
@@ -122,14 +127,14 @@ void BuildBuyButton(engine::World& w, const char* objectName, game::EntityType t
   buy->_activeSprite = kActiveSprite;
   buy->_unactiveSprite = kUnactiveSprite;
   buy->_img = go->GetComponent<engine::Image>();
-  buy->_activePanel = PriceRowPanel(w, go, std::string(objectName) + "Active", "coin", Color::White(), kCoinIconAt, kCoinIconSize,
-                                    "", Color::White());
-  buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", "coin", kCoinGrey, kCoinIconAt, kCoinIconSize,
-                                      "", Color::White());
-  buy->_adActivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdActive", "", kAdGreen, kAdIconAt, kAdIconSize,
+  buy->_activePanel = PriceRowPanel(w, go, std::string(objectName) + "Active", sprite::coin, Color::White(), kCoinIconAt,
+                                    kCoinIconSize, "", Color::White());
+  buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", sprite::coin, kCoinGrey, kCoinIconAt,
+                                      kCoinIconSize, "", Color::White());
+  buy->_adActivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdActive", kNoSprite, kAdGreen, kAdIconAt, kAdIconSize,
                                       "FREE x2", Color::White());
-  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", "", kCoinGrey, kAdIconAt, kAdIconSize,
-                                        "FREE x2", kCoinGrey);
+  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", kNoSprite, kCoinGrey, kAdIconAt,
+                                        kAdIconSize, "FREE x2", kCoinGrey);
   GameObject* price = Node(w, std::string(objectName) + "Price", go, {0.5f, 0}, kPriceAt, kPriceSize);
   buy->_priceText = AddText(price, "", kPriceFont);
   buy->UpdatePrice();
@@ -172,7 +177,7 @@ void BuildTutorial(engine::World& w) {
 
 engine::Button* DebugButton(engine::World& w, GameObject* parent, const char* name, Vec2 at, Vec2 size, const char* label) {
   GameObject* go = Node(w, name, parent, {0, 1}, at, size);
-  AddImage(go, "button_orange", Color::White(), true);
+  AddImage(go, sprite::button_orange, Color::White(), true);
   GameObject* text = Node(w, std::string(name) + "Label", go, {0.5f, 0.5f}, {0, 0}, size);
   text->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
   AddText(text, label, 32);
@@ -186,7 +191,7 @@ void BuildDebugPanel(engine::World& w) {
   auto* panel = canvas->AddComponent<game::DebugPanel>();
 
   GameObject* input = Node(w, "DebugMoneyInput", canvas, {0, 1}, kDebugInputAt, kDebugInputSize);
-  AddImage(input, "panel", Color{1, 1, 1, 0.9f}, true);
+  AddImage(input, sprite::panel, Color{1, 1, 1, 0.9f}, true);
   GameObject* inputText = Node(w, "DebugMoneyInputText", input, {0.5f, 0.5f}, {0, 0}, kDebugInputSize);
   inputText->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
   engine::Text* shown = AddText(inputText, "", 36);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Renderer.h"
@@ -106,8 +107,8 @@ constexpr Color kEnemyShellColor{1, 0.5f, 0.2f, 1};
 constexpr Color kTyreColor{0.12f, 0.12f, 0.14f, 1};
 constexpr Color kTrackColor{0.25f, 0.25f, 0.27f, 1};
 
-engine::Renderer* Draw(GameObject* go, const char* mesh, Vec3 size, Color color) {
-  auto* r = go->AddComponent<engine::Renderer>();
+engine::Renderer* Draw(GameObject* go, engine::Mesh mesh, Vec3 size, Color color) {
+  auto* r = go->AddComponent<engine::MeshRenderer>();
   r->mesh = mesh;
   r->size = size;
   auto m = std::make_shared<engine::Material>();
@@ -123,11 +124,11 @@ GameObject* Piece(engine::World& w, const std::string& name, GameObject* parent,
   return go;
 }
 
-engine::Prefab EffectPrefab(std::string name, std::string look, float duration, float size, Color color) {
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size, Color color) {
   return engine::Prefab{name, [name, look, duration, size, color](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
-                          auto* fx = go->AddComponent<engine::ParticleEffect>();
-                          fx->look = look;
+                          auto* fx = go->AddComponent<EffectVisual>();
+                          fx->kind = look;
                           fx->duration = duration;
                           fx->size = size;
                           fx->color = color;
@@ -139,7 +140,7 @@ engine::Prefab EffectPrefab(std::string name, std::string look, float duration, 
 
 void Factory(engine::World& w, GameObject* room) {
   GameObject* crate = Piece(w, "SlidingCrate", room, kCrateStart);
-  Draw(crate, "box", kCrateSize, kCrateColor);
+  Draw(crate, engine::Mesh::Box, kCrateSize, kCrateColor);
   auto* mover = crate->AddComponent<game::SimpleMover>();
   mover->forward = {0, 0, -1};
   mover->speed = kCrateStep;
@@ -148,45 +149,45 @@ void Factory(engine::World& w, GameObject* room) {
   mover->curve.keys = {{0, 0}, {0.1f, 1}, {0.9f, 1}, {1, 0}};
 
   GameObject* gear = Piece(w, "Gear", room, kGearAt);
-  Draw(gear, "sphere", {0.6f, 0.6f, 0.6f}, kGearColor);
+  Draw(gear, engine::Mesh::Sphere, {0.6f, 0.6f, 0.6f}, kGearColor);
   gear->AddComponent<game::RotateAroundZ>()->rotateSpeed = kGearSpeed;
-  Draw(Piece(w, "GearTooth", gear, {0, 0.55f, 0}), "box", {0.25f, 0.25f, 0.25f}, kToothColor);
+  Draw(Piece(w, "GearTooth", gear, {0, 0.55f, 0}), engine::Mesh::Box, {0.25f, 0.25f, 0.25f}, kToothColor);
 }
 
 void Junk(engine::World& w, GameObject* room) {
   GameObject* chimney = Piece(w, "Chimney", room, kChimneyAt);
-  Draw(chimney, "box", kChimneySize, kChimneyColor);
+  Draw(chimney, engine::Mesh::Box, kChimneySize, kChimneyColor);
   GameObject* spout = Piece(w, "ChimneySmoke", chimney, {0, kChimneySize.y + 0.1f, 0});
   auto* smoke = spout->AddComponent<game::ObjectInstance>();
-  smoke->objectTemplate = EffectPrefab("Smoke", "smoke", kSmokeLives, 1.2f, kSmokeColor);
+  smoke->objectTemplate = EffectPrefab("Smoke", EffectLook::Cloud, kSmokeLives, 1.2f, kSmokeColor);
   smoke->RepeatTime = kSmokeEvery;
   smoke->StartTime = kSmokeFirst;
   smoke->DestroyTimeDelay = kSmokeLives;
   smoke->copyParent = room;
 
   GameObject* post = Piece(w, "PropellerPost", room, kPropellerAt);
-  Draw(post, "box", {0.2f, 1.4f, 0.2f}, kPostColor);
+  Draw(post, engine::Mesh::Box, {0.2f, 1.4f, 0.2f}, kPostColor);
   GameObject* hub = Piece(w, "Propeller", post, {0, 1.45f, 0});
   hub->AddComponent<game::PropellersRotate>()->SpeedRotate = kPropellerSpeed;
-  Draw(Piece(w, "PropellerBladeA", hub, {0.55f, 0, 0}), "box", {0.5f, 0.1f, 0.15f}, kBladeColor);
-  Draw(Piece(w, "PropellerBladeB", hub, {-0.55f, 0, 0}), "box", {0.5f, 0.1f, 0.15f}, kBladeColor);
+  Draw(Piece(w, "PropellerBladeA", hub, {0.55f, 0, 0}), engine::Mesh::Box, {0.5f, 0.1f, 0.15f}, kBladeColor);
+  Draw(Piece(w, "PropellerBladeB", hub, {-0.55f, 0, 0}), engine::Mesh::Box, {0.5f, 0.1f, 0.15f}, kBladeColor);
 }
 
 void Park(engine::World& w, GameObject* room) {
-  Draw(Piece(w, "FerrisStand", room, {kFerrisAt.x, 0, kFerrisAt.z}), "box", {0.3f, kFerrisAt.y, 0.3f}, kPostColor);
+  Draw(Piece(w, "FerrisStand", room, {kFerrisAt.x, 0, kFerrisAt.z}), engine::Mesh::Box, {0.3f, kFerrisAt.y, 0.3f}, kPostColor);
   GameObject* wheel = Piece(w, "FerrisWheel", room, kFerrisAt);
-  Draw(wheel, "sphere", {0.35f, 0.35f, 0.35f}, kWheelColor);
+  Draw(wheel, engine::Mesh::Sphere, {0.35f, 0.35f, 0.35f}, kWheelColor);
   wheel->AddComponent<game::FerrisWheel_Rotation>()->speed = kFerrisSpeed;
   for (int i = 0; i < kFerrisSeats; ++i) {
     float a = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(kFerrisSeats);
     GameObject* seat = Piece(w, "FerrisSeat" + std::to_string(i), wheel,
                              {kFerrisRadius * std::cos(a), kFerrisRadius * std::sin(a), 0});
-    Draw(seat, "box", {0.35f, 0.3f, 0.3f}, kSeatColors[static_cast<size_t>(i) % kSeatColors.size()]);
+    Draw(seat, engine::Mesh::Box, {0.35f, 0.3f, 0.3f}, kSeatColors[static_cast<size_t>(i) % kSeatColors.size()]);
     seat->AddComponent<game::FerrisWheel_SeatsPos>();
   }
 
   GameObject* balloon = Piece(w, "Balloon", room, kBalloonAt);
-  Draw(balloon, "sphere", {0.6f, 0.6f, 0.6f}, kBalloonColor);
+  Draw(balloon, engine::Mesh::Sphere, {0.6f, 0.6f, 0.6f}, kBalloonColor);
   auto* bob = balloon->AddComponent<game::FloatingImage>();
   bob->floatAmplitude = 0.3f;
   bob->floatFrequency = 1.5f;
@@ -201,7 +202,7 @@ engine::Prefab PlayerShell(engine::Transform* muzzle, engine::Prefab impact) {
   return engine::Prefab{"TankShell", [muzzle, impact](engine::World& w) {
                           GameObject* go = w.CreateGameObject("TankShell");
                           go->layer = kDioramaLayer;
-                          Draw(go, "sphere", {0.18f, 0.18f, 0.18f}, kShellColor);
+                          Draw(go, engine::Mesh::Sphere, {0.18f, 0.18f, 0.18f}, kShellColor);
                           auto* c = go->AddComponent<engine::SphereCollider>();
                           c->radius = 0.12f;
                           c->isTrigger = true;
@@ -217,7 +218,7 @@ engine::Prefab EnemyShell(engine::Prefab impact) {
   return engine::Prefab{"EnemyShell", [impact](engine::World& w) {
                           GameObject* go = w.CreateGameObject("EnemyShell");
                           go->layer = kDioramaLayer;
-                          Draw(go, "sphere", {0.15f, 0.15f, 0.15f}, kEnemyShellColor);
+                          Draw(go, engine::Mesh::Sphere, {0.15f, 0.15f, 0.15f}, kEnemyShellColor);
                           auto* c = go->AddComponent<engine::SphereCollider>();
                           c->radius = 0.12f;
                           c->isTrigger = true;
@@ -232,7 +233,7 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
   return engine::Prefab{"EnemyTank", [shell, explosion](engine::World& w) {
                           GameObject* go = w.CreateGameObject("EnemyTank");
                           go->layer = kDioramaLayer;
-                          Draw(go, "box", kTankSize, kEnemyTankColor);
+                          Draw(go, engine::Mesh::Box, kTankSize, kEnemyTankColor);
                           auto* range = go->AddComponent<engine::SphereCollider>();
                           range->radius = kEnemyRange;
                           range->isTrigger = true;
@@ -251,8 +252,8 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
                           GameObject* muzzle = Piece(w, "Muzzle", go, kMuzzleAt);
                           tank->shootElement = &muzzle->transform();
                           GameObject* flash = Piece(w, "MuzzleFlash", muzzle, {0, 0, 0});
-                          auto* fx = flash->AddComponent<engine::ParticleEffect>();
-                          fx->look = "smoke";
+                          auto* fx = flash->AddComponent<EffectVisual>();
+                          fx->kind = EffectLook::Cloud;
                           fx->playOnAwake = false;
                           fx->duration = 0.3f;
                           fx->size = 0.5f;
@@ -267,11 +268,11 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
                           for (int i = 0; i < 4; ++i) {
                             float x = (i % 2 == 0) ? -0.5f : 0.5f, z = (i < 2) ? 0.35f : -0.35f;
                             GameObject* wheel = Piece(w, names[i], go, {x, 0.15f, z});
-                            Draw(wheel, "sphere", {0.25f, 0.25f, 0.25f}, kTyreColor);
+                            Draw(wheel, engine::Mesh::Sphere, {0.25f, 0.25f, 0.25f}, kTyreColor);
                             *slots[i] = &wheel->transform();
                           }
                           GameObject* track = Piece(w, "Track", go, {0, 0.06f, 0});
-                          Draw(track, "box", {kTankSize.x + 0.05f, 0.12f, kTankSize.z + 0.05f}, kTrackColor);
+                          Draw(track, engine::Mesh::Box, {kTankSize.x + 0.05f, 0.12f, kTankSize.z + 0.05f}, kTrackColor);
                           auto* belt = track->AddComponent<game::UVMoving>();
                           belt->scrollSpeed = kTrackScroll;
                           belt->MainObject = &go->transform();
@@ -282,18 +283,18 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
 
 void Diorama(engine::World& w, GameObject* room) {
   GameObject* root = Piece(w, "TankDiorama", room, kDioramaAt);
-  engine::Prefab impact = EffectPrefab("ShellImpact", "explosion", 0.5f, 0.8f, Color::White());
-  engine::Prefab explosion = EffectPrefab("TankExplosion", "explosion", 0.9f, 1.6f, Color::White());
+  engine::Prefab impact = EffectPrefab("ShellImpact", EffectLook::Explosion, 0.5f, 0.8f, Color::White());
+  engine::Prefab explosion = EffectPrefab("TankExplosion", EffectLook::Explosion, 0.9f, 1.6f, Color::White());
 
   GameObject* player = Piece(w, "PlayerTank", root, {0, 0, 0});
   player->layer = kDioramaLayer;
   player->tag = game::diorama::kTank;
-  Draw(player, "box", kTankSize, kPlayerTankColor);
+  Draw(player, engine::Mesh::Box, kTankSize, kPlayerTankColor);
   auto* hull = player->AddComponent<engine::BoxCollider>();
   hull->center = {0, kTankSize.y * 0.5f, 0};
   hull->size = kTankSize;
   player->AddComponent<game::TowerHP>()->CastleHp = kPlayerTankHp;
-  Draw(Piece(w, "Turret", player, {0, kTankSize.y, 0}), "box", {0.5f, 0.3f, 0.5f}, kPlayerTankColor);
+  Draw(Piece(w, "Turret", player, {0, kTankSize.y, 0}), engine::Mesh::Box, {0.5f, 0.3f, 0.5f}, kPlayerTankColor);
   GameObject* muzzle = Piece(w, "Muzzle", player, kMuzzleAt);
   auto* gun = muzzle->AddComponent<game::ObjectInstance>();
   gun->objectTemplate = PlayerShell(&muzzle->transform(), impact);
@@ -305,7 +306,7 @@ void Diorama(engine::World& w, GameObject* room) {
   GameObject* castle = Piece(w, "EnemyCastle", root, kCastleAt);
   castle->layer = kDioramaLayer;
   castle->tag = game::diorama::kCastle;
-  Draw(castle, "box", kCastleSize, kCastleColor);
+  Draw(castle, engine::Mesh::Box, kCastleSize, kCastleColor);
   auto* walls = castle->AddComponent<engine::BoxCollider>();
   walls->center = {0, kCastleSize.y * 0.5f, 0};
   walls->size = kCastleSize;

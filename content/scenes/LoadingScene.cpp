@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/scenes/Scenes.h"
+#include "content/visuals/Visuals.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -43,8 +44,8 @@ void BuildLoadingScene(engine::World& world) {
 
   engine::GameObject* video = world.CreateGameObject("IntroVideo", canvas);
   AddRect(video, {0, 0.5f}, {1, 0.5f}, {0, 160}, {0, 1080});
-  auto* videoImage = video->AddComponent<engine::Image>();
-  videoImage->sprite = "intro";
+  auto* videoImage = video->AddComponent<ShapeImage>();
+  videoImage->shape = UiShape::Intro;
   videoImage->raycastTarget = false;
   auto* player = video->AddComponent<engine::VideoPlayer>();
   player->clip = "intro";

@@ -3,6 +3,7 @@
 // skill buttons, and the sprites of the skill (ready) and of its cooling-down button.
 #include <span>
 
+#include "engine/render/SpriteId.h"
 #include "game/core/GameTypes.h"
 
 namespace game {
@@ -15,8 +16,8 @@ struct SkillText {
   game::SkillType type;
   const char* name;
   const char* description;
-  const char* icon;
-  const char* unactiveIcon;
+  engine::SpriteId icon;
+  engine::SpriteId unactiveIcon;
 };
 
 // One entry per skill type, in SkillType order.

@@ -35,15 +35,15 @@ constexpr float kMarkStep = 40;
 constexpr int kStars = 5;  // the largest active maxLevel
 constexpr Vec2 kStarSize{24, 24};
 constexpr float kStarStep = 26;
-constexpr const char* kLitMark = "health_bar_fill";
-constexpr const char* kUnlitMark = "health_bar_bg";
-constexpr const char* kLitStar = "star";
-constexpr const char* kUnlitStar = "panel_dark";
+constexpr SpriteId kLitMark = sprite::health_bar_fill;
+constexpr SpriteId kUnlitMark = sprite::health_bar_bg;
+constexpr SpriteId kLitStar = sprite::star;
+constexpr SpriteId kUnlitStar = sprite::panel_dark;
 constexpr float kFlySpeed = 2;  // 25 frames of flight, inside the 0.45 s before the icons refresh
 
 struct EffectEntry {
   const char* name;
-  const char* look;
+  EffectLook look;
   float duration;  // seconds of game time
   float size;      // world units
   int copies;
@@ -51,14 +51,14 @@ struct EffectEntry {
 // Every effect switches itself off when it ends; the chain's bolt normally is switched off
 // by its cast first (a ten-unit chain takes about 2 s).
 constexpr EffectEntry kEffects[] = {
-    {"CloudVFX", "cloud", 0.6f, 1.8f, 6},
-    {game::SkillEffects::kMeteor, "meteor", 1.0f, 3.0f, 3},
-    {game::SkillEffects::kRocket, "rpg", 1.4f, 1.5f, 6},
-    {game::SkillEffects::kChainBolt, "lightning", 3.0f, 1.0f, 2},
-    {game::SkillEffects::kChainStrike, "lighting_strike", 0.5f, 1.5f, 2},
-    {game::SkillEffects::kFrost, "frost", 1.0f, 1.5f, 5},
-    {game::SkillEffects::kHeal, "heal", 1.0f, 1.5f, 6},
-    {game::SkillEffects::kShield, "shield", 2.0f, 1.4f, 6},
+    {"CloudVFX", EffectLook::Cloud, 0.6f, 1.8f, 6},
+    {game::SkillEffects::kMeteor, EffectLook::Meteor, 1.0f, 3.0f, 3},
+    {game::SkillEffects::kRocket, EffectLook::Explosion, 1.4f, 1.5f, 6},
+    {game::SkillEffects::kChainBolt, EffectLook::Lightning, 3.0f, 1.0f, 2},
+    {game::SkillEffects::kChainStrike, EffectLook::Lightning, 0.5f, 1.5f, 2},
+    {game::SkillEffects::kFrost, EffectLook::Frost, 1.0f, 1.5f, 5},
+    {game::SkillEffects::kHeal, EffectLook::Heal, 1.0f, 1.5f, 6},
+    {game::SkillEffects::kShield, EffectLook::Shield, 2.0f, 1.4f, 6},
 };
 constexpr int kFlyingSkillCopies = 3;
 
@@ -68,21 +68,21 @@ game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
   std::string n = std::to_string(index);
   // The card's cell is the layout's child and may grow wider than the card (a closed
   // follow-up row); the frame keeps the card's size in its middle and takes the taps.
-  engine::Button* button = AddButton(w, row, "SkillCard" + n, At({0.5f, 0.5f}, {0, 0}, kCardSize), "", "");
+  engine::Button* button = AddButton(w, row, "SkillCard" + n, At({0.5f, 0.5f}, {0, 0}, kCardSize), kNoSprite, "");
   GameObject* go = button->gameObject();
   if (auto* cell = go->GetComponent<engine::Image>()) {
     cell->color = Color{1, 1, 1, 0};
     cell->raycastTarget = false;
   }
-  AddImage(Node(w, "SkillCardFrame" + n, go, At({0.5f, 0.5f}, {0, 0}, kCardSize)), "panel", Color::White(), true);
+  AddImage(Node(w, "SkillCardFrame" + n, go, At({0.5f, 0.5f}, {0, 0}, kCardSize)), sprite::panel, Color::White(), true);
   auto* card = go->AddComponent<game::AddSkillButton>();
   card->activeNameTab = Node(w, "ActiveNameTab" + n, go, At({0.5f, 1}, {0, -30}, {240, 48}));
-  AddImage(card->activeNameTab, "button_orange");
+  AddImage(card->activeNameTab, sprite::button_orange);
   AddText(w, card->activeNameTab, "ActiveNameTabText" + n, "ACTIVE", 30);
   card->passiveNameTab = Node(w, "PassiveNameTab" + n, go, At({0.5f, 1}, {0, -30}, {240, 48}), false);
-  AddImage(card->passiveNameTab, "button_blue");
+  AddImage(card->passiveNameTab, sprite::button_blue);
   AddText(w, card->passiveNameTab, "PassiveNameTabText" + n, "PASSIVE", 30);
-  card->iconImg = AddImage(Node(w, "SkillCardIcon" + n, go, At({0.5f, 0.5f}, {0, 110}, {150, 150})), "");
+  card->iconImg = AddImage(Node(w, "SkillCardIcon" + n, go, At({0.5f, 0.5f}, {0, 110}, {150, 150})), kNoSprite);
   card->iconImg->preserveAspect = true;
   card->nameText = AddText(w, go, "SkillCardName" + n, "", 34, At({0.5f, 0.5f}, {0, 5}, {270, 50}));
   card->nameText->bold = true;
@@ -96,7 +96,7 @@ game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
   card->activeLevelSprite = kLitMark;
   card->unactiveLevelSprite = kUnlitMark;
   card->adButton = Node(w, "SkillCardAd" + n, go, At({0.5f, 0}, {0, 40}, {170, 56}), false);
-  AddImage(card->adButton, "button_green");
+  AddImage(card->adButton, sprite::button_green);
   AddText(w, card->adButton, "SkillCardAdText" + n, "WATCH AD", 26);
   button->onClick.AddListener([card] { card->OnClick(); });
   return card;
@@ -104,7 +104,7 @@ game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
 
 void BuildOfferPanel(engine::World& w, GameObject* canvas, game::SkillsController* skills) {
   GameObject* panel = Node(w, "SkillOfferPanel", canvas, kStretch, false);
-  AddImage(panel, "", kShade, true);  // blocks taps on whatever lies under the offer
+  AddImage(panel, kNoSprite, kShade, true);  // blocks taps on whatever lies under the offer
   skills->addSkillPanel = panel;
   GameObject* title = Node(w, "NewLevelTitle", panel, At({0.5f, 0.5f}, kTitleAt, {900, 140}));
   AddText(w, title, "NewLevelTitleText", "NEW LEVEL!", 96)->bold = true;
@@ -116,8 +116,8 @@ void BuildOfferPanel(engine::World& w, GameObject* canvas, game::SkillsControlle
   skills->cardRowLayout = kCardRow;
   skills->allAddSkillButtons.clear();
   for (int i = 0; i < game::SkillsController::kOfferCards; ++i) skills->allAddSkillButtons.push_back(BuildCard(w, row, i));
-  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), "", "No thanks",
-                                 false);
+  engine::Button* no = AddButton(w, panel, "SkillNoThanksButton", At({0.5f, 0.5f}, kNoThanksAt, {420, 100}), kNoSprite,
+                                 "No thanks", false);
   no->gameObject()->GetComponent<engine::Image>()->color = Color{1, 1, 1, 0};
   no->onClick.AddListener([skills] { skills->NoThanks(); });
   skills->noThanksButton = no->gameObject();
@@ -129,10 +129,10 @@ void DressSkillButton(engine::World& w, game::SkillButton* sb, int index) {
   std::string n = std::to_string(index);
   if (auto* own = go->GetComponent<engine::Image>()) own->color = Color{1, 1, 1, 0};
   sb->activeTab = Node(w, "SkillButtonActiveTab" + n, go, kStretch);
-  AddImage(sb->activeTab, "button_blue");
+  AddImage(sb->activeTab, sprite::button_blue);
   sb->unactiveTab = Node(w, "SkillButtonUnactiveTab" + n, go, kStretch, false);
-  AddImage(sb->unactiveTab, "button_grey");
-  sb->iconImg = AddImage(Node(w, "SkillButtonIcon" + n, go, At({0.5f, 0.5f}, {0, 6}, {96, 96})), "");
+  AddImage(sb->unactiveTab, sprite::button_grey);
+  sb->iconImg = AddImage(Node(w, "SkillButtonIcon" + n, go, At({0.5f, 0.5f}, {0, 6}, {96, 96})), kNoSprite);
   sb->iconImg->preserveAspect = true;
   sb->nameText = AddText(w, go, "SkillButtonName" + n, "", 26, At({0.5f, 0}, {0, -22}, {220, 40}));
   sb->levelStars.clear();
@@ -166,7 +166,7 @@ engine::Prefab FlyingSkillPrefab() {
                           auto* rt = go->AddComponent<engine::RectTransform>();
                           rt->sizeDelta = {110, 110};
                           auto* fly = go->AddComponent<game::FlyingSkill>();
-                          fly->img = AddImage(go, "");
+                          fly->img = AddImage(go, kNoSprite);
                           fly->img->preserveAspect = true;
                           fly->tr = rt;
                           fly->flySpeed = kFlySpeed;

@@ -26,6 +26,7 @@ art::UnitPose PoseOfState(std::string_view state) {
 }
 
 void UnitVisual::OnEnable() {
+  engine::Renderer::OnEnable();
   // A unit coming out of the pool starts with no hit showing.
   _lastHealth = -1;
   flash = 0;

@@ -1,12 +1,17 @@
 #pragma once
 // What the renderer draws for the scene's game objects, as the content attaches it: typed
 // data, so the renderer never guesses a unit's kind from its name or a room's theme from
-// its material. A unit's visual follows its unit (kind, level, side, pose, hits) every
-// frame; a room's visual names its theme.
+// its material. A unit's and a room's visual are the renderers of their objects (the front
+// end tells them apart by type); a unit's visual follows its unit (kind, level, side, pose,
+// hits) every frame; a room's visual names its theme. UI pictures the front end draws as
+// shapes (a badge, sparkles, the intro film, a switch) are ShapeImages.
 #include <vector>
 
 #include "content/art/UnitLook.h"
+#include "engine/fx/ParticleEffect.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine {
 class Animator;
@@ -20,8 +25,9 @@ class MergeSlot;
 
 namespace content {
 
-// On a unit's model (the object with its renderer and animator).
-class UnitVisual : public engine::Component {
+// The renderer of a unit's model (the object with its animator): the unit's figure, drawn
+// standing on its position, `height` world units tall (scaled by the transform).
+class UnitVisual : public engine::Renderer {
  public:
   static constexpr float kFlashSeconds = 0.18f;
   static constexpr float kPopupSeconds = 0.8f;
@@ -58,11 +64,48 @@ art::UnitPose PoseOfState(std::string_view state);
 
 enum class RoomTheme { Factory, Junk, Park };
 
-// On a room's object, beside its renderer.
-class RoomVisual : public engine::Component {
+// The renderer of a room's object: its floor and decorations over size.x by size.z around
+// its position.
+class RoomVisual : public engine::Renderer {
  public:
   RoomTheme theme = RoomTheme::Factory;
   int variant = 0;  // 0..9: the decoration layout and tints
+};
+
+// What a particle effect shows.
+enum class EffectLook : uint8_t {
+  Sparks,  // a burst of sparks in the effect's colour
+  Dust,    // footsteps
+  Cloud,   // a merge puff, smoke
+  Slash,   // a sword swing along the effect's forward axis
+  Arrow,   // a shot along the effect's forward axis
+  Meteor,
+  Lightning,
+  Frost,
+  Heal,
+  Shield,
+  Explosion,
+};
+
+// A particle effect the content makes: the renderer draws its look.
+class EffectVisual : public engine::ParticleEffect {
+ public:
+  EffectLook kind = EffectLook::Sparks;
+};
+
+// UI pictures drawn as shapes rather than from a baked sprite.
+enum class UiShape : uint8_t {
+  Dot,          // a round badge in the image's colour, ringed in ink
+  Sparkles,     // the image's sprite (a star) twinkling in a ring around the rectangle
+  Intro,        // the intro film: follows the VideoPlayer on the same object
+  Switch,       // an on/off switch showing the Toggle on the same object
+  WheelLabels,  // the image's sprite (the wheel) with its sectors' multipliers over it
+};
+
+// An Image the front end draws as its shape. Game code sees it as the plain Image it is.
+class ShapeImage : public engine::Image {
+ public:
+  UiShape shape = UiShape::Dot;
 };
 
 // On a floating health bar: keeps the bar just above the drawn unit it follows (the game

@@ -1,7 +1,10 @@
 #pragma once
-// What the front end draws for an object: a mesh kind, its size, a material, a sorting
-// order and an optional label. The engine does no drawing itself; the front ends read the
-// live renderers from RenderSystem (or FindObjectsOfType) and draw `sharedMaterial`.
+// What the front end draws for an object: its size, a material, a sorting order and an
+// optional label, and what kind of thing it is by its type: a MeshRenderer (one of the
+// engine's primitive shapes), a SpriteRenderer (a picture lying on the object's ground
+// plane), or a renderer type the game defines for its own figures. A plain Renderer draws
+// nothing. The engine does no drawing itself; the front ends read the live renderers from
+// RenderSystem (or FindObjectsOfType) and draw them with `sharedMaterial`.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "engine/core/World.h"
 #include "engine/math/Math.h"
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -18,7 +22,7 @@ class Camera;
 struct Material {
   std::string name;
   Color color = Color::White();
-  std::string mainTexture;
+  SpriteId mainTexture;  // kNoSprite: none
   Vec2 mainTextureOffset{0, 0};
   Vec2 mainTextureScale{1, 1};
 };
@@ -35,7 +39,6 @@ class Renderer : public Component {
   Material& material();
   bool hasInstanceMaterial() const { return _instance && sharedMaterial == _instance; }
 
-  std::string mesh;    // "box", "sphere", "quad", or a name the front end knows ("unit", "slot", ...)
   Vec3 size{1, 1, 1};  // local units, scaled by the transform
   int sortingOrder = 0;
   std::string label;  // optional text drawn with it
@@ -48,6 +51,32 @@ class Renderer : public Component {
  private:
   std::shared_ptr<Material> _instance;
   uint64_t _serial;
+};
+
+// The engine's primitive shapes.
+enum class Mesh : uint8_t {
+  Box,     // standing on its position: size.x by size.z, size.y tall
+  Sphere,  // centred on its position, its size the diameter
+  Quad,    // flat on the ground plane: size.x by size.z, textured by its material
+  Plane,   // the same as Quad
+};
+
+class MeshRenderer : public Renderer {
+ public:
+  Mesh mesh = Mesh::Box;
+};
+
+// A picture lying flat on the object's ground plane, size.x by size.z, centred on its
+// position. It shows its material's main texture when the material has one (how a game
+// swaps the look of a renderer it holds), else `sprite`; tinted by `color` times the
+// material's colour.
+class SpriteRenderer : public Renderer {
+ public:
+  SpriteId sprite;
+  Color color = Color::White();
+
+  // The picture shown now.
+  SpriteId shownSprite() const { return sharedMaterial && sharedMaterial->mainTexture ? sharedMaterial->mainTexture : sprite; }
 };
 
 // Lists the world's active, enabled cameras and renderers in creation order.

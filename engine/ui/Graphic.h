@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/math/Math.h"
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ class Image : public Graphic {
  public:
   enum class FillMethod { None, Horizontal, Vertical, Radial360 };
 
-  std::string sprite;    // name of the picture the front end draws; "" = plain colour
+  SpriteId sprite;       // the picture the front end draws; kNoSprite = plain colour
   float fillAmount = 1;  // 0..1, used when fillMethod is not None (out-of-range values read clamped)
   FillMethod fillMethod = FillMethod::None;
   // Where the fill starts: Horizontal 0 = left, 1 = right; Vertical 0 = bottom, 1 = top;

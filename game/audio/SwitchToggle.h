@@ -4,6 +4,7 @@
 // negation), a fixed step per frame so it also moves while the game is paused.
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -29,8 +30,8 @@ class SwitchToggle : public engine::Component {
   // Set in the scene.
   std::string _toggleName;                       // preference key ("sound", "vibration")
   engine::RectTransform* _handleRect = nullptr;  // the sliding handle
-  std::string _activeSprite;                     // handle image when on
-  std::string _unactiveSprite;                   // handle image when off
+  engine::SpriteId _activeSprite;                // handle image when on
+  engine::SpriteId _unactiveSprite;              // handle image when off
   // Cached when created.
   engine::Toggle* _toggle = nullptr;
   engine::Image* _handlerImg = nullptr;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
@@ -35,8 +36,8 @@ class BuyEntityButton : public engine::Component {
   static constexpr engine::Color kWhite{1, 1, 1, 1};
 
   EntityType _type = EntityType::Fighter;  // set in the scene
-  std::string _activeSprite;               // button image while the action is available
-  std::string _unactiveSprite;             // ... and while it is not
+  engine::SpriteId _activeSprite;          // button image while the action is available
+  engine::SpriteId _unactiveSprite;        // ... and while it is not
   engine::Text* _priceText = nullptr;
   engine::Image* _img = nullptr;
   engine::GameObject* _activePanel = nullptr;      // affordable

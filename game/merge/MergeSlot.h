@@ -3,6 +3,7 @@
 // whose private material shows the slot's state.
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
@@ -18,8 +19,8 @@ class Entity;
 
 class MergeSlot : public engine::Component {
  public:
-  std::string _defaultSlot;  // texture of a slot at rest
-  std::string _dottedSlot;   // texture of a hovered slot
+  engine::SpriteId _defaultSlot;  // texture of a slot at rest
+  engine::SpriteId _dottedSlot;   // texture of a hovered slot
   Entity* entity = nullptr;
   engine::Transform* tr = nullptr;
   int slotIndex = 0;

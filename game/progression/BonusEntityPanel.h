@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 #include "game/core/Singleton.h"
@@ -28,7 +29,7 @@ class BonusEntityPanel : public Singleton<BonusEntityPanel> {
   engine::GameObject* panel = nullptr;
   engine::Image* claimBtn = nullptr;  // image of the accept button
   engine::Animator* claimBtnAnim = nullptr;
-  std::array<std::string, 2> claimButtonSprites;  // [0] ad ready, [1] not ready
+  std::array<engine::SpriteId, 2> claimButtonSprites;  // [0] ad ready, [1] not ready
   engine::Text* damageText = nullptr;
   engine::Text* healthText = nullptr;
   engine::Text* levelText = nullptr;  // optional: "LVL {0}" over the picture

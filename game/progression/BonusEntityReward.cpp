@@ -25,7 +25,7 @@ BonusEntityRewardButton* BonusEntityReward::ButtonFor(EntityType type) const {
 void BonusEntityReward::ShowButton(EntityType type, int level) {
   BonusEntityRewardButton* button = ButtonFor(type);
   if (!button) return;
-  const std::vector<std::string>& sprites = type == EntityType::Archer ? archerSprites : fighterSprites;
+  const std::vector<engine::SpriteId>& sprites = type == EntityType::Archer ? archerSprites : fighterSprites;
   if (button->img && level >= 1 && static_cast<size_t>(level) <= sprites.size())
     button->img->sprite = sprites[static_cast<size_t>(level - 1)];
   button->level = level;

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/SpriteId.h"
 // Declined bonus units waiting in the lobby: one button per unit kind (Fighters on the
 // left, Archers on the right) that offers the parked unit again for a rewarded
 // advertisement. The parked level is kept under "RewardEntity_{0}" across launches.
@@ -18,8 +19,8 @@ class BonusEntityReward : public Singleton<BonusEntityReward> {
 
   BonusEntityRewardButton* fighterButton = nullptr;
   BonusEntityRewardButton* archerButton = nullptr;
-  std::vector<std::string> fighterSprites;  // by unit level - 1
-  std::vector<std::string> archerSprites;
+  std::vector<engine::SpriteId> fighterSprites;  // by unit level - 1
+  std::vector<engine::SpriteId> archerSprites;
 
   // Hides both buttons, then shows the one of each kind with a parked offer.
   void Start() override;

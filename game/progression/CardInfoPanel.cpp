@@ -19,7 +19,7 @@ void Show(engine::GameObject* go, bool on) {
 }
 }  // namespace
 
-void CardInfoPanel::ShowInfo(const std::string& infoSprite, const std::string& cardSprite, EntityType type, int level, int damage,
+void CardInfoPanel::ShowInfo(engine::SpriteId infoSprite, engine::SpriteId cardSprite, EntityType type, int level, int damage,
                              int health, bool newCard) {
   flyCardSprite = cardSprite;
   isNewCard = newCard;
@@ -38,7 +38,7 @@ void CardInfoPanel::CloseCardInfo() {
   UIController* ui = UIController::Instante();
   if (isNewCard) {
     ObjectPooling* pool = ObjectPooling::Instante();
-    if (!flyCardSprite.empty() && pool) {
+    if (flyCardSprite && pool) {
       if (engine::GameObject* go = pool->GetObject("FlyCard", true)) {
         if (ui && ui->lobbyPanel) go->transform().SetParent(&ui->lobbyPanel->transform(), false);
         FlyCard* card = go->GetComponent<FlyCard>();

@@ -4,6 +4,7 @@
 // level 3 on, offers a bonus unit one level lower; an old card reads "OK".
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
@@ -27,12 +28,12 @@ class CardInfoPanel : public engine::Component {
   engine::Text* healthText = nullptr;
   engine::Text* levelText = nullptr;  // optional: "LVL {0}" over the picture
   // The card shown.
-  std::string flyCardSprite;
+  engine::SpriteId flyCardSprite;
   bool isNewCard = false;
   EntityType entityType = EntityType::Fighter;
   int entityLevel = 1;
 
-  void ShowInfo(const std::string& infoSprite, const std::string& cardSprite, EntityType type, int level, int damage, int health,
+  void ShowInfo(engine::SpriteId infoSprite, engine::SpriteId cardSprite, EntityType type, int level, int damage, int health,
                 bool newCard);
   // The button's action.
   void CloseCardInfo();

@@ -3,6 +3,7 @@
 // and health; a locked one shows "???" under its cover.
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
@@ -25,8 +26,8 @@ class CollectionCard : public engine::Component {
 
   EntityType entityType = EntityType::Fighter;  // design-time
   int entityLevel = 1;                          // design-time, 1..MAX_ENTITY_LEVEL
-  std::string infoSprite;                       // shown in the info panel and the bonus panel
-  std::string flyCardSprite;                    // the small card that flies to the collection button
+  engine::SpriteId infoSprite;                  // shown in the info panel and the bonus panel
+  engine::SpriteId flyCardSprite;               // the small card that flies to the collection button
   engine::GameObject* lockedPanel = nullptr;    // covers a locked card
   engine::Text* damageText = nullptr;
   engine::Text* healthText = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
@@ -33,7 +34,7 @@ class CollectionPanel : public engine::Component {
   CardInfoPanel* cardInfoPanel = nullptr;
   engine::Image* fighterBtn = nullptr;  // tab button images
   engine::Image* archerBtn = nullptr;
-  std::string fighterActive, fighterUnactive, archerActive, archerUnactive;  // tab sprites
+  engine::SpriteId fighterActive, fighterUnactive, archerActive, archerUnactive;  // tab sprites
   std::vector<CollectionCard*> allCollectionCards;
 
   // Opens the level-1 cards of both kinds the first time, then shows the button's badge.

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -15,9 +16,9 @@ namespace game {
 
 class DynamicLevelBar : public engine::Component {
  public:
-  std::string currentLevelSprite;
-  std::string nextLevelSprite;
-  std::string completeLevelSprite;
+  engine::SpriteId currentLevelSprite;
+  engine::SpriteId nextLevelSprite;
+  engine::SpriteId completeLevelSprite;
   std::vector<engine::Image*> allLevels;  // one per step, in order
 
   // Shows the first `count` steps and hides the rest.

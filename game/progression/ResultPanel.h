@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -52,8 +53,8 @@ class ResultPanel : public engine::Component {
   engine::GameObject* replayBtn = nullptr;
   engine::Image* claimBtn = nullptr;
   engine::Animator* claimBtnAnim = nullptr;
-  std::array<std::string, 2> claimButtonSprites;   // [0] ad ready, [1] not ready
-  engine::RectTransform* resultCoinsTr = nullptr;  // where the flying coins start
+  std::array<engine::SpriteId, 2> claimButtonSprites;  // [0] ad ready, [1] not ready
+  engine::RectTransform* resultCoinsTr = nullptr;      // where the flying coins start
   bool isCollected = false;
   ResultGameType resultType = ResultGameType::Lose;
   bool isCompleted = false;

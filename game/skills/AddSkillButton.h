@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 #include "game/core/GameTypes.h"
 
@@ -27,8 +28,8 @@ class AddSkillButton : public engine::Component {
   engine::GameObject* activeNameTab = nullptr;   // banner of an active skill
   engine::GameObject* passiveNameTab = nullptr;  // banner of a passive skill
   std::vector<engine::Image*> levelSprites;      // one mark per level position
-  std::string activeLevelSprite;                 // a lit and an unlit level mark
-  std::string unactiveLevelSprite;
+  engine::SpriteId activeLevelSprite;            // a lit and an unlit level mark
+  engine::SpriteId unactiveLevelSprite;
   bool isReward = false;
   SkillType skillType = SkillType::Active_meteor;
   SkillActiveType activeType = SkillActiveType::Active;

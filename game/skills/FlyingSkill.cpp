@@ -13,8 +13,7 @@ void FlyingSkill::Awake() {
   if (!tr) tr = engine::RectTransform::Of(gameObject());
 }
 
-void FlyingSkill::Initialized(engine::RectTransform* firstAnchor, engine::RectTransform* secondAnchor,
-                              const std::string& sprite) {
+void FlyingSkill::Initialized(engine::RectTransform* firstAnchor, engine::RectTransform* secondAnchor, engine::SpriteId sprite) {
   time = 0;
   spawnPosition = (firstAnchor ? firstAnchor->canvasPosition() : engine::Vec2{0, 0}) + engine::Vec2{0, kRise};
   finalAnchor = secondAnchor;

@@ -4,6 +4,7 @@
 // an offer has paused game time; at the end it returns to the object pool.
 #include <string>
 
+#include "engine/render/SpriteId.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
 
@@ -28,7 +29,7 @@ class FlyingSkill : public engine::Component {
   void Awake() override;
   void Update() override;
 
-  void Initialized(engine::RectTransform* firstAnchor, engine::RectTransform* secondAnchor, const std::string& sprite);
+  void Initialized(engine::RectTransform* firstAnchor, engine::RectTransform* secondAnchor, engine::SpriteId sprite);
   void OnAnimationEnd();
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/render/SpriteId.h"
 // The skill model: one shared object per skill (not a scene component). Level 0 means the
 // skill is not owned; every per-level lookup uses currentLevel - 1.
 #include <cstdint>
@@ -13,10 +14,10 @@ class Skill {
  public:
   virtual ~Skill() = default;
 
-  std::string skillName;         // designer data
-  std::string skillDescription;  // designer data
-  std::string icon;              // sprite of the skill and of a ready button
-  std::string unactiveIcon;      // sprite of a button cooling down
+  std::string skillName;          // designer data
+  std::string skillDescription;   // designer data
+  engine::SpriteId icon;          // sprite of the skill and of a ready button
+  engine::SpriteId unactiveIcon;  // sprite of a button cooling down
   int32_t maxLevel = 0;
 
   SkillType skillType() const { return _skillType; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/SpriteId.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -29,8 +30,8 @@ class SkillButton : public engine::Component {
   engine::Text* nameText = nullptr;
   engine::GameObject* activeTab = nullptr;  // background of the ready button
   engine::GameObject* unactiveTab = nullptr;
-  std::string emptyStar;  // sprites of an unlit and a lit level star
-  std::string fillStar;
+  engine::SpriteId emptyStar;  // sprites of an unlit and a lit level star
+  engine::SpriteId fillStar;
   std::vector<engine::Image*> levelStars;  // one per level position
   bool canUse = true;
   SkillActive* skill = nullptr;

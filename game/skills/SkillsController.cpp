@@ -400,7 +400,7 @@ engine::Routine SkillsController::SpawnFlyingSkill(AddSkillButton* btn) {
     if (ui && ui->inGamePanel) go->transform().SetParent(&ui->inGamePanel->transform(), false);
     if (FlyingSkill* fly = go->GetComponent<FlyingSkill>())
       fly->Initialized(btn ? engine::RectTransform::Of(btn->gameObject()) : nullptr, ui ? ui->flyingSkill : nullptr,
-                       btn && btn->iconImg ? btn->iconImg->sprite : std::string());
+                       btn && btn->iconImg ? btn->iconImg->sprite : engine::kNoSprite);
   }
   co_await engine::Wait::RealSeconds(kFlyingSkillSeconds);
   UpdateSkillIcons();

@@ -27,7 +27,7 @@ class MergeBoard : public GameScene {
     return p;
   }
   // The look of slot `i`: its texture and colour.
-  std::pair<std::string, engine::Color> Look(int i) {
+  std::pair<engine::SpriteId, engine::Color> Look(int i) {
     engine::Material& m = grid()->_allGridSlots[static_cast<size_t>(i)]->_meshRenderer->material();
     return {m.mainTexture, m.color};
   }
@@ -39,7 +39,7 @@ class MergeBoard : public GameScene {
 
 TEST_F(MergeBoard, HoveredSlotsShowWhetherTheDropFits) {
   game::MergeSlot* five = grid()->_allGridSlots[5];
-  const std::pair<std::string, engine::Color> rest = Look(5);
+  const std::pair<engine::SpriteId, engine::Color> rest = Look(5);
   Touch(engine::TouchPhase::Began, SlotPoint(0));
   Touch(engine::TouchPhase::Moved, SlotPoint(5));  // empty: fits
   EXPECT_EQ(Look(5), std::make_pair(five->_dottedSlot, grid()->_selectColor));

@@ -82,10 +82,10 @@ TEST_F(SkillCards, EverySkillThatCanBeOwnedAtOnceGetsAnIcon) {
   ASSERT_EQ(skills->currentActiveSkills.size() + skills->currentPassiveSkills.size(), static_cast<size_t>(2 * perKind));
   skills->UpdateSkillIcons();
   ASSERT_EQ(skills->skillIcons.size(), static_cast<size_t>(2 * perKind));
-  std::set<std::string> shown;
+  std::set<uint16_t> shown;
   for (engine::Image* icon : skills->skillIcons) {
     EXPECT_TRUE(icon->gameObject()->activeSelf());
-    shown.insert(icon->sprite);
+    shown.insert(icon->sprite.index);
   }
   EXPECT_EQ(shown.size(), static_cast<size_t>(2 * perKind));
 }

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "WindowTestSupport.h"
+#include "content/assets/SpriteId.h"
 #include "content/gameplay/Gameplay.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
@@ -101,7 +102,7 @@ TEST(Screenshots, LobbySlotsTakeTheirMaterialAtTheirProjectedPlaces) {
     auto yellow = [](Rgba px) { return px.r > 220 && px.g > 200 && px.b < 190; };
     run.Frame();
     int plain = CountPixels(c, edge, yellow);
-    r->material().mainTexture = "slot_dotted";
+    r->material().mainTexture = content::assets::sprite::slot_dotted;
     run.Frame();
     EXPECT_GT(CountPixels(c, edge, yellow), plain + 20) << "no dotted rim round slot " << k;
     r->material() = saved;

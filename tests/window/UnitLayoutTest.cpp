@@ -167,21 +167,35 @@ TEST(UnitLayout, AHitFlashesTheUnitAndRaisesItsDamage) {
   for (const auto& p : visual->popups) EXPECT_LT(p.age, content::UnitVisual::kPopupSeconds);
 }
 
-// Every picture the scenes name is in the baked index: a misspelt name shows here, not as a
-// blank rectangle in the game. ("knob", "dot" and "sparkles" the renderer draws as shapes.)
+// Every picture the scenes name is in the baked index. Names are constants of the index, so
+// a misspelt one does not build; this catches ids made at run time (tables by kind and
+// level) that run past the index, and shapes drawn from a picture that have none.
 TEST(SceneSprites, EveryPictureTheScenesNameIsBaked) {
   GameRun run;
   ASSERT_TRUE(run.Run(kToLobby));
   int named = 0;
-  for (const engine::Image* img : run.world().FindObjectsOfType<engine::Image>(true)) {
-    if (img->sprite.empty() || img->sprite == "knob" || img->sprite == "dot" || img->sprite == "sparkles") continue;
+  auto expectBaked = [&](engine::SpriteId id, const engine::Component* where) {
+    if (!id) return;
     ++named;
-    EXPECT_NE(content::assets::FindSprite(img->sprite), nullptr) << img->gameObject()->name << ": " << img->sprite;
+    EXPECT_NE(content::assets::Sprite(id), nullptr) << where->gameObject()->name << ": sprite " << id.index;
+  };
+  for (const engine::Image* img : run.world().FindObjectsOfType<engine::Image>(true)) {
+    expectBaked(img->sprite, img);
+    const auto* shape = dynamic_cast<const content::ShapeImage*>(img);
+    if (shape && (shape->shape == content::UiShape::Sparkles || shape->shape == content::UiShape::WheelLabels)) {
+      EXPECT_TRUE(img->sprite) << img->gameObject()->name << " is drawn from a picture it does not have";
+    }
   }
   for (const engine::Renderer* r : run.world().FindObjectsOfType<engine::Renderer>(true)) {
-    if (!r->sharedMaterial || r->sharedMaterial->mainTexture.empty()) continue;
-    ++named;
-    EXPECT_NE(content::assets::FindSprite(r->sharedMaterial->mainTexture), nullptr) << r->gameObject()->name;
+    if (r->sharedMaterial) expectBaked(r->sharedMaterial->mainTexture, r);
+    if (const auto* sprite = dynamic_cast<const engine::SpriteRenderer*>(r)) {
+      EXPECT_TRUE(sprite->sprite) << r->gameObject()->name;
+      expectBaked(sprite->sprite, r);
+    }
+  }
+  for (const game::MergeSlot* slot : run.world().FindObjectsOfType<game::MergeSlot>(true)) {
+    expectBaked(slot->_defaultSlot, slot);
+    expectBaked(slot->_dottedSlot, slot);
   }
   EXPECT_GT(named, 50);
 }
@@ -198,8 +212,8 @@ TEST(SceneSprites, EachCardShowsItsLevelsLook) {
       ASSERT_NE(card, nullptr) << name;
       const auto* img = card->GetComponent<engine::Image>();
       ASSERT_NE(img, nullptr);
-      const content::art::Image* pixels = app::Assets::Get().Sprite(img->sprite);
-      ASSERT_NE(pixels, nullptr) << name << ": " << img->sprite;
+      const content::art::Image* pixels = app::Assets::Get().Sprite(content::assets::SpriteName(img->sprite));
+      ASSERT_NE(pixels, nullptr) << name << ": sprite " << img->sprite.index;
       for (const auto& seen : looks) EXPECT_NE(seen, pixels->rgba) << name << " looks like a lower level's card";
       looks.push_back(pixels->rgba);
     }

@@ -129,7 +129,7 @@ TEST(RendererTest, MaterialMakesAPrivateCopyOnFirstUse) {
   World world;
   auto shared = std::make_shared<Material>();
   shared->name = "Slot";
-  shared->mainTexture = "slot";
+  shared->mainTexture = SpriteId{7};
   shared->color = {0.5f, 0.5f, 0.5f, 1};
   Renderer* a = world.CreateGameObject("A")->AddComponent<Renderer>();
   Renderer* b = world.CreateGameObject("B")->AddComponent<Renderer>();
@@ -138,11 +138,11 @@ TEST(RendererTest, MaterialMakesAPrivateCopyOnFirstUse) {
 
   Material& mine = a->material();
   mine.color = Color::Red();
-  mine.mainTexture = "slot_dotted";
+  mine.mainTexture = SpriteId{8};
   mine.mainTextureOffset = {0.5f, 0};
   EXPECT_EQ(mine.name, "Slot (Instance)");
   EXPECT_EQ(shared->color, (Color{0.5f, 0.5f, 0.5f, 1}));
-  EXPECT_EQ(shared->mainTexture, "slot");
+  EXPECT_EQ(shared->mainTexture, SpriteId{7});
   EXPECT_EQ(b->sharedMaterial, shared);
   // The copy is what the renderer now draws, and later calls return the same copy.
   EXPECT_EQ(a->sharedMaterial.get(), &mine);
@@ -176,6 +176,22 @@ TEST(RendererTest, RenderSystemListsLiveRenderersInCreationOrder) {
   EXPECT_EQ(sys.renderers(), (std::vector<Renderer*>{a, b, c}));
   world.Destroy(b->gameObject());
   EXPECT_EQ(sys.renderers(), (std::vector<Renderer*>{a, c}));
+}
+
+TEST(RendererTest, ASpriteRendererShowsItsMaterialsTextureElseItsSprite) {
+  World world;
+  auto* r = world.CreateGameObject("Slot")->AddComponent<SpriteRenderer>();
+  EXPECT_EQ(r->shownSprite(), kNoSprite);
+  r->sprite = SpriteId{3};
+  EXPECT_EQ(r->shownSprite(), SpriteId{3});
+  r->material().mainTexture = SpriteId{4};  // the game swaps a look through the material
+  EXPECT_EQ(r->shownSprite(), SpriteId{4});
+  r->material().mainTexture = kNoSprite;
+  EXPECT_EQ(r->shownSprite(), SpriteId{3});
+  // Every kind of renderer is listed for the front end.
+  auto* box = world.CreateGameObject("Box")->AddComponent<MeshRenderer>();
+  EXPECT_EQ(box->mesh, Mesh::Box);
+  EXPECT_EQ(world.GetSystem<RenderSystem>().renderers(), (std::vector<Renderer*>{r, box}));
 }
 
 }  // namespace

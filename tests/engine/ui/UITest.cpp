@@ -495,26 +495,26 @@ TEST_F(LayoutTest, AlignmentsPivotsAndStretchedChildren) {
 // --- drawing ---------------------------------------------------------------------------
 
 TEST_F(UITest, DrawListFollowsHierarchyOrderAndSkipsHiddenGraphics) {
-  canvas->AddComponent<Image>()->sprite = "bg";
+  canvas->AddComponent<Image>()->sprite = SpriteId{0};
   GameObject* panel = Box("Panel", nullptr, 0, 0, 500, 500);
-  panel->AddComponent<Image>()->sprite = "panel";
+  panel->AddComponent<Image>()->sprite = SpriteId{1};
   Box("Title", panel, 0, 0, 100, 100)->AddComponent<Text>()->text = "hello";
-  Box("Hidden", panel, 0, 0, 10, 10)->AddComponent<Image>()->sprite = "hidden";
+  Box("Hidden", panel, 0, 0, 10, 10)->AddComponent<Image>()->sprite = SpriteId{2};
   panel->transform().Find("Hidden")->gameObject()->SetActive(false);
   auto* off = Box("Off", nullptr, 0, 0, 10, 10)->AddComponent<Image>();
-  off->sprite = "off";
+  off->sprite = SpriteId{3};
   off->SetEnabled(false);
-  Box("Last", nullptr, 600, 600, 40, 40)->AddComponent<Image>()->sprite = "last";
+  Box("Last", nullptr, 600, 600, 40, 40)->AddComponent<Image>()->sprite = SpriteId{4};
   panel->transform().localScale = {2, 2, 1};
 
   Screen::SetSize(540, 960);
   std::vector<std::string> order;
   std::vector<UIDrawable> list = UI::CollectDrawables(world);
   for (const UIDrawable& d : list) {
-    if (auto* img = dynamic_cast<const Image*>(d.graphic)) order.push_back(img->sprite);
+    if (auto* img = dynamic_cast<const Image*>(d.graphic)) order.push_back("sprite" + std::to_string(img->sprite.index));
     if (auto* txt = dynamic_cast<const Text*>(d.graphic)) order.push_back(txt->text);
   }
-  EXPECT_EQ(order, (std::vector<std::string>{"bg", "panel", "hello", "last"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"sprite0", "sprite1", "hello", "sprite4"}));
   ASSERT_EQ(list.size(), 4u);
   ExpectRect(list[0].screenRect, {0, 0, 540, 960});
   ExpectRect(list[2].canvasRect, {0, 0, 200, 200});

@@ -26,6 +26,8 @@ using engine::GameObject;
 using engine::Vec2;
 using game::SwitchToggle;
 
+constexpr engine::SpriteId kOn{1}, kOff{2};  // the handle's two pictures
+
 // --- switches -----------------------------------------------------------------------------
 
 class SwitchToggleTest : public audiotest::AudioTestWorld {
@@ -42,8 +44,8 @@ class SwitchToggleTest : public audiotest::AudioTestWorld {
     sw = go->AddComponent<SwitchToggle>();
     sw->_toggleName = "sound";
     sw->_handleRect = handleRect;
-    sw->_activeSprite = "on";
-    sw->_unactiveSprite = "off";
+    sw->_activeSprite = kOn;
+    sw->_unactiveSprite = kOff;
     sw->onSwitched.AddListener([this](bool) { ++switched; });
     return sw;
   }
@@ -98,7 +100,7 @@ TEST_F(SwitchToggleTest, ReadsItsKeyOnceWhenFirstShownAndStoresADifferingState) 
     }
     // Shown, the handle stands at once where the state puts it.
     EXPECT_EQ(handleRect->anchoredPosition, c.on ? Vec2(55, 0) : Vec2(-55, 0)) << c.label;
-    EXPECT_EQ(handleImage->sprite, c.on ? "on" : "off") << c.label;
+    EXPECT_EQ(handleImage->sprite, c.on ? kOn : kOff) << c.label;
   }
 }
 
@@ -138,11 +140,11 @@ TEST_F(SwitchToggleTest, TheHandleReachesItsGoalInCeilingOfDistanceOverTenFrames
     Frames(c.steps - 2 > 0 ? c.steps - 2 : 0);
     if (c.steps > 1) {
       EXPECT_NE(handleRect->anchoredPosition, goal) << c.steps;
-      EXPECT_EQ(handleImage->sprite, "off") << c.steps;
+      EXPECT_EQ(handleImage->sprite, kOff) << c.steps;
       Frames(1);
     }
     EXPECT_EQ(handleRect->anchoredPosition, goal) << c.steps;
-    EXPECT_EQ(handleImage->sprite, "on") << c.steps;
+    EXPECT_EQ(handleImage->sprite, kOn) << c.steps;
   }
 }
 
@@ -156,7 +158,7 @@ TEST_F(SwitchToggleTest, AQuickSecondTapTakesTheHandleOverInsteadOfFightingIt) {
   toggle->Press();  // back toward on
   Frames(20);
   EXPECT_EQ(handleRect->anchoredPosition, Vec2(55, 0));
-  EXPECT_EQ(handleImage->sprite, "on");
+  EXPECT_EQ(handleImage->sprite, kOn);
   EXPECT_EQ(world->routineCount(), 0u);
 }
 
@@ -172,7 +174,7 @@ TEST_F(SwitchToggleTest, HiddenMidwayTheHandleIsPlacedWhenShownAgain) {
   EXPECT_NE(handleRect->anchoredPosition, Vec2(-55, 0)) << "the slide stopped with the panel";
   Show();
   EXPECT_EQ(handleRect->anchoredPosition, Vec2(-55, 0));
-  EXPECT_EQ(handleImage->sprite, "off");
+  EXPECT_EQ(handleImage->sprite, kOff);
 }
 
 // --- the panel ----------------------------------------------------------------------------

@@ -13,7 +13,7 @@
 
 namespace {
 
-using collectiontest::CollectionWorld;
+using namespace collectiontest;
 using collectiontest::ExpectedDamage;
 using collectiontest::ExpectedHealth;
 using game::EntityType;
@@ -45,7 +45,7 @@ TEST_F(BonusUnitTest, ANewCardOfLevelThreeOrMoreOffersAUnitOneLevelLower) {
   ASSERT_TRUE(lobby.BonusOpen());
   EXPECT_EQ(lobby.offer->entityType, EntityType::Fighter);
   EXPECT_EQ(lobby.offer->entityLevel, 2);
-  EXPECT_EQ(lobby.offer->entityImage->sprite, "info_FighterLVL2");
+  EXPECT_EQ(lobby.offer->entityImage->sprite, InfoSprite(EntityType::Fighter, 2));
   EXPECT_EQ(lobby.offer->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 2)));
   EXPECT_EQ(lobby.offer->healthText->text, std::to_string(ExpectedHealth(EntityType::Fighter, 2)));
 }
@@ -59,21 +59,21 @@ TEST_F(BonusUnitTest, ANewCardClosedWhileTheBoardIsFullOffersNothing) {
 
 TEST_F(BonusUnitTest, AnOfferWithoutAMatchingCardKeepsOnlyTheKindAndLevel) {
   lobby.offer->allCollectionCards.clear();
-  lobby.offer->entityImage->sprite = "before";
+  lobby.offer->entityImage->sprite = engine::SpriteId{999};
   lobby.offer->InitializeEntity(EntityType::Archer, 6);
   EXPECT_EQ(lobby.offer->entityType, EntityType::Archer);
   EXPECT_EQ(lobby.offer->entityLevel, 6);
-  EXPECT_EQ(lobby.offer->entityImage->sprite, "before");
+  EXPECT_EQ(lobby.offer->entityImage->sprite, engine::SpriteId{999});
 }
 
 TEST_F(BonusUnitTest, TheAcceptButtonFollowsTheAdvertisementsReadiness) {
   OpenAndClose(EntityType::Fighter, 3);
   lobby.Frames(2);
-  EXPECT_EQ(lobby.offer->claimBtn->sprite, "claim_ready");
+  EXPECT_EQ(lobby.offer->claimBtn->sprite, kClaimReady);
   EXPECT_TRUE(lobby.offer->claimBtnAnim->IsInState("Active"));
   lobby.fake->ready = false;
   lobby.Frames(2);
-  EXPECT_EQ(lobby.offer->claimBtn->sprite, "claim_unready");
+  EXPECT_EQ(lobby.offer->claimBtn->sprite, kClaimUnready);
   EXPECT_TRUE(lobby.offer->claimBtnAnim->IsInState("Unactive"));
 }
 
@@ -140,14 +140,14 @@ TEST_F(BonusUnitTest, DecliningParksTheOfferOnItsKindsLobbyButton) {
   EXPECT_EQ(Pref("RewardEntity_Fighter"), -99);
   EXPECT_TRUE(Shown(lobby.parked->archerButton));
   EXPECT_FALSE(Shown(lobby.parked->fighterButton));
-  EXPECT_EQ(lobby.parked->archerButton->img->sprite, "archer_4");
+  EXPECT_EQ(lobby.parked->archerButton->img->sprite, ParkedSprite(EntityType::Archer, 4));
   EXPECT_EQ(lobby.parked->archerButton->level, 4);
 
   // The unit's picture flies to the right button, shrinking, and goes back to the pool.
   auto* fly = lobby.Flying<game::FlyBonusEntity>("FlyBonusEntity");
   ASSERT_NE(fly, nullptr);
   EXPECT_EQ(fly->gameObject()->parent(), lobby.lobbyPanel);
-  EXPECT_EQ(fly->img->sprite, "info_ArcherLVL4");
+  EXPECT_EQ(fly->img->sprite, InfoSprite(EntityType::Archer, 4));
   lobby.Frames(15);  // progress 0.5
   engine::Vec2 mid = from + (to - from) * 0.5f;
   engine::Vec2 at = game::ScreenCenter(*fly->tr);
@@ -165,7 +165,7 @@ TEST_F(BonusUnitTest, DecliningParksTheOfferOnItsKindsLobbyButton) {
   lobby.offer->NoThanks();
   EXPECT_FLOAT_EQ(lobby.Flying<game::FlyBonusEntity>("FlyBonusEntity")->transform().localScale.x, 1.0f);
   EXPECT_EQ(Pref("RewardEntity_Archer"), 5) << "a newer offer of the kind replaces the older";
-  EXPECT_EQ(lobby.parked->archerButton->img->sprite, "archer_5");
+  EXPECT_EQ(lobby.parked->archerButton->img->sprite, ParkedSprite(EntityType::Archer, 5));
 }
 
 TEST_F(BonusUnitTest, DecliningAFighterOfferAgainReplacesTheParkedLevel) {
@@ -175,7 +175,7 @@ TEST_F(BonusUnitTest, DecliningAFighterOfferAgainReplacesTheParkedLevel) {
   lobby.offer->NoThanks();
   EXPECT_EQ(Pref("RewardEntity_Fighter"), 6);
   EXPECT_EQ(lobby.parked->fighterButton->level, 6);
-  EXPECT_EQ(lobby.parked->fighterButton->img->sprite, "fighter_6");
+  EXPECT_EQ(lobby.parked->fighterButton->img->sprite, ParkedSprite(EntityType::Fighter, 6));
   lobby.Frames(1);
   EXPECT_TRUE(lobby.parked->fighterButton->anim->IsInState("Left"));
 }
@@ -224,7 +224,7 @@ TEST(BonusUnitStartUp, ButtonsShowTheParkedLevelsOfTheStore) {
     EXPECT_EQ(lobby.parked->fighterButton->gameObject()->activeSelf(), c.fighterShown);
     EXPECT_EQ(lobby.parked->archerButton->gameObject()->activeSelf(), c.archerShown);
     if (c.fighterShown) {
-      EXPECT_EQ(lobby.parked->fighterButton->img->sprite, "fighter_" + std::to_string(c.fighter));
+      EXPECT_EQ(lobby.parked->fighterButton->img->sprite, ParkedSprite(EntityType::Fighter, c.fighter));
     }
     if (c.archerShown) {
       EXPECT_EQ(lobby.parked->archerButton->level, c.archer);

@@ -14,7 +14,7 @@
 
 namespace {
 
-using collectiontest::CollectionWorld;
+using namespace collectiontest;
 using collectiontest::ExpectedDamage;
 using collectiontest::ExpectedHealth;
 using game::EntityType;
@@ -90,7 +90,7 @@ TEST_F(CollectionTest, AMergeOpensANewCardAnnouncedWithTheUnitsStatsAndBadges) {
   EXPECT_EQ(lobby.info->buttonText->text, "Get it!");
   EXPECT_TRUE(lobby.info->newCardTitle->activeSelf());
   EXPECT_TRUE(lobby.info->newCardParticle->activeSelf());
-  EXPECT_EQ(lobby.info->infoImg->sprite, "info_FighterLVL3");
+  EXPECT_EQ(lobby.info->infoImg->sprite, InfoSprite(EntityType::Fighter, 3));
   EXPECT_EQ(lobby.info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 3)));
   EXPECT_EQ(lobby.info->healthText->text, std::to_string(ExpectedHealth(EntityType::Fighter, 3)));
   EXPECT_TRUE(lobby.info->isNewCard);
@@ -145,8 +145,8 @@ TEST_F(CollectionTest, ViewingAKindClearsOnlyThatKindsCounter) {
   lobby.cp->OpenArcherCollection();
   EXPECT_TRUE(Active(lobby.cp->archerCollection));
   EXPECT_FALSE(Active(lobby.cp->fighterCollection));
-  EXPECT_EQ(lobby.cp->fighterBtn->sprite, "fighter_off");
-  EXPECT_EQ(lobby.cp->archerBtn->sprite, "archer_on");
+  EXPECT_EQ(lobby.cp->fighterBtn->sprite, kFighterTabOff);
+  EXPECT_EQ(lobby.cp->archerBtn->sprite, kArcherTabOn);
   EXPECT_EQ(Pref("have_new_card_archer"), 0);
   EXPECT_FALSE(lobby.cp->archerKnob->activeSelf());
   EXPECT_FALSE(lobby.ui->collectionKnob->activeSelf());
@@ -154,8 +154,8 @@ TEST_F(CollectionTest, ViewingAKindClearsOnlyThatKindsCounter) {
   EXPECT_EQ(lobby.cp->FindCard(EntityType::Archer, 4)->damageText->text, std::to_string(ExpectedDamage(EntityType::Archer, 4)));
 
   lobby.cp->OpenFighterCollection();
-  EXPECT_EQ(lobby.cp->fighterBtn->sprite, "fighter_on");
-  EXPECT_EQ(lobby.cp->archerBtn->sprite, "archer_off");
+  EXPECT_EQ(lobby.cp->fighterBtn->sprite, kFighterTabOn);
+  EXPECT_EQ(lobby.cp->archerBtn->sprite, kArcherTabOff);
   EXPECT_TRUE(Active(lobby.cp->fighterCollection));
   EXPECT_FALSE(Active(lobby.cp->archerCollection));
 
@@ -222,7 +222,7 @@ TEST_F(CollectionTest, ANewCardFliesToTheCollectionButtonAfterAPause) {
   auto* card = lobby.Flying<game::FlyCard>("FlyCard");
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->gameObject()->parent(), lobby.lobbyPanel);
-  EXPECT_EQ(card->img->sprite, "fly_card");
+  EXPECT_EQ(card->img->sprite, kFlyCardSprite);
   auto at = [&] { return game::ScreenCenter(*card->tr); };
   auto near = [](engine::Vec2 a, engine::Vec2 b) { return std::fabs(a.x - b.x) < 1.5f && std::fabs(a.y - b.y) < 1.5f; };
   EXPECT_TRUE(near(at(), from));

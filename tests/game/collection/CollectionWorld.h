@@ -27,6 +27,17 @@ namespace collectiontest {
 using engine::GameObject;
 using game::EntityType;
 
+// The scene's pictures, as distinct ids.
+constexpr engine::SpriteId kFighterTabOn{1}, kFighterTabOff{2}, kArcherTabOn{3}, kArcherTabOff{4};
+constexpr engine::SpriteId kFlyCardSprite{5}, kClaimReady{6}, kClaimUnready{7};
+// A card's picture, and a parked offer's lobby picture, by kind and level.
+inline engine::SpriteId InfoSprite(EntityType type, int level) {
+  return {static_cast<uint16_t>(100 + 20 * static_cast<int>(type) + level)};
+}
+inline engine::SpriteId ParkedSprite(EntityType type, int level) {
+  return {static_cast<uint16_t>(200 + 20 * static_cast<int>(type) + level)};
+}
+
 inline int ExpectedDamage(EntityType type, int level) { return 10 * level + static_cast<int>(type); }
 inline int ExpectedHealth(EntityType type, int level) { return 100 * level + static_cast<int>(type); }
 
@@ -77,10 +88,10 @@ class CollectionWorld : public lobbytest::LobbyWorld {
     cp->archerKnobText = cp->archerKnob->AddComponent<engine::Text>();
     cp->fighterBtn = Rect("FighterTab", cp->panel, {-200, 650}, {300, 100})->AddComponent<engine::Image>();
     cp->archerBtn = Rect("ArcherTab", cp->panel, {200, 650}, {300, 100})->AddComponent<engine::Image>();
-    cp->fighterActive = "fighter_on";
-    cp->fighterUnactive = "fighter_off";
-    cp->archerActive = "archer_on";
-    cp->archerUnactive = "archer_off";
+    cp->fighterActive = kFighterTabOn;
+    cp->fighterUnactive = kFighterTabOff;
+    cp->archerActive = kArcherTabOn;
+    cp->archerUnactive = kArcherTabOff;
     cp->openedCardsInfo = Rect("OpenedCardsInfo", cp->panel, {0, -500}, {800, 60})->AddComponent<engine::Text>();
     cp->fighterCollection = Rect("FighterCollection", cp->panel, {0, 0}, {1000, 800});
     cp->archerCollection = Rect("ArcherCollection", cp->panel, {0, 0}, {1000, 800}, false);
@@ -91,8 +102,8 @@ class CollectionWorld : public lobbytest::LobbyWorld {
         auto* card = go->AddComponent<game::CollectionCard>();
         card->entityType = type;
         card->entityLevel = level;
-        card->infoSprite = "info_" + game::UnitKey(type, level);
-        card->flyCardSprite = "fly_card";
+        card->infoSprite = InfoSprite(type, level);
+        card->flyCardSprite = kFlyCardSprite;
         card->lockedPanel = Rect("LockedPanel", go, {0, 0}, {190, 250});
         card->damageText = Rect("DamageText", go, {0, -40}, {90, 40})->AddComponent<engine::Text>();
         card->healthText = Rect("HealthText", go, {0, -80}, {90, 40})->AddComponent<engine::Text>();
@@ -120,15 +131,15 @@ class CollectionWorld : public lobbytest::LobbyWorld {
     offer->claimBtn = getIt->AddComponent<engine::Image>();
     offer->claimBtnAnim = getIt->AddComponent<engine::Animator>();
     offer->claimBtnAnim->controller = Looks({"Active", "Unactive"});
-    offer->claimButtonSprites = {"claim_ready", "claim_unready"};
+    offer->claimButtonSprites = {kClaimReady, kClaimUnready};
     ui->bonusEntityPanel = offer;
 
     parked = w.CreateGameObject("BonusEntityReward")->AddComponent<game::BonusEntityReward>();
     parked->fighterButton = LobbyButton(leftAd, "BonusFighterButton", EntityType::Fighter);
     parked->archerButton = LobbyButton(rightAd, "BonusArcherButton", EntityType::Archer);
     for (int level = 1; level <= game::MAX_ENTITY_LEVEL; ++level) {
-      parked->fighterSprites.push_back("fighter_" + std::to_string(level));
-      parked->archerSprites.push_back("archer_" + std::to_string(level));
+      parked->fighterSprites.push_back(ParkedSprite(EntityType::Fighter, level));
+      parked->archerSprites.push_back(ParkedSprite(EntityType::Archer, level));
     }
 
     pool->_objectToPool.push_back({"FlyCard", FlyCardPrefab(), 1, {}});

@@ -20,6 +20,8 @@ namespace {
 using game::BuyEntityButton;
 using game::EntityType;
 
+constexpr engine::SpriteId kOn{1}, kOff{2};  // the button's two pictures
+
 TEST(BuyPriceTest, TheBuiltInTableGivesTheDesignedPrices) {
   const int expected[] = {50, 71, 84, 100, 119, 142};
   for (int n = 0; n < 6; ++n) EXPECT_EQ(game::BuyPrice(50, 1.19f, n), expected[n]) << "after " << n << " bought";
@@ -40,8 +42,8 @@ class BuyEntityButtonTest : public ::testing::Test {
     engine::GameObject* go = w.CreateGameObject(name);
     auto* b = go->AddComponent<BuyEntityButton>();
     b->_type = type;
-    b->_activeSprite = "on";
-    b->_unactiveSprite = "off";
+    b->_activeSprite = kOn;
+    b->_unactiveSprite = kOff;
     b->_img = go->AddComponent<engine::Image>();
     b->_activePanel = w.CreateGameObject("Active", go);
     b->_unactivePanel = w.CreateGameObject("Unactive", go);
@@ -131,16 +133,16 @@ TEST_F(BuyEntityButtonTest, TheLooksFollowCoinsLevelAndReadiness) {
     bool ready;
     bool boardFull;
     const char* look;
-    const char* sprite;
+    engine::SpriteId sprite;
     bool priceShown;
   };
   const Case cases[] = {
-      {50, 0, true, false, "Active", "on", true},
-      {49, 0, true, false, "Unactive", "off", true},  // the first level never offers ads
-      {50, 3, true, false, "Active", "on", true},
-      {49, 1, true, false, "AdActive", "on", false},
-      {49, 1, false, false, "AdUnactive", "off", false},
-      {49, 1, true, true, "AdUnactive", "off", false},
+      {50, 0, true, false, "Active", kOn, true},
+      {49, 0, true, false, "Unactive", kOff, true},  // the first level never offers ads
+      {50, 3, true, false, "Active", kOn, true},
+      {49, 1, true, false, "AdActive", kOn, false},
+      {49, 1, false, false, "AdUnactive", kOff, false},
+      {49, 1, true, true, "AdUnactive", kOff, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "money " << c.money << " level " << c.globalLevel << " ready " << c.ready << " full "

@@ -66,16 +66,17 @@ TEST(Wheel, SectorsAndTheirBounds) {
 TEST(DynamicLevelBar, ShowsTheChaptersStepsAndMarksDoneCurrentAndNext) {
   engine::World world;
   auto* bar = world.CreateGameObject("Bar")->AddComponent<game::DynamicLevelBar>();
-  bar->currentLevelSprite = "current";
-  bar->nextLevelSprite = "next";
-  bar->completeLevelSprite = "done";
+  constexpr engine::SpriteId current{1}, next{2}, done{3};
+  bar->currentLevelSprite = current;
+  bar->nextLevelSprite = next;
+  bar->completeLevelSprite = done;
   for (int i = 0; i < 6; ++i)
     bar->allLevels.push_back(
         world.CreateGameObject("Step" + std::to_string(i), bar->gameObject())->AddComponent<engine::Image>());
   bar->SetLevels(4);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->allLevels[static_cast<size_t>(i)]->gameObject()->activeSelf(), i < 4) << i;
   bar->UpdateBar(2);
-  const char* want[] = {"done", "done", "current", "next", "", ""};  // hidden steps untouched
+  const engine::SpriteId want[] = {done, done, current, next, engine::kNoSprite, engine::kNoSprite};  // hidden steps untouched
   for (int i = 0; i < 6; ++i) EXPECT_EQ(bar->allLevels[static_cast<size_t>(i)]->sprite, want[i]) << i;
 }
 

@@ -112,14 +112,14 @@ TEST(SkillButton, StarsShowTheLevels) {
   SkillWorld s;
   s.Own(SkillType::Active_FrostBreath, 1);
   game::SkillButton* button = s.skills->allSkillButtons[0];
-  auto count = [&](const char* sprite) {
+  auto count = [&](engine::SpriteId sprite) {
     int n = 0;
     for (engine::Image* star : button->levelStars)
       if (star->gameObject()->activeSelf() && star->sprite == sprite) ++n;
     return n;
   };
-  EXPECT_EQ(count("full"), 1);
-  EXPECT_EQ(count("empty"), 3);  // Frost Breath has four levels
+  EXPECT_EQ(count(skilltest::kFullStar), 1);
+  EXPECT_EQ(count(skilltest::kEmptyStar), 3);  // Frost Breath has four levels
   EXPECT_FALSE(button->levelStars[4]->gameObject()->activeSelf());
   // A level gained from a card lights one more.
   game::AddSkillButton* card = s.Card(0);
@@ -127,8 +127,8 @@ TEST(SkillButton, StarsShowTheLevels) {
   card->activeType = game::SkillActiveType::Active;
   card->OnClick();
   EXPECT_EQ(s.skills->GetActiveSkill(SkillType::Active_FrostBreath)->currentLevel(), 2);
-  EXPECT_EQ(count("full"), 2);
-  EXPECT_EQ(count("empty"), 2);
+  EXPECT_EQ(count(skilltest::kFullStar), 2);
+  EXPECT_EQ(count(skilltest::kEmptyStar), 2);
 }
 
 }  // namespace

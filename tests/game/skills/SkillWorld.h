@@ -38,6 +38,11 @@
 
 namespace skilltest {
 
+// The scene's pictures, as distinct ids.
+constexpr engine::SpriteId kLitMark{1}, kUnlitMark{2}, kFullStar{3}, kEmptyStar{4};
+inline engine::SpriteId IconOf(game::SkillType t) { return {static_cast<uint16_t>(100 + static_cast<int>(t))}; }
+inline engine::SpriteId CoolingIconOf(game::SkillType t) { return {static_cast<uint16_t>(200 + static_cast<int>(t))}; }
+
 constexpr float kFrame = 1.0f / 60.0f;
 
 inline const char* const kEffectNames[] = {
@@ -198,6 +203,15 @@ class SkillWorld {
     plc = w.CreateGameObject("PlayerLevelController")->AddComponent<game::PlayerLevelController>();
     skills = w.CreateGameObject("SkillsController")->AddComponent<game::SkillsController>();
     game::SkillsController::MakeDefaultCatalogues(*skills);
+    // Every skill's pictures are distinct: a ready icon and a cooling-down one.
+    auto givePictures = [](auto& list) {
+      for (auto& skill : list) {
+        skill->icon = IconOf(skill->skillType());
+        skill->unactiveIcon = CoolingIconOf(skill->skillType());
+      }
+    };
+    givePictures(skills->activeSkills);
+    givePictures(skills->passiveSkills);
     gc->playerLevelController = plc;
     gc->skillsController = skills;
 
@@ -222,8 +236,8 @@ class SkillWorld {
       card->adButton = Rect(w, "Ad" + n, go, false);
       for (int k = 0; k < 6; ++k)
         card->levelSprites.push_back(Rect(w, "Mark" + n + std::to_string(k), go)->AddComponent<engine::Image>());
-      card->activeLevelSprite = "lit";
-      card->unactiveLevelSprite = "unlit";
+      card->activeLevelSprite = kLitMark;
+      card->unactiveLevelSprite = kUnlitMark;
       skills->allAddSkillButtons.push_back(card);
     }
     for (int i = 0; i < 6; ++i) {
@@ -238,8 +252,8 @@ class SkillWorld {
       sb->unactiveTab = Rect(w, "ButtonUnactiveTab" + n, go, false);
       for (int k = 0; k < 5; ++k)
         sb->levelStars.push_back(Rect(w, "Star" + n + std::to_string(k), go)->AddComponent<engine::Image>());
-      sb->emptyStar = "empty";
-      sb->fillStar = "full";
+      sb->emptyStar = kEmptyStar;
+      sb->fillStar = kFullStar;
       skills->allSkillButtons.push_back(sb);
       skills->skillIcons.push_back(Rect(w, "SkillIcon" + n, inGame, false)->AddComponent<engine::Image>());
     }

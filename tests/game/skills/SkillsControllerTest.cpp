@@ -208,7 +208,7 @@ TEST(SkillOffers, ALevelUpOfferPausesTheGameAndShowsItsCards) {
   for (engine::Image* mark : card->levelSprites) {
     if (!mark->gameObject()->activeSelf()) continue;
     ++shown;
-    if (mark->sprite == "lit") ++lit;
+    if (mark->sprite == skilltest::kLitMark) ++lit;
   }
   EXPECT_EQ(shown, 5);
   EXPECT_EQ(lit, 3);

@@ -578,29 +578,48 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
   float hr = thickness * 0.5f;
   Vec2 d = b - a;
   float len = d.Length();
-  const Rgba white = content::art::palette::kWhite;
+  // The disc of the line's width in its colour (the alpha applied as drawn): the band reads
+  // it across its diameter, the ends are half discs.
+  const Rgba opaque = WithAlpha(color, 255);
+  const Rgba white{255, 255, 255, color.a};
   MaskPlace m = Place(a, hr);
-  Tex* disc = Mask("circle:" + Col(white) + ":" + Num(hr) + ":" + PlaceKey(m), m.size, m.size, white,
+  Tex* disc = Mask("circle:" + Col(opaque) + ":" + Num(hr) + ":" + PlaceKey(m), m.size, m.size, opaque,
                    [&] { return Shapes().Disc(m.c, hr, m.size, m.size); });
   Vec2 ca{static_cast<float>(m.x0) + m.c.x, static_cast<float>(m.y0) + m.c.y};
   std::vector<Vertex> v;
   float reach = hr + 1.0f;  // the mask's edge
   if (len < 1e-3f) {
-    AddFan(v, ca, reach, 0, 360.0f, m.c, m.size, color);
+    AddFan(v, ca, reach, 0, 360.0f, m.c, m.size, white);
     MaskTriangles(*disc, v);
     return;
   }
   Vec2 dir = d * (1.0f / len), n{-dir.y, dir.x};
   Vec2 cb = ca + d;
-  // The band samples the disc across its diameter; the ends are half discs.
-  float inv = 1.0f / static_cast<float>(m.size);
-  auto uvAcross = [&](float k) { return Vec2{(m.c.x + n.x * k) * inv, (m.c.y + n.y * k) * inv}; };
-  Vertex a0{ca + n * reach, color, uvAcross(reach)}, a1{ca - n * reach, color, uvAcross(-reach)};
-  Vertex b0{cb + n * reach, color, uvAcross(reach)}, b1{cb - n * reach, color, uvAcross(-reach)};
-  v.insert(v.end(), {a0, b0, b1, a0, b1, a1});
   float deg = std::atan2(dir.x, -dir.y) * engine::kRad2Deg;  // the direction a -> b
-  AddFan(v, ca, reach, deg + 90.0f, 180.0f, m.c, m.size, color);
-  AddFan(v, cb, reach, deg - 90.0f, 180.0f, m.c, m.size, color);
+  bool flatX = std::fabs(d.y) < 1e-4f, flatY = std::fabs(d.x) < 1e-4f;
+  if ((flatX || flatY) && disc->tex) {
+    // Level or upright: the band is the disc's middle column (or row) stretched, one copy.
+    uint8_t alpha = Alpha(color.a);
+    if (alpha == 0) return;
+    SDL_SetTextureColorMod(disc->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(disc->tex, alpha);
+    int mid = static_cast<int>(std::floor(flatX ? m.c.x : m.c.y));
+    int from = Round(flatX ? std::min(ca.x, cb.x) : std::min(ca.y, cb.y));
+    int to = Round(flatX ? std::max(ca.x, cb.x) : std::max(ca.y, cb.y));
+    if (to > from) {
+      SDL_Rect src = flatX ? SDL_Rect{mid, 0, 1, m.size} : SDL_Rect{0, mid, m.size, 1};
+      SDL_Rect dst = flatX ? SDL_Rect{from, m.y0, to - from, m.size} : SDL_Rect{m.x0, from, m.size, to - from};
+      SDL_RenderCopy(_renderer, disc->tex, &src, &dst);
+    }
+  } else {
+    float inv = 1.0f / static_cast<float>(m.size);
+    auto uvAcross = [&](float k) { return Vec2{(m.c.x + n.x * k) * inv, (m.c.y + n.y * k) * inv}; };
+    Vertex a0{ca + n * reach, white, uvAcross(reach)}, a1{ca - n * reach, white, uvAcross(-reach)};
+    Vertex b0{cb + n * reach, white, uvAcross(reach)}, b1{cb - n * reach, white, uvAcross(-reach)};
+    v.insert(v.end(), {a0, b0, b1, a0, b1, a1});
+  }
+  AddFan(v, ca, reach, deg + 90.0f, 180.0f, m.c, m.size, white);
+  AddFan(v, cb, reach, deg - 90.0f, 180.0f, m.c, m.size, white);
   MaskTriangles(*disc, v);
 }
 

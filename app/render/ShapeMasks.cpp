@@ -108,8 +108,7 @@ std::vector<float> ShapeMasks::RoundRect(float l, float t, float r, float b, flo
           if (sx1 <= sx0) continue;
           if (bi != 1 && bj != 1 && rad > 0)
             cov += DiscArea({bi == 0 ? xs[1] : xs[2], bj == 0 ? ys[1] : ys[2]}, rad, sx0, sy0, sx1, sy1);
-          else
-            cov += (sx1 - sx0) * (sy1 - sy0);
+          else cov += (sx1 - sx0) * (sy1 - sy0);
         }
       }
       out[static_cast<size_t>(y) * w + x] = std::clamp(cov, 0.0f, 1.0f);

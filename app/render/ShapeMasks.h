@@ -30,8 +30,8 @@ class ShapeMasks {
 
  private:
   struct Level {
-    int size = 0;       // square, texels
-    float radius = 0;   // the disc's radius in texels, about the centre (size / 2)
+    int size = 0;      // square, texels
+    float radius = 0;  // the disc's radius in texels, about the centre (size / 2)
     std::vector<float> alpha;
   };
   const Level& Pick(float r) const;

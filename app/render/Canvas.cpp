@@ -490,6 +490,17 @@ void AddFan(std::vector<Vertex>& v, Vec2 c, float reach, float startDeg, float s
     prev = next;
   }
 }
+
+// A round end: the half square behind c (away from the band, whose end edge runs along n
+// through c) over a disc mask whose point `at` sits on c. Two triangles that share only the
+// band's end edge, so no pixel is drawn twice. The mask must reach `reach` times root 2.
+void AddCap(std::vector<Vertex>& v, Vec2 c, Vec2 away, Vec2 n, float reach, Vec2 at, int size, Rgba color) {
+  float inv = 1.0f / static_cast<float>(size);
+  auto vert = [&](Vec2 p) { return Vertex{p, color, {(at.x + p.x - c.x) * inv, (at.y + p.y - c.y) * inv}}; };
+  Vertex p0 = vert(c + n * reach), p1 = vert(c - n * reach), p2 = vert(c - n * reach + away * reach),
+         p3 = vert(c + n * reach + away * reach);
+  v.insert(v.end(), {p0, p1, p2, p0, p2, p3});
+}
 }  // namespace
 
 void Canvas::FillCircle(Vec2 c, float r, Rgba color) {
@@ -560,14 +571,14 @@ void Canvas::StrokeArc(Vec2 c, float r, float width, float startDeg, float sweep
   for (int end = 0; end < 2; ++end) {
     float deg = startDeg + (end == 0 ? 0.0f : sweepDeg);
     Vec2 at = centre + Dir(deg) * r;
-    MaskPlace cm = Place(at, hw);
+    MaskPlace cm = Place(at, (hw + 1.0f) * 1.42f);
     Tex* cap = Mask("circle:" + Col(white) + ":" + Num(hw) + ":" + PlaceKey(cm), cm.size, cm.size, white,
                     [&] { return Shapes().Disc(cm.c, hw, cm.size, cm.size); });
     Vec2 capCentre{static_cast<float>(cm.x0) + cm.c.x, static_cast<float>(cm.y0) + cm.c.y};
-    // The tangent at the end points along the sweep (clockwise: angle + 90).
-    float away = end == 0 ? deg - 90.0f : deg + 90.0f;
+    // Away from the band along the tangent (clockwise is angle + 90); the end edge is radial.
+    Vec2 away = Dir(end == 0 ? deg - 90.0f : deg + 90.0f);
     std::vector<Vertex> cv;
-    AddFan(cv, capCentre, hw + 1.0f, away - 90.0f, 180.0f, cm.c, cm.size, color);
+    AddCap(cv, capCentre, away, Dir(deg), hw + 1.0f, cm.c, cm.size, color);
     MaskTriangles(*cap, cv);
   }
 }
@@ -582,7 +593,7 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
   // it across its diameter, the ends are half discs.
   const Rgba opaque = WithAlpha(color, 255);
   const Rgba white{255, 255, 255, color.a};
-  MaskPlace m = Place(a, hr);
+  MaskPlace m = Place(a, (hr + 1.0f) * 1.42f);  // room for the ends' corners
   Tex* disc = Mask("circle:" + Col(opaque) + ":" + Num(hr) + ":" + PlaceKey(m), m.size, m.size, opaque,
                    [&] { return Shapes().Disc(m.c, hr, m.size, m.size); });
   Vec2 ca{static_cast<float>(m.x0) + m.c.x, static_cast<float>(m.y0) + m.c.y};
@@ -595,7 +606,6 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
   }
   Vec2 dir = d * (1.0f / len), n{-dir.y, dir.x};
   Vec2 cb = ca + d;
-  float deg = std::atan2(dir.x, -dir.y) * engine::kRad2Deg;  // the direction a -> b
   bool flatX = std::fabs(d.y) < 1e-4f, flatY = std::fabs(d.x) < 1e-4f;
   if ((flatX || flatY) && disc->tex) {
     // Level or upright: the band is the disc's middle column (or row) stretched, one copy.
@@ -618,8 +628,8 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
     Vertex b0{cb + n * reach, white, uvAcross(reach)}, b1{cb - n * reach, white, uvAcross(-reach)};
     v.insert(v.end(), {a0, b0, b1, a0, b1, a1});
   }
-  AddFan(v, ca, reach, deg + 90.0f, 180.0f, m.c, m.size, white);
-  AddFan(v, cb, reach, deg - 90.0f, 180.0f, m.c, m.size, white);
+  AddCap(v, ca, dir * -1.0f, n, reach, m.c, m.size, white);
+  AddCap(v, cb, dir, n, reach, m.c, m.size, white);
   MaskTriangles(*disc, v);
 }
 

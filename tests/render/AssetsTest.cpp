@@ -47,6 +47,8 @@ TEST(Assets, EverySpriteAndUnitFrameComesFromTheBakedPages) {
     EXPECT_EQ(img->w, s.w);
     EXPECT_EQ(img->h, s.h);
     EXPECT_GT(OpaquePixels(*img), 0) << "a blank sprite";
+    // The bake keeps nothing under full transparency: a picture read wrongly shows there.
+    EXPECT_EQ(std::count_if(img->rgba.begin(), img->rgba.end(), [](uint32_t p) { return (p & 0xFFu) == 0 && p != 0; }), 0);
   }
   // A unit's frames differ through a pose, and every look's page is there.
   for (int look = 0; look < as::kUnitLookCount; ++look) {

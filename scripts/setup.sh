@@ -8,7 +8,7 @@ set -euo pipefail
 what="${1:-test}"
 play=(
   build-essential cmake ninja-build pkg-config
-  libsqlite3-dev libpng-dev
+  libsqlite3-dev libpng-dev zlib1g-dev libdeflate-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core
 )
 test=(

@@ -1,13 +1,14 @@
 #include "app/render/Assets.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "content/art/PackedPicture.h"
 #include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
 
@@ -25,18 +26,35 @@ namespace as = content::assets;
 
 namespace {
 
-ca::Image FromSurface(SDL_Surface* loaded) {
+// One packed picture (content/art/PackedPicture.h) of exactly w x h; empty when the bytes
+// are anything else.
+ca::Image Unpack(const std::vector<char>& data, int w, int h) {
+  namespace pk = ca::packed;
   ca::Image img;
-  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA8888, 0);
-  if (!s) return img;
-  img.w = s->w;
-  img.h = s->h;
-  img.rgba.resize(static_cast<size_t>(img.w) * img.h);
-  for (int y = 0; y < img.h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
-    std::copy(row, row + img.w, img.rgba.begin() + static_cast<std::ptrdiff_t>(y) * img.w);
+  const auto* b = reinterpret_cast<const uint8_t*>(data.data());
+  if (data.size() <= pk::kHeaderBytes || !std::equal(pk::kMagic, pk::kMagic + 4, b)) return img;
+  int pw = b[4] | (b[5] << 8), ph = b[6] | (b[7] << 8);
+  uint8_t filter = b[8];
+  if (pw != w || ph != h || w <= 0 || h <= 0 || (filter != pk::kFilterNone && filter != pk::kFilterUp)) return img;
+  size_t row = static_cast<size_t>(w) * 4, bytes = row * static_cast<size_t>(h);
+  std::vector<uint8_t> raw(bytes);
+  thread_local std::unique_ptr<libdeflate_decompressor, void (*)(libdeflate_decompressor*)> inflater(
+      libdeflate_alloc_decompressor(), libdeflate_free_decompressor);
+  size_t got = 0;
+  if (!inflater ||
+      libdeflate_zlib_decompress(inflater.get(), b + pk::kHeaderBytes, data.size() - pk::kHeaderBytes, raw.data(), bytes, &got) !=
+          LIBDEFLATE_SUCCESS ||
+      got != bytes)
+    return img;
+  if (filter == pk::kFilterUp)
+    for (size_t i = row; i < bytes; ++i) raw[i] = static_cast<uint8_t>(raw[i] + raw[i - row]);
+  img.w = w;
+  img.h = h;
+  img.rgba.resize(static_cast<size_t>(w) * h);
+  for (size_t i = 0; i < img.rgba.size(); ++i) {
+    const uint8_t* p = &raw[i * 4];
+    img.rgba[i] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
   }
-  SDL_FreeSurface(s);
   return img;
 }
 
@@ -81,14 +99,7 @@ ca::Image Assets::Decode(std::string_view file, unsigned offset, unsigned bytes,
   ca::Image img;
   std::vector<char> data(bytes);
   std::ifstream in(path, std::ios::binary);
-  if (in && in.seekg(offset) && in.read(data.data(), static_cast<std::streamsize>(data.size())))
-    if (SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()))) {
-      if (SDL_Surface* s = IMG_LoadPNG_RW(rw)) {
-        img = FromSurface(s);
-        SDL_FreeSurface(s);
-      }
-      SDL_RWclose(rw);
-    }
+  if (in && in.seekg(offset) && in.read(data.data(), static_cast<std::streamsize>(data.size()))) img = Unpack(data, w, h);
   if (img.Empty() || img.w != w || img.h != h) {
     // Logged once: the file is not read again until the directory changes.
     engine::Log::Write("Assets: cannot read " + path);

@@ -50,8 +50,8 @@ class Assets {
 
  private:
   Assets() = default;
-  // One picture of a packed file: its PNG at [offset, offset + bytes), which must decode to
-  // w x h. Empty (logged once per file) when it cannot be read.
+  // One picture of a packed file (content/art/PackedPicture.h) at [offset, offset + bytes),
+  // which must decode to w x h. Empty (logged once per file) when it cannot be read.
   content::art::Image Decode(std::string_view file, unsigned offset, unsigned bytes, int w, int h);
 
   std::string _dir;

@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "app/render/Assets.h"
-#include "content/art/Painter.h"
 #include "content/art/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
@@ -249,12 +248,46 @@ void Canvas::Copy(const Tex& t, float x, float y, Rgba tint) {
   SDL_RenderCopy(_renderer, t.tex, nullptr, &dst);
 }
 
-Canvas::Tex* Canvas::Mask(const std::string& key, int w, int h, const std::function<void(ca::Painter&)>& shape) {
+Canvas::Tex* Canvas::Mask(const std::string& key, int w, int h, Rgba color, const std::function<std::vector<float>()>& coverage) {
   return Texture(key, [&] {
-    ca::Painter p(w, h);
-    shape(p);
-    return p.ToImage();
+    ca::Image img;
+    if (w <= 0 || h <= 0) return img;
+    std::vector<float> cov = coverage();
+    img.w = w;
+    img.h = h;
+    img.rgba.resize(static_cast<size_t>(w) * h);
+    uint32_t rgb = (uint32_t{color.r} << 24) | (uint32_t{color.g} << 16) | (uint32_t{color.b} << 8);
+    for (size_t i = 0; i < img.rgba.size(); ++i) {
+      float a = i < cov.size() ? cov[i] : 0.0f;
+      img.rgba[i] = rgb | static_cast<uint32_t>(std::clamp(Round(a * 255.0f), 0, 255));
+    }
+    return img;
   });
+}
+
+const ShapeMasks& Canvas::Shapes() {
+  if (!_shapesLoaded) {
+    _shapesLoaded = true;
+    // The baked disc: radius 126 of its 256 design pixels.
+    if (const ca::Image* disc = Assets::Get().Sprite("shape_disc"))
+      _shapes.SetDisc(*disc, 126.0f * static_cast<float>(disc->w) / 256.0f);
+  }
+  return _shapes;
+}
+
+void Canvas::MaskTriangles(const Tex& mask, const std::vector<Vertex>& vertices) {
+  if (!mask.tex || vertices.size() < 3 || mask.w <= 0 || mask.h <= 0) return;
+  SDL_SetTextureColorMod(mask.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(mask.tex, 255);
+  std::vector<SDL_Vertex> v(vertices.size() / 3 * 3);
+  for (size_t i = 0; i < v.size(); ++i) {
+    const Vertex& s = vertices[i];
+    // SDL takes no texture coordinate outside [0, 1]; the shapes reach the mask's edge at most.
+    v[i] = SDL_Vertex{{s.pos.x, s.pos.y},
+                      SDL_Color{s.color.r, s.color.g, s.color.b, Alpha(s.color.a)},
+                      {std::clamp(s.uv.x, 0.0f, 1.0f), std::clamp(s.uv.y, 0.0f, 1.0f)}};
+  }
+  SDL_RenderGeometry(_renderer, mask.tex, v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -268,37 +301,150 @@ void Canvas::FillRect(RectF r, Rgba color) {
   SDL_RenderFillRect(_renderer, &rect);
 }
 
+namespace {
+Rgba LerpColor(Rgba a, Rgba b, float t) {
+  auto ch = [t](uint8_t x, uint8_t y) {
+    return static_cast<uint8_t>(std::clamp(engine::RoundToInt(x + (static_cast<float>(y) - x) * t), 0, 255));
+  };
+  return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
+}
+}  // namespace
+
+void Canvas::DrawRoundLayer(RectF r, float radius, float ringWidth, Rgba top, Rgba bottom, float gradTop, float gradBottom) {
+  float l = r.x, t = r.y, rt = r.Right(), b = r.Bottom();
+  if (!(rt > l) || !(b > t) || !std::isfinite(l + t + rt + b)) return;
+  int ix0 = static_cast<int>(std::floor(l)), iy0 = static_cast<int>(std::floor(t));
+  int ix1 = static_cast<int>(std::ceil(rt)), iy1 = static_cast<int>(std::ceil(b));
+  int w = ix1 - ix0, h = iy1 - iy0;
+  radius = std::clamp(radius, 0.0f, 0.5f * std::min(rt - l, b - t));
+  ringWidth = std::max(0.0f, ringWidth);
+  if (ringWidth >= 0.5f * std::min(rt - l, b - t)) ringWidth = 0;  // the band fills it all
+  // How far in from an edge the corner reaches; the middle stretches from a one-pixel strip.
+  float ext = ringWidth > 0 ? std::max(radius, ringWidth) : radius;
+  int kl = static_cast<int>(std::ceil(l + ext)) - ix0, kr = ix1 - static_cast<int>(std::floor(rt - ext));
+  int kt = static_cast<int>(std::ceil(t + ext)) - iy0, kb = iy1 - static_cast<int>(std::floor(b - ext));
+  bool sliceX = kl + kr < w, sliceY = kt + kb < h;
+  int pw = sliceX ? kl + 1 + kr : w, ph = sliceY ? kt + 1 + kb : h;
+  float pl = l - static_cast<float>(ix0), pt = t - static_cast<float>(iy0);
+  float pr = sliceX ? static_cast<float>(pw) - (static_cast<float>(ix1) - rt) : rt - static_cast<float>(ix0);
+  float pb = sliceY ? static_cast<float>(ph) - (static_cast<float>(iy1) - b) : b - static_cast<float>(iy0);
+  // One colour: the piece is made in it, so copies take SDL's fast path (no colour
+  // modulation); a gradient tints a white piece band by band.
+  bool flat = top == bottom || !(gradBottom > gradTop);
+  Rgba pieceColor = flat ? WithAlpha(top, 255) : content::art::palette::kWhite;
+  std::string key = "piece:" + Col(pieceColor) + ":" + std::to_string(pw) + "x" + std::to_string(ph) + ":" + Num(pl) + "," +
+                    Num(pt) + "," + Num(pr) + "," + Num(pb) + ":" + Num(radius) + ":" + Num(ringWidth);
+  Tex* piece = Mask(key, pw, ph, pieceColor, [&] {
+    const ShapeMasks& shapes = Shapes();
+    std::vector<float> cov = shapes.RoundRect(pl, pt, pr, pb, radius, pw, ph);
+    if (ringWidth > 0) {
+      std::vector<float> inner = shapes.RoundRect(pl + ringWidth, pt + ringWidth, pr - ringWidth, pb - ringWidth,
+                                                  std::max(0.0f, radius - ringWidth), pw, ph);
+      for (size_t i = 0; i < cov.size(); ++i) cov[i] = std::max(0.0f, cov[i] - inner[i]);
+    }
+    return cov;
+  });
+  if (!piece->tex) return;
+  // Columns and rows of the nine pieces: canvas pixels and the piece's own.
+  int xs[4], us[4], ys[4], vs[4], nx, ny;
+  if (sliceX) {
+    int a[4] = {ix0, ix0 + kl, ix1 - kr, ix1}, u[4] = {0, kl, kl + 1, pw};
+    std::copy(a, a + 4, xs);
+    std::copy(u, u + 4, us);
+    nx = 3;
+  } else {
+    xs[0] = ix0, xs[1] = ix1, us[0] = 0, us[1] = pw;
+    nx = 1;
+  }
+  if (sliceY) {
+    int a[4] = {iy0, iy0 + kt, iy1 - kb, iy1}, v[4] = {0, kt, kt + 1, ph};
+    std::copy(a, a + 4, ys);
+    std::copy(v, v + 4, vs);
+    ny = 3;
+  } else {
+    ys[0] = iy0, ys[1] = iy1, vs[0] = 0, vs[1] = ph;
+    ny = 1;
+  }
+  // A vertical gradient is drawn in bands of rows of one colour (each row's colour at its
+  // centre), so every piece is a plain tinted copy and the middle a filled rectangle.
+  float span = gradBottom - gradTop;
+  auto colorAt = [&](int y) {
+    if (flat) return top;
+    return LerpColor(top, bottom, std::clamp((static_cast<float>(y) + 0.5f - gradTop) / span, 0.0f, 1.0f));
+  };
+  bool hollow = ringWidth > 0;  // the middle of a band is empty
+  auto band = [&](int ya, int yb, Rgba c) {
+    uint8_t alpha = Alpha(c.a);
+    if (alpha == 0) return;
+    if (flat) SDL_SetTextureColorMod(piece->tex, 255, 255, 255);
+    else SDL_SetTextureColorMod(piece->tex, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(piece->tex, alpha);
+    for (int j = 0; j < ny; ++j) {
+      int ra = std::max(ya, ys[j]), rb = std::min(yb, ys[j + 1]);
+      if (rb <= ra) continue;
+      bool midY = sliceY && j == 1;
+      int v0 = midY ? vs[1] : vs[j] + (ra - ys[j]), vh = midY ? 1 : rb - ra;
+      for (int i = 0; i < nx; ++i) {
+        if (xs[i + 1] <= xs[i]) continue;
+        bool midX = sliceX && i == 1;
+        if (midX && midY) {
+          // The middle: wholly covered (or, in a band, wholly empty).
+          if (!hollow)
+            FillRect({static_cast<float>(xs[i]), static_cast<float>(ra), static_cast<float>(xs[i + 1] - xs[i]),
+                      static_cast<float>(rb - ra)},
+                     c);
+          continue;
+        }
+        SDL_Rect src{us[i], v0, midX ? 1 : us[i + 1] - us[i], vh};
+        SDL_Rect dst{xs[i], ra, xs[i + 1] - xs[i], rb - ra};
+        SDL_RenderCopy(_renderer, piece->tex, &src, &dst);
+      }
+    }
+  };
+  int y = iy0;
+  while (y < iy1) {
+    Rgba c = colorAt(y);
+    int end = y + 1;
+    while (end < iy1 && colorAt(end) == c) ++end;
+    band(y, end, c);
+    y = end;
+  }
+}
+
 void Canvas::DrawBox(RectF r, const BoxStyle& s) {
   int x0 = Round(r.x), y0 = Round(r.y), x1 = Round(r.Right()), y1 = Round(r.Bottom());
   int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
-  bool shadow = s.shadowColor.a > 0;
-  int pad = shadow
-                ? static_cast<int>(std::ceil(s.shadowBlur + std::max(std::fabs(s.shadowOffset.x), std::fabs(s.shadowOffset.y)))) +
-                      2
-                : 0;
-  std::string key = "box:" + std::to_string(w) + "x" + std::to_string(h) + ":" + Num(s.radius) + ":" + Col(s.fill) + ":" +
-                    Col(s.fillBottom) + ":" + Num(s.border) + ":" + Col(s.borderColor);
-  if (shadow)
-    key += ":" + Num(s.shadowOffset.x) + "," + Num(s.shadowOffset.y) + ":" + Num(s.shadowBlur) + ":" + Col(s.shadowColor);
-  Tex* t = Texture(key, [&] {
-    ca::Painter p(w + 2 * pad, h + 2 * pad);
-    float fw = static_cast<float>(w), fh = static_cast<float>(h), fp = static_cast<float>(pad);
-    ca::Shape outer = ca::RoundRect(fp, fp, fw, fh, s.radius);
-    if (shadow) p.Shadow(outer, s.shadowOffset, std::max(s.shadowBlur, 0.5f), s.shadowColor);
-    ca::Shape inner = outer;
-    if (s.border > 0) {
-      inner = ca::RoundRect(fp + s.border, fp + s.border, fw - 2 * s.border, fh - 2 * s.border,
-                            std::max(0.0f, s.radius - s.border));
-      p.Fill(ca::Subtract(outer, inner), ca::Solid(s.borderColor));
+  float fw = static_cast<float>(w), fh = static_cast<float>(h), fx = static_cast<float>(x0), fy = static_cast<float>(y0);
+  float half = 0.5f * std::min(fw, fh);
+  float radius = std::clamp(Quant(s.radius, 0.125f), 0.0f, half);
+  float border = std::clamp(Quant(s.border, 0.125f), 0.0f, half);
+  bool gradient = s.fillBottom.a != 0 || s.fillBottom.r != 0 || s.fillBottom.g != 0 || s.fillBottom.b != 0;
+  Rgba bottom = gradient ? s.fillBottom : s.fill;
+  if (s.shadowColor.a > 0) {
+    // The soft shadow as four shapes, each a blur's half larger than the one before, whose
+    // shades add up to the shadow's.
+    float blur = std::max(Quant(s.shadowBlur, 0.125f), 0.5f);
+    float a = static_cast<float>(s.shadowColor.a) / 255.0f;
+    float each = 1.0f - std::pow(1.0f - std::min(a, 0.999f), 0.25f);
+    Rgba shade = WithAlpha(s.shadowColor, static_cast<uint8_t>(std::clamp(Round(each * 255.0f), 1, 255)));
+    for (int k = 0; k < 4; ++k) {
+      float grow = blur * (-0.75f + 0.5f * static_cast<float>(k));
+      RectF sr{fx + s.shadowOffset.x - grow, fy + s.shadowOffset.y - grow, fw + 2 * grow, fh + 2 * grow};
+      if (sr.w <= 0 || sr.h <= 0) continue;
+      DrawRoundLayer(sr, std::max(0.0f, radius + grow), 0, shade, shade, 0, 0);
     }
-    bool gradient = s.fillBottom.a != 0 || s.fillBottom.r != 0 || s.fillBottom.g != 0 || s.fillBottom.b != 0;
-    p.Fill(inner, gradient ? ca::VGrad(fp, fp + fh, s.fill, s.fillBottom) : ca::Solid(s.fill));
-    return p.ToImage();
-  });
-  t->ox = -pad;
-  t->oy = -pad;
-  Copy(*t, static_cast<float>(x0), static_cast<float>(y0), content::art::palette::kWhite);
+  }
+  RectF outer{fx, fy, fw, fh};
+  if (border > 0) {
+    // Under an opaque fill the border is the whole shape; under a see-through one, its band.
+    bool opaque = s.fill.a == 255 && bottom.a == 255;
+    DrawRoundLayer(outer, radius, opaque ? 0.0f : border, s.borderColor, s.borderColor, 0, 0);
+  }
+  if (s.fill.a == 0 && bottom.a == 0) return;
+  RectF inner{fx + border, fy + border, fw - 2 * border, fh - 2 * border};
+  if (inner.w <= 0 || inner.h <= 0) return;
+  DrawRoundLayer(inner, std::max(0.0f, radius - border), 0, s.fill, bottom, fy, fy + fh);
 }
 
 void Canvas::FillRoundRect(RectF r, float radius, Rgba color) {
@@ -330,74 +476,168 @@ MaskPlace Place(Vec2 c, float ext) {
   int size = static_cast<int>(std::ceil(2 * ext)) + 3;
   return {x0, y0, size, {Quant(c.x - static_cast<float>(x0), 0.25f), Quant(c.y - static_cast<float>(y0), 0.25f)}};
 }
+
+std::string PlaceKey(const MaskPlace& m) { return Num(m.c.x) + "," + Num(m.c.y) + ":" + std::to_string(m.size); }
+
+// Angles in degrees, 0 up, clockwise on screen.
+Vec2 Dir(float deg) { return {std::sin(deg * engine::kDeg2Rad), -std::cos(deg * engine::kDeg2Rad)}; }
+
+// A fan about `c` from startDeg over sweepDeg out to `reach`, textured with a mask whose
+// point `at` (its pixels) sits on c.
+void AddFan(std::vector<Vertex>& v, Vec2 c, float reach, float startDeg, float sweepDeg, Vec2 at, int size, Rgba color) {
+  int steps = std::max(1, static_cast<int>(std::ceil(sweepDeg / 6.0f)));
+  float inv = 1.0f / static_cast<float>(size);
+  auto uv = [&](Vec2 p) { return Vec2{(at.x + p.x - c.x) * inv, (at.y + p.y - c.y) * inv}; };
+  Vec2 prev = c + Dir(startDeg) * reach;
+  for (int i = 1; i <= steps; ++i) {
+    Vec2 next = c + Dir(startDeg + sweepDeg * static_cast<float>(i) / static_cast<float>(steps)) * reach;
+    v.push_back({c, color, uv(c)});
+    v.push_back({prev, color, uv(prev)});
+    v.push_back({next, color, uv(next)});
+    prev = next;
+  }
+}
+
+// A round end: the half square behind c (away from the band, whose end edge runs along n
+// through c) over a disc mask whose point `at` sits on c. Two triangles that share only the
+// band's end edge, so no pixel is drawn twice. The mask must reach `reach` times root 2.
+void AddCap(std::vector<Vertex>& v, Vec2 c, Vec2 away, Vec2 n, float reach, Vec2 at, int size, Rgba color) {
+  float inv = 1.0f / static_cast<float>(size);
+  auto vert = [&](Vec2 p) { return Vertex{p, color, {(at.x + p.x - c.x) * inv, (at.y + p.y - c.y) * inv}}; };
+  Vertex p0 = vert(c + n * reach), p1 = vert(c - n * reach), p2 = vert(c - n * reach + away * reach),
+         p3 = vert(c + n * reach + away * reach);
+  v.insert(v.end(), {p0, p1, p2, p0, p2, p3});
+}
 }  // namespace
 
 void Canvas::FillCircle(Vec2 c, float r, Rgba color) {
   const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
-  if (r <= 0) return;
+  if (!(r > 0) || !std::isfinite(c.x + c.y) || r > 8192) return;
   MaskPlace m = Place(c, r);
-  Tex* t = Mask("circle:" + Col(opaque) + ":" + Num(r) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size, m.size,
-                [&](ca::Painter& p) { p.Fill(ca::Circle(m.c, r), ca::Solid(opaque)); });
+  Tex* t = Mask("circle:" + Col(opaque) + ":" + Num(r) + ":" + PlaceKey(m), m.size, m.size, opaque,
+                [&] { return Shapes().Disc(m.c, r, m.size, m.size); });
   Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
+
+namespace {
+std::vector<float> Ring(const ShapeMasks& shapes, Vec2 c, float r, float width, int size) {
+  std::vector<float> cov = shapes.Disc(c, r + width * 0.5f, size, size);
+  if (r - width * 0.5f > 0) {
+    std::vector<float> hole = shapes.Disc(c, r - width * 0.5f, size, size);
+    for (size_t i = 0; i < cov.size(); ++i) cov[i] = std::max(0.0f, cov[i] - hole[i]);
+  }
+  return cov;
+}
+}  // namespace
 
 void Canvas::StrokeCircle(Vec2 c, float r, float width, Rgba color) {
   const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   width = Quant(width, 0.125f);
-  if (r <= 0 || width <= 0) return;
+  if (!(r > 0) || !(width > 0) || !std::isfinite(c.x + c.y) || r > 8192) return;
   MaskPlace m = Place(c, r + width * 0.5f);
-  Tex* t = Mask("ring:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + Num(m.c.x) + "," + Num(m.c.y), m.size, m.size,
-                [&](ca::Painter& p) { p.Fill(ca::Ring(m.c, r, width), ca::Solid(opaque)); });
+  Tex* t = Mask("ring:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + PlaceKey(m), m.size, m.size, opaque,
+                [&] { return Ring(Shapes(), m.c, r, width, m.size); });
   Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
 }
 
 void Canvas::FillPie(Vec2 c, float r, float startDeg, float sweepDeg, Rgba color) {
-  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   sweepDeg = std::clamp(Quant(sweepDeg, 0.25f), 0.0f, 360.0f);
   startDeg = Quant(std::fmod(startDeg, 360.0f), 0.25f);
-  if (r <= 0 || sweepDeg <= 0) return;
+  if (!(r > 0) || sweepDeg <= 0 || !std::isfinite(c.x + c.y + startDeg) || r > 8192) return;
+  if (sweepDeg >= 360.0f) return FillCircle(c, r, color);
+  // The disc's own edge, cut to the wedge by the fan's straight sides.
   MaskPlace m = Place(c, r);
-  Tex* t = Mask(
-      "pie:" + Col(opaque) + ":" + Num(r) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" + Num(m.c.x) + "," + Num(m.c.y),
-      m.size, m.size, [&](ca::Painter& p) {
-        p.Fill(ca::Pie(m.c, r, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad), ca::Solid(opaque));
-      });
-  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
+  Tex* disc = Mask("circle:" + Col(content::art::palette::kWhite) + ":" + Num(r) + ":" + PlaceKey(m), m.size, m.size,
+                   content::art::palette::kWhite, [&] { return Shapes().Disc(m.c, r, m.size, m.size); });
+  Vec2 centre{static_cast<float>(m.x0) + m.c.x, static_cast<float>(m.y0) + m.c.y};
+  std::vector<Vertex> v;
+  AddFan(v, centre, r + 1.0f, startDeg, sweepDeg, m.c, m.size, color);
+  MaskTriangles(*disc, v);
 }
 
 void Canvas::StrokeArc(Vec2 c, float r, float width, float startDeg, float sweepDeg, Rgba color) {
-  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   r = Quant(r, 0.125f);
   width = Quant(width, 0.125f);
   sweepDeg = std::clamp(Quant(sweepDeg, 0.25f), 0.0f, 360.0f);
   startDeg = Quant(std::fmod(startDeg, 360.0f), 0.25f);
-  if (r <= 0 || width <= 0 || sweepDeg <= 0) return;
-  MaskPlace m = Place(c, r + width * 0.5f);
-  Tex* t = Mask("arc:" + Col(opaque) + ":" + Num(r) + ":" + Num(width) + ":" + Num(startDeg) + ":" + Num(sweepDeg) + ":" +
-                    Num(m.c.x) + "," + Num(m.c.y),
-                m.size, m.size, [&](ca::Painter& p) {
-                  p.Fill(ca::Arc(m.c, r, width, startDeg * engine::kDeg2Rad, sweepDeg * engine::kDeg2Rad), ca::Solid(opaque));
-                });
-  Copy(*t, static_cast<float>(m.x0), static_cast<float>(m.y0), Rgba{255, 255, 255, color.a});
+  if (!(r > 0) || !(width > 0) || sweepDeg <= 0 || !std::isfinite(c.x + c.y + startDeg) || r > 8192) return;
+  if (sweepDeg >= 360.0f) return StrokeCircle(c, r, width, color);
+  const Rgba white = content::art::palette::kWhite;
+  float hw = width * 0.5f;
+  MaskPlace m = Place(c, r + hw);
+  Tex* ring = Mask("ring:" + Col(white) + ":" + Num(r) + ":" + Num(width) + ":" + PlaceKey(m), m.size, m.size, white,
+                   [&] { return Ring(Shapes(), m.c, r, width, m.size); });
+  Vec2 centre{static_cast<float>(m.x0) + m.c.x, static_cast<float>(m.y0) + m.c.y};
+  std::vector<Vertex> v;
+  AddFan(v, centre, r + hw + 1.0f, startDeg, sweepDeg, m.c, m.size, color);
+  MaskTriangles(*ring, v);
+  // Round ends: half discs facing away from the band.
+  for (int end = 0; end < 2; ++end) {
+    float deg = startDeg + (end == 0 ? 0.0f : sweepDeg);
+    Vec2 at = centre + Dir(deg) * r;
+    MaskPlace cm = Place(at, (hw + 1.0f) * 1.42f);
+    Tex* cap = Mask("circle:" + Col(white) + ":" + Num(hw) + ":" + PlaceKey(cm), cm.size, cm.size, white,
+                    [&] { return Shapes().Disc(cm.c, hw, cm.size, cm.size); });
+    Vec2 capCentre{static_cast<float>(cm.x0) + cm.c.x, static_cast<float>(cm.y0) + cm.c.y};
+    // Away from the band along the tangent (clockwise is angle + 90); the end edge is radial.
+    Vec2 away = Dir(end == 0 ? deg - 90.0f : deg + 90.0f);
+    std::vector<Vertex> cv;
+    AddCap(cv, capCentre, away, Dir(deg), hw + 1.0f, cm.c, cm.size, color);
+    MaskTriangles(*cap, cv);
+  }
 }
 
 void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
-  const Rgba opaque = WithAlpha(color, 255);  // baked in; the alpha is applied when copied
   thickness = Quant(thickness, 0.125f);
-  if (thickness <= 0) return;
+  if (!(thickness > 0) || !std::isfinite(a.x + a.y + b.x + b.y) || thickness > 8192) return;
   float hr = thickness * 0.5f;
-  int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - hr)) - 1;
-  int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - hr)) - 1;
-  Vec2 pa{Quant(a.x - x0, 0.25f), Quant(a.y - y0, 0.25f)}, pb{Quant(b.x - x0, 0.25f), Quant(b.y - y0, 0.25f)};
-  int w = static_cast<int>(std::ceil(std::max(pa.x, pb.x) + hr)) + 2;
-  int h = static_cast<int>(std::ceil(std::max(pa.y, pb.y) + hr)) + 2;
-  Tex* t = Mask(
-      "line:" + Col(opaque) + ":" + Num(pa.x) + "," + Num(pa.y) + ":" + Num(pb.x) + "," + Num(pb.y) + ":" + Num(thickness), w, h,
-      [&](ca::Painter& p) { p.Fill(ca::Capsule(pa, pb, hr), ca::Solid(opaque)); });
-  Copy(*t, static_cast<float>(x0), static_cast<float>(y0), Rgba{255, 255, 255, color.a});
+  Vec2 d = b - a;
+  float len = d.Length();
+  // The disc of the line's width in its colour (the alpha applied as drawn): the band reads
+  // it across its diameter, the ends are half discs.
+  const Rgba opaque = WithAlpha(color, 255);
+  const Rgba white{255, 255, 255, color.a};
+  MaskPlace m = Place(a, (hr + 1.0f) * 1.42f);  // room for the ends' corners
+  Tex* disc = Mask("circle:" + Col(opaque) + ":" + Num(hr) + ":" + PlaceKey(m), m.size, m.size, opaque,
+                   [&] { return Shapes().Disc(m.c, hr, m.size, m.size); });
+  Vec2 ca{static_cast<float>(m.x0) + m.c.x, static_cast<float>(m.y0) + m.c.y};
+  std::vector<Vertex> v;
+  float reach = hr + 1.0f;  // the mask's edge
+  if (len < 1e-3f) {
+    AddFan(v, ca, reach, 0, 360.0f, m.c, m.size, white);
+    MaskTriangles(*disc, v);
+    return;
+  }
+  Vec2 dir = d * (1.0f / len), n{-dir.y, dir.x};
+  Vec2 cb = ca + d;
+  bool flatX = std::fabs(d.y) < 1e-4f, flatY = std::fabs(d.x) < 1e-4f;
+  if ((flatX || flatY) && disc->tex) {
+    // Level or upright: the band is the disc's middle column (or row) stretched, one copy.
+    uint8_t alpha = Alpha(color.a);
+    if (alpha == 0) return;
+    SDL_SetTextureColorMod(disc->tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(disc->tex, alpha);
+    int mid = static_cast<int>(std::floor(flatX ? m.c.x : m.c.y));
+    int from = Round(flatX ? std::min(ca.x, cb.x) : std::min(ca.y, cb.y));
+    int to = Round(flatX ? std::max(ca.x, cb.x) : std::max(ca.y, cb.y));
+    if (to > from) {
+      SDL_Rect src = flatX ? SDL_Rect{mid, 0, 1, m.size} : SDL_Rect{0, mid, m.size, 1};
+      SDL_Rect dst = flatX ? SDL_Rect{from, m.y0, to - from, m.size} : SDL_Rect{m.x0, from, m.size, to - from};
+      SDL_RenderCopy(_renderer, disc->tex, &src, &dst);
+    }
+  } else {
+    float inv = 1.0f / static_cast<float>(m.size);
+    auto uvAcross = [&](float k) { return Vec2{(m.c.x + n.x * k) * inv, (m.c.y + n.y * k) * inv}; };
+    Vertex a0{ca + n * reach, white, uvAcross(reach)}, a1{ca - n * reach, white, uvAcross(-reach)};
+    Vertex b0{cb + n * reach, white, uvAcross(reach)}, b1{cb - n * reach, white, uvAcross(-reach)};
+    v.insert(v.end(), {a0, b0, b1, a0, b1, a1});
+  }
+  AddCap(v, ca, dir * -1.0f, n, reach, m.c, m.size, white);
+  AddCap(v, cb, dir, n, reach, m.c, m.size, white);
+  MaskTriangles(*disc, v);
 }
 
 void Canvas::FillPolygon(std::span<const Vec2> points, Rgba color) {
@@ -452,10 +692,11 @@ void Canvas::DrawSprite(std::string_view name, RectF dst, Rgba tint, float corne
   int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0) return;
   std::string n(name);
+  const content::assets::SpriteEntry* entry = content::assets::FindSprite(n);
   std::string key = "sprite:" + n + ":" + std::to_string(w) + "x" + std::to_string(h) + ":" + Num(cornerScale);
   bool fresh = _textures.Find(key) == nullptr;
   Tex* t = Texture(key, [&] { return Assets::Get().SpriteSized(n, w, h, cornerScale); });
-  if (fresh && !t->tex && !content::assets::FindSprite(n)) engine::Log::Write("Canvas: unknown sprite " + n);
+  if (fresh && !t->tex && !entry) engine::Log::Write("Canvas: unknown sprite " + n);
   Copy(*t, static_cast<float>(x0), static_cast<float>(y0), tint);
 }
 

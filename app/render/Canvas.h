@@ -1,9 +1,11 @@
 #pragma once
 // The drawing toolkit over an SDL_Renderer: an offscreen software surface (tests, headless
 // screenshots, no video subsystem) or a window's renderer. Coordinates are canvas pixels
-// with the origin at the top left. Every shape is drawn anti-aliased by the procedural
-// painter into a texture that is cached, so a frame is mostly unscaled texture copies; text
-// uses the embedded fonts with a bounded cache of rendered strings. The software renderer
+// with the origin at the top left. Every shape is anti-aliased with coverage read from the
+// baked disc (app/render/ShapeMasks): circles and rings as cached textures of their size,
+// boxes nine-sliced from a small cached corner piece and tinted as they are drawn, lines
+// and arcs as textured triangles, so a frame is mostly texture copies; text uses the
+// embedded fonts with a bounded cache of rendered strings. The software renderer
 // has no timing or randomness, so the same commands give the same pixels.
 #include <cstdint>
 #include <functional>
@@ -15,14 +17,11 @@
 
 #include "app/render/EmbeddedFonts.h"
 #include "app/render/LruCache.h"
+#include "app/render/ShapeMasks.h"
 #include "content/art/Image.h"
 #include "content/art/Palette.h"
 #include "content/art/Rgba.h"
 #include "engine/math/Math.h"
-
-namespace content::art {
-class Painter;
-}
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -130,8 +129,8 @@ class Canvas {
   // Draws the text anchored at (x, y) by the style's alignment; returns the box it covers.
   RectF DrawText(std::string_view text, float x, float y, const TextStyle& style);
 
-  // Sprites from the procedural art, drawn at exactly the rectangle's size (made at that
-  // size once and cached); 9-slice sprites keep their corners at cornerScale.
+  // Sprites from the baked art, drawn at exactly the rectangle's size (made at that size
+  // once and cached); 9-slice sprites keep their corners at cornerScale.
   void DrawSprite(std::string_view name, RectF dst, Rgba tint = content::art::palette::kWhite, float cornerScale = 1.0f);
   // Rotated by angleDeg clockwise about pivot (in the rectangle, 0..1 of its size).
   void DrawSpriteRotated(std::string_view name, RectF dst, float angleDeg, Vec2 pivot = {0.5f, 0.5f},
@@ -173,8 +172,15 @@ class Canvas {
   Tex* Texture(const std::string& key, const std::function<content::art::Image()>& make);
   Tex MakeTexture(const content::art::Image& img);
   void Copy(const Tex& t, float x, float y, Rgba tint);
-  // A white anti-aliased mask of a shape; `shape` paints into a painter of w x h.
-  Tex* Mask(const std::string& key, int w, int h, const std::function<void(content::art::Painter&)>& shape);
+  // A w x h texture of the colour (opaque) with the coverage `coverage` makes as its alpha.
+  Tex* Mask(const std::string& key, int w, int h, Rgba color, const std::function<std::vector<float>()>& coverage);
+  const ShapeMasks& Shapes();
+  // A rounded rectangle of float edges, nine-sliced from a cached white corner piece and
+  // coloured as it is drawn: `top` at y = gradTop to `bottom` at y = gradBottom. With
+  // ringWidth > 0 only the band of that width inside the edge is covered.
+  void DrawRoundLayer(RectF r, float radius, float ringWidth, Rgba top, Rgba bottom, float gradTop, float gradBottom);
+  // Textured triangles over a white mask, each vertex coloured.
+  void MaskTriangles(const Tex& mask, const std::vector<Vertex>& vertices);
   void Flush();
 
   TTF_Font* Font(FontFace face, int size, int outline);
@@ -200,6 +206,8 @@ class Canvas {
   };
   std::vector<FontEntry> _fonts;
   std::vector<std::pair<int, float>> _capHeights;
+  ShapeMasks _shapes;
+  bool _shapesLoaded = false;
 };
 
 }  // namespace app

@@ -218,7 +218,8 @@ void DrawRoomFloor(Canvas& canvas, RoomTheme theme, int variant, const FloorProj
           c = (j % 2 == 0) ? look.floor : look.tile;
           break;
       }
-      q.Add(x0, z0, x1, z1, c);
+      // A tile of the floor's own colour is already there (the rectangle above is opaque).
+      if (!(c == look.floor) || look.floor.a < 255) q.Add(x0, z0, x1, z1, c);
       if (theme == RoomTheme::Factory) {
         // Plate seams.
         Rgba seam = Darken(look.tile, 0.18f);

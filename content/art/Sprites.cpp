@@ -166,6 +166,10 @@ void DrawSlot(Painter& p, bool dotted) {
   }
 }
 
+// The renderer's shapes: a white disc it reads the coverage of every circle, ring, line and
+// rounded corner from (radius 126 about the centre, 2 pixels clear of the edges).
+void DrawShapeDisc(Painter& p) { p.Fill(Circle({128, 128}, 126), Solid(kWhite)); }
+
 void DrawCloud(Painter& p) {
   Shape cloud = Union(Union(Circle({60, 66}, 32), Circle({100, 50}, 40)),
                       Union(Circle({142, 64}, 30), RoundRect(26, 62, 144, 38, 19)));
@@ -383,6 +387,7 @@ const std::vector<Entry>& Registry() {
          MF_FN(DrawPanel(p, kPanelDarkTop, kPanelDarkBottom, Hex(0x5D5BA6, 240), kPanelDarkRim))},
         {{"claim_ready", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreenTop, kGreenBottom, kGreenLip))},
         {{"claim_unready", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreyTop, kGreyBottom, kGreyLip))},
+        {{"shape_disc", 256, 256, {}, {128, 128}}, DrawShapeDisc},
     };
     for (const SpriteEntry& s : SkillIconEntries()) e.push_back({{s.name, s.w, s.h, s.slices, s.pivot}, s.draw});
     for (const SpriteEntry& s : CardEntries()) e.push_back({{s.name, s.w, s.h, s.slices, s.pivot}, s.draw});

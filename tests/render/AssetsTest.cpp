@@ -47,6 +47,8 @@ TEST(Assets, EverySpriteAndUnitFrameComesFromTheBakedPages) {
     EXPECT_EQ(img->w, s.w);
     EXPECT_EQ(img->h, s.h);
     EXPECT_GT(OpaquePixels(*img), 0) << "a blank sprite";
+    // The bake keeps nothing under full transparency: a picture read wrongly shows there.
+    EXPECT_EQ(std::count_if(img->rgba.begin(), img->rgba.end(), [](uint32_t p) { return (p & 0xFFu) == 0 && p != 0; }), 0);
   }
   // A unit's frames differ through a pose, and every look's page is there.
   for (int look = 0; look < as::kUnitLookCount; ++look) {
@@ -186,6 +188,42 @@ TEST(Assets, ACorruptPageIsLoggedNotFatal) {
   engine::LogCapture log;
   EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
   EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack"));
+}
+
+TEST(Assets, APictureDamagedInsideItsPageIsLoggedNotFatal) {
+  // The page's real bytes with one picture's stream broken: that picture reads as missing,
+  // logged once, and nothing is drawn from it.
+  AssetsDirectory restore;
+  std::string page = Assets::Get().Directory() + "/sprites.pack";
+  std::ifstream in(page, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const as::SpriteEntry* coin = as::FindSprite("coin");
+  ASSERT_NE(coin, nullptr);
+  ASSERT_GE(bytes.size(), coin->fileOffset + coin->fileBytes);
+  for (unsigned i = coin->fileBytes / 2; i < coin->fileBytes; ++i) bytes[coin->fileOffset + i] = '\x5a';
+  mftest::TempDir dir;
+  { std::ofstream(dir / "sprites.pack", std::ios::binary) << bytes; }
+  Assets::Get().SetDirectory(dir.Path());
+  engine::LogCapture log;
+  EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
+  EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
+  EXPECT_EQ(log.Lines().size(), 1u);
+  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack"));
+}
+
+TEST(Assets, TheShapeDiscDecodesToItsCircle) {
+  // Every shape the canvas draws reads its coverage from this picture: white, and as much
+  // of it covered as a circle of radius 126.
+  const ca::Image* disc = Assets::Get().Sprite("shape_disc");
+  ASSERT_NE(disc, nullptr);
+  double covered = 0;
+  for (uint32_t p : disc->rgba) {
+    covered += static_cast<double>(p & 0xFFu) / 255.0;
+    if ((p & 0xFFu) > 0) {
+      ASSERT_EQ(p >> 8, 0xFFFFFFu);
+    }
+  }
+  EXPECT_NEAR(covered, 3.14159265 * 126 * 126, 60);
 }
 
 TEST(Assets, TheBakeIsTheOneCheckedIn) {

@@ -1,12 +1,14 @@
 // The art bake: runs the game's painters and synthesiser once, at build time, and writes
-// what the game loads at start - the sprites and the frames of each unit look (PNG
-// images packed into one file each, every image decodable on its own), the
+// what the game loads at start - the sprites and the frames of each unit look (pictures
+// in the packed form of content/art/PackedPicture.h, packed into one file each, every
+// picture decodable on its own), the
 // sound clips (WAV) - with the index the game is compiled with (a C++ source of tables)
 // and a plain-text copy of it. A PNG or WAV in the overrides folder replaces the baked
 // image or clip of the same name. The output is the same bytes on every run.
 //
 //   mf_artbake --out DIR --index-source FILE --ids-header FILE [--overrides DIR] [--jobs N]
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "content/art/Image.h"
+#include "content/art/PackedPicture.h"
 #include "content/art/Sounds.h"
 #include "content/art/Sprites.h"
 #include "content/art/UnitArt.h"
@@ -62,30 +65,33 @@ bool ReadPng(const fs::path& path, ca::Image& out) {
   return true;
 }
 
-std::vector<uint8_t> EncodePng(const ca::Image& image) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  img.width = static_cast<png_uint_32>(image.w);
-  img.height = static_cast<png_uint_32>(image.h);
-  img.format = PNG_FORMAT_RGBA;
-  // Light compression: the game decodes these at start, and reading speed counts more than
-  // a quarter of their size.
-  img.flags = PNG_IMAGE_FLAG_FAST;
-  std::vector<uint8_t> bytes(static_cast<size_t>(image.w) * image.h * 4);
-  for (size_t i = 0; i < image.rgba.size(); ++i) {
-    uint32_t p = image.rgba[i];
-    bytes[i * 4] = static_cast<uint8_t>(p >> 24);
-    bytes[i * 4 + 1] = static_cast<uint8_t>(p >> 16);
-    bytes[i * 4 + 2] = static_cast<uint8_t>(p >> 8);
-    bytes[i * 4 + 3] = static_cast<uint8_t>(p);
-  }
-  png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(&img, nullptr, &size, 0, bytes.data(), 0, nullptr)) Fail("cannot encode a PNG");
-  std::vector<uint8_t> out(size);
-  if (!png_image_write_to_memory(&img, out.data(), &size, 0, bytes.data(), 0, nullptr)) Fail("cannot encode a PNG");
-  out.resize(size);
-  return out;
+// A picture in the packed form the game reads (content/art/PackedPicture.h): of the rows
+// as they are and as differences from the row above, the one that compresses smaller.
+std::vector<uint8_t> EncodePicture(const ca::Image& image) {
+  namespace pk = ca::packed;
+  if (image.w > pk::kMaxSide || image.h > pk::kMaxSide) Fail("a picture is too large to pack");
+  size_t row = static_cast<size_t>(image.w) * 4;
+  std::vector<uint8_t> raw(row * static_cast<size_t>(image.h));
+  for (size_t i = 0; i < image.rgba.size(); ++i)
+    for (int k = 0; k < 4; ++k) raw[i * 4 + static_cast<size_t>(k)] = static_cast<uint8_t>(image.rgba[i] >> (8 * k));
+  std::vector<uint8_t> up(raw.size());
+  for (size_t i = 0; i < raw.size(); ++i) up[i] = static_cast<uint8_t>(raw[i] - (i >= row ? raw[i - row] : 0));
+  auto pack = [&](const std::vector<uint8_t>& bytes, uint8_t filter) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    std::vector<uint8_t> out(pk::kHeaderBytes + size);
+    if (compress2(out.data() + pk::kHeaderBytes, &size, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK)
+      Fail("cannot compress a picture");
+    out.resize(pk::kHeaderBytes + size);
+    std::copy(pk::kMagic, pk::kMagic + 4, out.begin());
+    out[4] = static_cast<uint8_t>(image.w);
+    out[5] = static_cast<uint8_t>(image.w >> 8);
+    out[6] = static_cast<uint8_t>(image.h);
+    out[7] = static_cast<uint8_t>(image.h >> 8);
+    out[8] = filter;
+    return out;
+  };
+  std::vector<uint8_t> plain = pack(raw, pk::kFilterNone), delta = pack(up, pk::kFilterUp);
+  return delta.size() < plain.size() ? delta : plain;
 }
 
 void Put16(std::vector<uint8_t>& b, uint32_t v) {
@@ -260,17 +266,17 @@ int main(int argc, char** argv) {
     if (!overrideImage(std::string(info.name), info.w, info.h, sprites[static_cast<size_t>(i)]))
       sprites[static_cast<size_t>(i)] = ca::MakeSpriteSized(info.name, info.w, info.h, 1.0f);
   });
-  // One file of every sprite's PNG, one after another: a sprite is decoded alone, when it is
-  // first drawn.
+  // One file of every sprite's picture, one after another: a sprite is decoded alone, when
+  // it is first drawn.
   const std::string spriteFile = "sprites.pack";
   std::vector<std::pair<size_t, size_t>> spriteBytes(sprites.size());  // offset, size
   {
     std::vector<uint8_t> bytes;
     for (size_t i = 0; i < sprites.size(); ++i) {
       if (sprites[i].Empty()) Fail("sprite " + std::string(infos[i].name) + " is empty");
-      std::vector<uint8_t> png = EncodePng(sprites[i]);
-      spriteBytes[i] = {bytes.size(), png.size()};
-      bytes.insert(bytes.end(), png.begin(), png.end());
+      std::vector<uint8_t> pic = EncodePicture(sprites[i]);
+      spriteBytes[i] = {bytes.size(), pic.size()};
+      bytes.insert(bytes.end(), pic.begin(), pic.end());
     }
     emit(spriteFile, std::move(bytes));
   }
@@ -279,6 +285,7 @@ int main(int argc, char** argv) {
   struct Frame {
     ca::Image image;  // the painted box
     int ox = 0, oy = 0;
+    std::vector<uint8_t> packed;  // its picture as the game reads it (empty: nothing painted)
   };
   std::vector<Frame> frames(static_cast<size_t>(as::kUnitLookCount) * as::kFramesPerLook);
   auto lookOf = [](int look) {
@@ -317,9 +324,10 @@ int main(int argc, char** argv) {
       img = ca::MakeUnitFrame(l, as::kUnitFrameSize);
     Frame& out = frames[static_cast<size_t>(i)];
     artbake::Crop(img, out.image, out.ox, out.oy);
+    if (!out.image.Empty()) out.packed = EncodePicture(out.image);
   });
-  // One file per look: its frames as PNG images one after another, each decodable on its
-  // own from its byte range, so drawing a frame decodes that frame alone.
+  // One file per look: its frames' pictures one after another, each decodable on its own
+  // from its byte range, so drawing a frame decodes that frame alone.
   std::vector<std::string> unitFiles(static_cast<size_t>(as::kUnitLookCount));
   std::vector<std::pair<size_t, size_t>> frameBytes(frames.size());  // offset, size
   for (int look = 0; look < as::kUnitLookCount; ++look) {
@@ -327,9 +335,9 @@ int main(int argc, char** argv) {
     for (int f = 0; f < as::kFramesPerLook; ++f) {
       size_t i = static_cast<size_t>(look * as::kFramesPerLook + f);
       // A frame with nothing painted (the end of the merge hide) has no picture.
-      std::vector<uint8_t> png = frames[i].image.Empty() ? std::vector<uint8_t>{} : EncodePng(frames[i].image);
-      frameBytes[i] = {bytes.size(), png.size()};
-      bytes.insert(bytes.end(), png.begin(), png.end());
+      const std::vector<uint8_t>& pic = frames[i].packed;
+      frameBytes[i] = {bytes.size(), pic.size()};
+      bytes.insert(bytes.end(), pic.begin(), pic.end());
     }
     ca::UnitLook l = lookOf(look);
     std::string name = std::string("unit_") + KindName(l.kind) + "_" + SideName(l.side) + "_" + std::to_string(l.level) + ".pack";

@@ -57,26 +57,18 @@ struct Framer {
   }
 
   // How far the figures' middle sits above the band's middle (negative: below, or aimed past them).
-  float Offset(float s, float distanceFloor) const {
+  float Offset(float s) const {
     Vec2 lo, hi;
-    if (!Bounds(Pose(s, std::max(MinDistance(s), distanceFloor)), lo, hi)) return -1;
+    if (!Bounds(Pose(s, MinDistance(s)), lo, hi)) return -1;
     return (lo.y + hi.y) * 0.5f - (view.bandBottom + view.bandTop) * 0.5f;
   }
 
-  bool Fits(const CameraPose& pose) const {
-    Vec2 lo, hi;
-    if (!Bounds(pose, lo, hi)) return false;
-    constexpr float kSlack = 1e-3f;
-    return lo.y >= view.bandBottom - kSlack && hi.y <= view.bandTop + kSlack && lo.x >= view.sideMargin - kSlack &&
-           hi.x <= 1 - view.sideMargin + kSlack;
-  }
-
-  // The aim that centres the figures in the band at a distance no less than distanceFloor.
-  float CentredAim(float distanceFloor) const {
+  // The aim that centres the figures in the band.
+  float CentredAim() const {
     float a = box.alongMin - 4 * lobbyDepth, b = box.alongMax;
     for (int i = 0; i < 48; ++i) {
       float m = 0.5f * (a + b);
-      if (Offset(m, distanceFloor) > 0) a = m;  // figures above the middle: aim further on
+      if (Offset(m) > 0) a = m;  // figures above the middle: aim further on
       else b = m;
     }
     return 0.5f * (a + b);
@@ -121,17 +113,10 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet) 
 
   Framer f{view, origin, heading, right, forward, Quat::LookRotation(forward, Vec3::Up()), box,
            std::max(DepthAlong(lobby, view.nearestPoint), kNearClip)};
-  // The nearest distance that keeps the nearest point at its lobby depth; farther back
-  // while the figures do not fit the band.
-  float distanceFloor = 0;
-  float aim = f.CentredAim(distanceFloor);
-  for (int i = 0; i < 40; ++i) {
-    float distance = std::max(f.MinDistance(aim), distanceFloor);
-    if (f.Fits(f.Pose(aim, distance))) break;
-    distanceFloor = distance * 1.06f;
-    aim = f.CentredAim(distanceFloor);
-  }
-  CameraPose pose = f.Pose(aim, std::max(f.MinDistance(aim), distanceFloor));
+  // At the distance that keeps the nearest point at its lobby depth, aimed so the figures'
+  // middle is the band's.
+  float aim = f.CentredAim();
+  CameraPose pose = f.Pose(aim, f.MinDistance(aim));
   return Finite(pose.position) ? pose : lobby;
 }
 
@@ -150,8 +135,14 @@ FramingView FightFraming::View() const {
 void FightFraming::Start() {
   _camera = gameObject()->GetComponent<engine::Camera>();
   _lobby = {transform().position(), transform().rotation()};
-  _fight = _lobby;
+  _from = _to = _lobby;
   _started = true;
+}
+
+void FightFraming::Glide(const CameraPose& to) {
+  _from = {transform().position(), transform().rotation()};
+  _to = to;
+  _glide = glideSeconds > 0 ? 0.0f : 1.0f;
 }
 
 void FightFraming::LateUpdate() {
@@ -160,46 +151,58 @@ void FightFraming::LateUpdate() {
   game::GameState state = gc ? gc->gameState : game::GameState::Lobby;
   if (state == game::GameState::Lobby) {
     // The board's view, exactly as the scene set it, whenever the board can be used.
-    if (_amount != 0 || transform().position() != _lobby.position || transform().rotation() != _lobby.rotation) {
-      _amount = 0;
-      transform().SetPosition(_lobby.position);
-      transform().SetRotation(_lobby.rotation);
-    }
+    _inFight = false;
+    _from = _to = _lobby;
+    _glide = 1;
+    if (transform().position() != _lobby.position) transform().SetPosition(_lobby.position);
+    if (transform().rotation() != _lobby.rotation) transform().SetRotation(_lobby.rotation);
     return;
   }
   float dt = engine::Time::deltaTime();
   if (!std::isfinite(dt) || dt < 0) dt = 0;
-  float k = easeSeconds > 0 ? 1.0f - std::exp(-dt / easeSeconds) : 1.0f;
 
-  FramingView view = View();
   if (state == game::GameState::Fight) {
     std::vector<Vec3> feet;
     for (const auto* army : {&gc->playerArmy, &gc->enemyArmy})
       for (const game::Entity* unit : *army)
         if (unit && !unit->isDeath && unit->gameObject()->activeInHierarchy()) feet.push_back(unit->transform().position());
     if (!feet.empty()) {
-      CameraPose target = FramedFightPose(view, feet);
-      if (_amount == 0) _fight = target;  // a fight begins: the view heads straight there
-      _fight.position = _fight.position + (target.position - _fight.position) * k;
-      _fight.rotation = engine::Slerp(_fight.rotation, target.rotation, k);
+      CameraPose target = FramedFightPose(View(), feet);
+      if (!_inFight) {
+        _inFight = true;
+        Glide(target);
+      } else if (_glide >= 1 && _held >= holdSeconds &&
+                 ((target.position - _to.position).Magnitude() > retargetDistance || engine::Angle(target.rotation, _to.rotation) > 1)) {
+        // The framing has moved by a good step since the view last settled: follow it.
+        Glide(target);
+      }
     }
+  } else if (_inFight) {
+    _inFight = false;  // the fight is over: back to the board's view
+    Glide(_lobby);
   }
-  float goal = state == game::GameState::Fight ? 1.0f : 0.0f;
-  _amount += (goal - _amount) * k;
-  if (std::fabs(goal - _amount) < 1e-4f) _amount = goal;
 
-  if (_amount == 0) {
-    transform().SetPosition(_lobby.position);
-    transform().SetRotation(_lobby.rotation);
-    return;
+  if (_glide < 1) {
+    _glide = std::min(1.0f, _glide + dt / glideSeconds);
+    _held = 0;
+  } else {
+    _held += dt;
   }
-  CameraPose now{_lobby.position + (_fight.position - _lobby.position) * _amount,
-                 engine::Slerp(_lobby.rotation, _fight.rotation, _amount)};
-  // Between the two views the nearest point stays as far as it is in the lobby.
-  float short_ = DepthAlong(_lobby, nearestPoint) - DepthAlong(now, nearestPoint);
-  if (short_ > 0) now.position = now.position - now.rotation.Normalized() * Vec3::Forward() * short_;
-  transform().SetPosition(now.position);
-  transform().SetRotation(now.rotation);
+  CameraPose now = _to;
+  if (_glide < 1) {
+    float t = _glide * _glide * (3 - 2 * _glide);
+    now = {_from.position + (_to.position - _from.position) * t, engine::Slerp(_from.rotation, _to.rotation, t)};
+  }
+  if (!_inFight && _glide >= 1) {
+    now = _lobby;  // arrived back: the lobby's pose bit for bit
+  } else {
+    // The nearest point keeps its lobby depth on the way too: the view never comes nearer,
+    // and units are drawn from the frame sizes the lobby's view prepared.
+    float gap = DepthAlong(now, nearestPoint) - DepthAlong(_lobby, nearestPoint);
+    now.position = now.position + now.rotation.Normalized() * Vec3::Forward() * gap;
+  }
+  if (transform().position() != now.position) transform().SetPosition(now.position);
+  if (transform().rotation() != now.rotation) transform().SetRotation(now.rotation);
 }
 
 }  // namespace content

@@ -51,20 +51,23 @@ std::vector<Vec3> Formation(float frontZ, float step, int rows) {
   return out;
 }
 
-TEST(FramedFightPose, FramesTheFiguresInTheBandNoNearerThanTheBoardsView) {
+TEST(FramedFightPose, CentresTheFiguresOnTheBandAtTheBoardsViewDistance) {
   struct Case {
     const char* name;
     std::vector<Vec3> feet;
-    bool backsAway;  // too wide for the band at the lobby's distance
+    bool fitsTheBand;
   };
   std::vector<Vec3> armies = Formation(-1, -2, 3), enemies = Formation(7, 2.2f, 3);
   armies.insert(armies.end(), enemies.begin(), enemies.end());
   const Case cases[] = {
-      {"both formations, the board's three rows", armies, true},
-      {"a melee in the middle", {{-1, 0, 4}, {0.5f, 0, 4.5f}, {1, 0, 3.2f}}, false},
-      {"one enemy left at the back", {{3, 0, 11}}, false},
-      {"a unit on the board's near row", {{0, 0, -5}, {0, 0, 9}}, false},
-      {"armies spread far to the sides", {{-14, 0, 2}, {14, 0, 6}}, true},
+      {"both formations, the board's three rows", armies, false},
+      {"the board's front row against the formation", [] {
+         std::vector<Vec3> v = Formation(-1, -2, 1), e = Formation(7, 2.2f, 3);
+         v.insert(v.end(), e.begin(), e.end());
+         return v;
+       }(), true},
+      {"a melee in the middle", {{-1, 0, 4}, {0.5f, 0, 4.5f}, {1, 0, 3.2f}}, true},
+      {"one enemy left at the back", {{3, 0, 11}}, true},
   };
   FramingView v = BoardsView();
   const float lobbyDepth = content::DepthAlong(v.lobby, v.nearestPoint);
@@ -75,20 +78,20 @@ TEST(FramedFightPose, FramesTheFiguresInTheBandNoNearerThanTheBoardsView) {
     Vec3 forward = pose.rotation * Vec3::Forward();
     EXPECT_NEAR(std::asin(-forward.y) * engine::kRad2Deg, v.pitch, 0.05f);
     EXPECT_NEAR(forward.x, 0, 1e-4f);
-    // Nothing in the room comes nearer than in the lobby: the nearest floor point keeps its depth.
-    float depth = content::DepthAlong(pose, v.nearestPoint);
-    EXPECT_GE(depth, lobbyDepth - 1e-3f);
-    if (c.backsAway) EXPECT_GT(depth, lobbyDepth + 1);
-    else EXPECT_NEAR(depth, lobbyDepth, 1e-2f);
-    // Every figure inside the band and the side margins, the band's middle on theirs (or
-    // the band filled from edge to edge).
+    // The nearest floor point of the room keeps its lobby depth: nothing is drawn larger
+    // than in the lobby, and the units' frame sizes are the lobby's.
+    EXPECT_NEAR(content::DepthAlong(pose, v.nearestPoint), lobbyDepth, 1e-3f);
+    // The figures' middle on the band's; inside it, and the screen from side to side, when
+    // they are not deeper than it.
     Vec2 lo, hi;
     FigureBounds(v, pose, c.feet, lo, hi);
-    EXPECT_GE(lo.y, v.bandBottom - 2e-3f);
-    EXPECT_LE(hi.y, v.bandTop + 2e-3f);
-    EXPECT_GE(lo.x, v.sideMargin - 2e-3f);
-    EXPECT_LE(hi.x, 1 - v.sideMargin + 2e-3f);
     EXPECT_NEAR((lo.y + hi.y) * 0.5f, (v.bandBottom + v.bandTop) * 0.5f, 0.01f);
+    if (c.fitsTheBand) {
+      EXPECT_GE(lo.y, v.bandBottom - 2e-3f);
+      EXPECT_LE(hi.y, v.bandTop + 2e-3f);
+      EXPECT_GE(lo.x, 0.0f);
+      EXPECT_LE(hi.x, 1.0f);
+    }
   }
 }
 
@@ -142,7 +145,7 @@ TEST_F(FramedScene, TheFightIsFramedAndTheLobbyGetsTheBoardsViewBackExactly) {
   gc()->StartFight();
   Seconds(2);
   ASSERT_EQ(gc()->gameState, game::GameState::Fight);
-  EXPECT_GT(framing->amount(), 0.95f);
+  EXPECT_FALSE(framing->atLobbyView());
   Vec3 forward = camera()->transform().forward();
   EXPECT_NEAR(std::asin(-forward.y) * engine::kRad2Deg, framing->pitch, 2.0f);
   EXPECT_EQ(camera()->fieldOfView, fitted);
@@ -170,7 +173,7 @@ TEST_F(FramedScene, TheFightIsFramedAndTheLobbyGetsTheBoardsViewBackExactly) {
         return gc()->gameState == game::GameState::Lobby;
       },
       120));
-  EXPECT_EQ(framing->amount(), 0.0f);
+  EXPECT_TRUE(framing->atLobbyView());
   EXPECT_EQ(camera()->transform().position(), lobbyAt);
   EXPECT_EQ(camera()->transform().rotation(), lobbyTurn);
   EXPECT_EQ(camera()->fieldOfView, fitted);

@@ -77,7 +77,8 @@ class FramedFight : public ::testing::Test {
   content::FightFraming* framing = nullptr;
 };
 
-// Samples of the fight every 40 frames, from its start to its end or 8 samples in.
+// Samples of the fight every 40 frames, from its start to its end or 8 samples in. (In the
+// board's view the least of a unit that shows in this fight is 0.26 of it, framed 0.37.)
 template <class Check>
 void EachSample(GameRun& run, game::GameController* (*gc)(), Check check) {
   ASSERT_TRUE(run.Run("press StartFightButton\n"));
@@ -107,8 +108,8 @@ TEST_F(FramedFight, TheArmiesFillMoreOfTheScreenAndNoUnitIsDrawnLargerThanOnTheB
       top = std::min(top, u.box.y);
       bottom = std::max(bottom, u.feet.y);
     }
-    // The board's view shows this fight as a band of a third of the screen.
-    EXPECT_GT((bottom - top) / static_cast<float>(c.Height()), 0.37f);
+    // The board's view shows this fight as a band of a third of the screen (0.33 to 0.35).
+    EXPECT_GT((bottom - top) / static_cast<float>(c.Height()), 0.45f);
   });
 }
 

@@ -99,6 +99,10 @@ TEST_F(FramedFight, TheArmiesFillMoreOfTheScreenAndNoUnitIsDrawnLargerThanOnTheB
   int lobbyLargest = 0;
   for (const auto& u : run.renderer().drawnUnits()) lobbyLargest = std::max(lobbyLargest, u.framePx);
   ASSERT_GT(lobbyLargest, 0);
+  // The frames the window paints ahead in the lobby are all the fight needs: its view asks
+  // for no new unit frame size (a nearer view would, and upscale them).
+  run.renderer().Prewarm(1e9);
+  const size_t painted = run.renderer().paintedUnitFrames();
   EachSample(run, Controller, [&](app::Canvas& c) {
     float top = 1e9f, bottom = -1e9f;
     for (const auto& u : run.renderer().drawnUnits()) {
@@ -111,6 +115,7 @@ TEST_F(FramedFight, TheArmiesFillMoreOfTheScreenAndNoUnitIsDrawnLargerThanOnTheB
     // The board's view shows this fight as a band of a third of the screen (0.33 to 0.35).
     EXPECT_GT((bottom - top) / static_cast<float>(c.Height()), 0.45f);
   });
+  EXPECT_EQ(run.renderer().paintedUnitFrames(), painted);
 }
 
 TEST_F(FramedFight, EveryUnitShowsAtLeastAThirdOfItsFigure) {

@@ -16,6 +16,10 @@ inline constexpr int kBoardLayer = 8;
 inline constexpr Vec3 kCameraPosition{0, 18.0f, -12.0f};
 inline constexpr Vec3 kCameraLookAt{0, 0, 4.0f};
 inline constexpr float kCameraFieldOfView = 60;
+// Each room's floor: its centre and size; a fight's view comes no nearer to its near edge
+// than the board's view.
+inline constexpr Vec3 kRoomCenter{0, 0, 4};
+inline constexpr Vec3 kRoomSize{12, 0, 20};
 
 // Board: 3 rows of 5, slot 0 at the front left; rows run away from the camera.
 inline constexpr int kBoardColumns = 5;

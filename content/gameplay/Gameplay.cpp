@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/assets/SpriteId.h"
+#include "content/camera/FightFraming.h"
 #include "content/gameplay/GameLayout.h"
 #include "content/gameplay/HudBuilder.h"
 #include "content/gameplay/UnitTemplates.h"
@@ -51,6 +52,7 @@ engine::Camera* BuildCamera(engine::World& w) {
   auto* cam = go->AddComponent<engine::Camera>();
   cam->fieldOfView = layout::kCameraFieldOfView;
   cam->backgroundColor = {0.12f, 0.13f, 0.16f, 1};
+  go->AddComponent<FightFraming>()->nearestPoint = layout::kRoomCenter - Vec3{0, 0, layout::kRoomSize.z * 0.5f};
   return cam;
 }
 
@@ -126,13 +128,13 @@ game::LocationSwitcher* BuildRooms(engine::World& w) {
     GameObject* room = w.CreateGameObject(std::string(name), rooms, false);
     auto* r = room->AddComponent<RoomVisual>();
     r->label = std::string(name);
-    r->size = {12, 0, 20};
+    r->size = layout::kRoomSize;
     auto material = std::make_shared<engine::Material>();
     material->name = k < 10 ? "Factory" : (k < 20 ? "Junk" : "Park");
     r->sharedMaterial = material;
     r->theme = k < 10 ? RoomTheme::Factory : (k < 20 ? RoomTheme::Junk : RoomTheme::Park);
     r->variant = k % 10;
-    room->transform().localPosition = {0, 0, 4};
+    room->transform().localPosition = layout::kRoomCenter;
   }
   return rooms->AddComponent<game::LocationSwitcher>();
 }

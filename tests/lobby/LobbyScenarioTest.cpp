@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/files/Files.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/serialization/json/Reader.h"
+#include "game/data/SaveDataRecord.h"
 #include "tests/support/AppRunner.h"
 
 namespace {
@@ -79,9 +82,39 @@ class LobbyScenario : public ::testing::Test {
     return false;
   }
 
+  // A player past the tutorial in the second room (whose wheel pays through an
+  // advertisement), one experience point short of level 2, with an army that wins there: the
+  // fight's first orb raises the player level, however much experience the kills drop.
+  void WriteSaveOneShortOfLevelTwo() {
+    std::filesystem::create_directories(data);
+    ASSERT_TRUE(engine::PlayerPrefs::Open(data));
+    engine::PlayerPrefs::SetInt("first_tutorial", -1);
+    engine::PlayerPrefs::Close();
+    game::SaveData save;
+    save.moneyCount = 30;
+    save.currentLevel = 1;
+    save.currentGlobalLevel = 1;
+    save.currentPlayerLevel = 1;
+    save.currentPlayerExperience = 399;
+    save.allEntity = std::vector<std::optional<game::EntityData>>{game::EntityData{game::EntityType::Fighter, 4, 0},
+                                                                  game::EntityData{game::EntityType::Fighter, 4, 1},
+                                                                  game::EntityData{game::EntityType::Archer, 4, 2}};
+    save.activeSkills.emplace();
+    save.passiveSkills.emplace();
+    std::string err;
+    ASSERT_TRUE(engine::Files::WriteAtomic(data + "/SaveData.dat", game::EncodeSaveData(save), err)) << err;
+  }
+
   scenariotest::TempDir scratch;
   std::string data = scratch.File("data");
 };
+
+// From that save: into the lobby, the stand-in ad manager answering, and the fight.
+const char* const kFightToALevelUp =
+    "until log=\"Game data loaded!\" 20\n"
+    "frames 2\n"
+    "ads ready\n"
+    "press StartFightButton\n";
 
 TEST_F(LobbyScenario, TheFirstTimePathEndsTheTutorialAndOnlyThenSaves) {
   AppResult r = Play(std::string(kFirstTimePath) +
@@ -305,13 +338,8 @@ TEST_F(LobbyScenario, WithoutAnAdManagerAWholeRoundKeepsRunning) {
 }
 
 TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
-  AppResult r = Play(std::string(kFirstTimePath) +
-                         "ads ready\n"
-                         "press DebugAddEntityButton\n"
-                         "press DebugAddEntityButton\n"
-                         "press DebugAddEntityButton\n"
-                         "press DebugAddEntityButton\n"
-                         "press StartFightButton\n"
+  WriteSaveOneShortOfLevelTwo();
+  AppResult r = Play(std::string(kFightToALevelUp) +
                          // The kills raise the player level: take the free skill, decline the rest.
                          "until visible=SkillCard0 60\n"
                          "press SkillCard0\n"
@@ -323,8 +351,7 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
                          "dump state\n"
                          "press ClaimButton\n"
                          "frames 3\n"
-                         "dump state\n",
-                     {"--debug"});
+                         "dump state\n");
   ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
@@ -341,13 +368,8 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
 }
 
 TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughNoThanks) {
-  AppResult r = Play(std::string(kFirstTimePath) +
-                         "ads ready\n"
-                         "press DebugAddEntityButton\n"
-                         "press DebugAddEntityButton\n"
-                         "press DebugAddEntityButton\n"
-                         "press DebugAddEntityButton\n"
-                         "press StartFightButton\n"
+  WriteSaveOneShortOfLevelTwo();
+  AppResult r = Play(std::string(kFightToALevelUp) +
                          "until visible=SkillCard0 60\n"
                          "press SkillCard0\n"
                          "until visible=SkillNoThanksButton 10\n"
@@ -364,8 +386,7 @@ TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughN
                          "dump state\n"
                          "press NoThanksButton\n"
                          "until state=Lobby 60\n"
-                         "dump state\n",
-                     {"--debug"});
+                         "dump state\n");
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 3u);
   // The first claim asks for the advertisement, which never starts; the second is dead.

@@ -111,8 +111,10 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet) 
   }
   origin.y = box.floorY;
 
-  Framer f{view, origin, heading, right, forward, Quat::LookRotation(forward, Vec3::Up()), box,
-           std::max(DepthAlong(lobby, view.nearestPoint), kNearClip)};
+  Framer f{view,    origin,
+           heading, right,
+           forward, Quat::LookRotation(forward, Vec3::Up()),
+           box,     std::max(DepthAlong(lobby, view.nearestPoint), kNearClip)};
   // At the distance that keeps the nearest point at its lobby depth, aimed so the figures'
   // middle is the band's.
   float aim = f.CentredAim();
@@ -172,7 +174,8 @@ void FightFraming::LateUpdate() {
         _inFight = true;
         Glide(target);
       } else if (_glide >= 1 && _held >= holdSeconds &&
-                 ((target.position - _to.position).Magnitude() > retargetDistance || engine::Angle(target.rotation, _to.rotation) > 1)) {
+                 ((target.position - _to.position).Magnitude() > retargetDistance ||
+                  engine::Angle(target.rotation, _to.rotation) > 1)) {
         // The framing has moved by a good step since the view last settled: follow it.
         Glide(target);
       }

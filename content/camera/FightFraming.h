@@ -36,13 +36,13 @@ struct CameraPose {
 struct FramingView {
   float fieldOfView = 60;  // vertical, degrees
   float aspect = 9.0f / 16.0f;
-  CameraPose lobby;                   // the board's view
-  engine::Vec3 nearestPoint;          // drawn no larger than in the lobby
-  float pitch = 80;                   // degrees below the horizon
-  float bandBottom = 0.15f;           // viewport fractions (from the bottom) the fight is kept in
+  CameraPose lobby;           // the board's view
+  engine::Vec3 nearestPoint;  // drawn no larger than in the lobby
+  float pitch = 80;           // degrees below the horizon
+  float bandBottom = 0.15f;   // viewport fractions (from the bottom) the fight is kept in
   float bandTop = 0.90f;
-  float figureHeight = 2.2f;          // world units over a unit's feet that are drawn (figure, bar)
-  float figureHalfWidth = 0.7f;       // world units each side of a unit's feet
+  float figureHeight = 2.2f;     // world units over a unit's feet that are drawn (figure, bar)
+  float figureHalfWidth = 0.7f;  // world units each side of a unit's feet
 };
 
 // The depth of a world point along a pose's forward axis.
@@ -59,13 +59,13 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const engine::Vec3
 // On the main camera.
 class FightFraming : public engine::Component {
  public:
-  engine::Vec3 nearestPoint;     // set by the scene: the rooms' near edge
-  float pitch = 80;              // degrees below the horizon in a fight
-  float bandBottom = 0.15f;      // over the skill buttons
-  float bandTop = 0.90f;         // under the HUD's top bar
-  float glideSeconds = 0.6f;     // a move of the view, eased in and out (game time)
-  float holdSeconds = 1.5f;      // the view holds still at least this long between moves
-  float retargetDistance = 1.0f; // world units the framing must move before the view follows
+  engine::Vec3 nearestPoint;      // set by the scene: the rooms' near edge
+  float pitch = 80;               // degrees below the horizon in a fight
+  float bandBottom = 0.15f;       // over the skill buttons
+  float bandTop = 0.90f;          // under the HUD's top bar
+  float glideSeconds = 0.6f;      // a move of the view, eased in and out (game time)
+  float holdSeconds = 1.5f;       // the view holds still at least this long between moves
+  float retargetDistance = 1.0f;  // world units the framing must move before the view follows
 
   void Start() override;
   void LateUpdate() override;

@@ -61,11 +61,13 @@ TEST(FramedFightPose, CentresTheFiguresOnTheBandAtTheBoardsViewDistance) {
   armies.insert(armies.end(), enemies.begin(), enemies.end());
   const Case cases[] = {
       {"both formations, the board's three rows", armies, false},
-      {"the board's front row against the formation", [] {
+      {"the board's front row against the formation",
+       [] {
          std::vector<Vec3> v = Formation(-1, -2, 1), e = Formation(7, 2.2f, 3);
          v.insert(v.end(), e.begin(), e.end());
          return v;
-       }(), true},
+       }(),
+       true},
       {"a melee in the middle", {{-1, 0, 4}, {0.5f, 0, 4.5f}, {1, 0, 3.2f}}, true},
       {"one enemy left at the back", {{3, 0, 11}}, true},
   };
@@ -123,7 +125,8 @@ class FramedScene : public GameScene {
   engine::Camera* camera() { return engine::Camera::main(); }
   std::vector<Vec2> SlotPoints() {
     std::vector<Vec2> out(game::MergeGrid::kSlotCount);
-    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i) EXPECT_TRUE(content::BoardSlotScreenPoint(*world, i, out[static_cast<size_t>(i)]));
+    for (int i = 0; i < game::MergeGrid::kSlotCount; ++i)
+      EXPECT_TRUE(content::BoardSlotScreenPoint(*world, i, out[static_cast<size_t>(i)]));
     return out;
   }
 };

@@ -340,18 +340,18 @@ TEST_F(LobbyScenario, WithoutAnAdManagerAWholeRoundKeepsRunning) {
 TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
   WriteSaveOneShortOfLevelTwo();
   AppResult r = Play(std::string(kFightToALevelUp) +
-                         // The kills raise the player level: take the free skill, decline the rest.
-                         "until visible=SkillCard0 60\n"
-                         "press SkillCard0\n"
-                         "until visible=SkillNoThanksButton 10\n"
-                         "press SkillNoThanksButton\n"
-                         "until state=Result 120\n"
-                         "until visible=ClaimButton 30\n"
-                         "frames 5\n"
-                         "dump state\n"
-                         "press ClaimButton\n"
-                         "frames 3\n"
-                         "dump state\n");
+                     // The kills raise the player level: take the free skill, decline the rest.
+                     "until visible=SkillCard0 60\n"
+                     "press SkillCard0\n"
+                     "until visible=SkillNoThanksButton 10\n"
+                     "press SkillNoThanksButton\n"
+                     "until state=Result 120\n"
+                     "until visible=ClaimButton 30\n"
+                     "frames 5\n"
+                     "dump state\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "dump state\n");
   ExpectStandInAds(r);
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 2u);
@@ -370,23 +370,23 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
 TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughNoThanks) {
   WriteSaveOneShortOfLevelTwo();
   AppResult r = Play(std::string(kFightToALevelUp) +
-                         "until visible=SkillCard0 60\n"
-                         "press SkillCard0\n"
-                         "until visible=SkillNoThanksButton 10\n"
-                         "press SkillNoThanksButton\n"
-                         "until state=Result 120\n"
-                         "until visible=ClaimButton 30\n"
-                         "frames 5\n"
-                         "dump state\n"
-                         "ads nostart\n"
-                         "press ClaimButton\n"
-                         "frames 3\n"
-                         "press ClaimButton\n"
-                         "frames 3\n"
-                         "dump state\n"
-                         "press NoThanksButton\n"
-                         "until state=Lobby 60\n"
-                         "dump state\n");
+                     "until visible=SkillCard0 60\n"
+                     "press SkillCard0\n"
+                     "until visible=SkillNoThanksButton 10\n"
+                     "press SkillNoThanksButton\n"
+                     "until state=Result 120\n"
+                     "until visible=ClaimButton 30\n"
+                     "frames 5\n"
+                     "dump state\n"
+                     "ads nostart\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "press ClaimButton\n"
+                     "frames 3\n"
+                     "dump state\n"
+                     "press NoThanksButton\n"
+                     "until state=Lobby 60\n"
+                     "dump state\n");
   auto states = r.Dumps("state");
   ASSERT_EQ(states.size(), 3u);
   // The first claim asks for the advertisement, which never starts; the second is dead.

@@ -401,11 +401,12 @@ void Canvas::DrawRoundLayer(RectF r, float radius, float ringWidth, Rgba top, Rg
       }
     }
   };
-  int y = iy0;
-  while (y < iy1) {
+  // Only the rows on the canvas (a huge box costs no more than the screen).
+  int y = std::max(iy0, 0), last = std::min(iy1, _h);
+  while (y < last) {
     Rgba c = colorAt(y);
     int end = y + 1;
-    while (end < iy1 && colorAt(end) == c) ++end;
+    while (end < last && colorAt(end) == c) ++end;
     band(y, end, c);
     y = end;
   }

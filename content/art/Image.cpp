@@ -40,7 +40,9 @@ void AddSpan(float d0, float d1, int n, std::vector<std::pair<int, float>>& out)
 // Resamples the region [sx, sx+sw) x [sy, sy+sh) of src into the region of dst.
 void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst, int dx, int dy, int dw, int dh) {
   if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return;
-  std::vector<std::vector<std::pair<int, float>>> xs(static_cast<size_t>(dw));
+  // Each destination column's source spans, one after another.
+  std::vector<std::pair<int, float>> xs, span;
+  std::vector<size_t> xFrom(static_cast<size_t>(dw) + 1, 0);
   float fx = static_cast<float>(sw) / static_cast<float>(dw);
   float fy = static_cast<float>(sh) / static_cast<float>(dh);
   for (int x = 0; x < dw; ++x) {
@@ -50,7 +52,16 @@ void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst
       a = c;
       b = c + 1.0f;
     }
-    AddSpan(a, b, sw, xs[static_cast<size_t>(x)]);
+    AddSpan(a, b, sw, span);
+    xs.insert(xs.end(), span.begin(), span.end());
+    xFrom[static_cast<size_t>(x) + 1] = xs.size();
+  }
+  // The region premultiplied once (a source row serves several destination rows).
+  std::vector<Premul> pre(static_cast<size_t>(sw) * static_cast<size_t>(sh));
+  for (int iy = 0; iy < sh; ++iy) {
+    const uint32_t* from = src.rgba.data() + static_cast<size_t>(sy + iy) * src.w + sx;
+    Premul* to = pre.data() + static_cast<size_t>(iy) * sw;
+    for (int ix = 0; ix < sw; ++ix) to[ix] = Load(from[ix]);
   }
   // Separable: each destination row first sums its source rows per source column, then
   // each destination pixel sums its columns of that row.
@@ -67,9 +78,9 @@ void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst
     std::fill(row.begin(), row.end(), Premul{});
     float wy = 0;
     for (auto [iy, w] : ys) {
-      const uint32_t* from = src.rgba.data() + static_cast<size_t>(sy + iy) * src.w + sx;
+      const Premul* from = pre.data() + static_cast<size_t>(iy) * sw;
       for (int ix = 0; ix < sw; ++ix) {
-        Premul p = Load(from[ix]);
+        const Premul& p = from[ix];
         Premul& r = row[static_cast<size_t>(ix)];
         r.r += p.r * w;
         r.g += p.g * w;
@@ -82,7 +93,8 @@ void ResampleRegion(const Image& src, int sx, int sy, int sw, int sh, Image& dst
     for (int x = 0; x < dw; ++x) {
       Premul acc;
       float wsum = 0;
-      for (auto [ix, wx] : xs[static_cast<size_t>(x)]) {
+      for (size_t k = xFrom[static_cast<size_t>(x)]; k < xFrom[static_cast<size_t>(x) + 1]; ++k) {
+        auto [ix, wx] = xs[k];
         const Premul& p = row[static_cast<size_t>(ix)];
         acc.r += p.r * wx;
         acc.g += p.g * wx;

@@ -38,8 +38,8 @@ TEST(ShapeMasks, DiscAreasAreTheCirclesAtAnySizeAndPlace) {
   // Small (read from a halving), large (the baked picture), beyond it (magnified).
   struct Case {
     float r, cx, cy;
-  } cases[] = {{0.75f, 3.3f, 2.6f}, {3.5f, 6.0f, 6.0f}, {10.25f, 12.5f, 12.75f}, {40.0f, 42.1f, 41.9f}, {126.0f, 130, 130},
-               {300.0f, 302.5f, 302.5f}};
+  } cases[] = {{0.75f, 3.3f, 2.6f},   {3.5f, 6.0f, 6.0f}, {10.25f, 12.5f, 12.75f},
+               {40.0f, 42.1f, 41.9f}, {126.0f, 130, 130}, {300.0f, 302.5f, 302.5f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.r);
     int size = static_cast<int>(std::ceil(2 * c.cx)) + 1;
@@ -88,7 +88,7 @@ TEST(CanvasShapes, BoxesStretchOnlyTheirMiddle) {
   wide->DrawBox({10, 10, 240, 50}, s);
   for (int y = 0; y < 80; ++y)
     for (int x = 0; x < 40; ++x) {
-      ASSERT_EQ(small->ReadPixel(x, y), wide->ReadPixel(x, y)) << x << "," << y;                // left end
+      ASSERT_EQ(small->ReadPixel(x, y), wide->ReadPixel(x, y)) << x << "," << y;             // left end
       ASSERT_EQ(small->ReadPixel(79 - x, y), wide->ReadPixel(259 - x, y)) << x << "," << y;  // right end
     }
   // Mirror images, the border's anti-aliased inner edge included.
@@ -98,9 +98,9 @@ TEST(CanvasShapes, BoxesStretchOnlyTheirMiddle) {
       ASSERT_LE(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 6) << x << "," << y;
       ASSERT_LE(std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b), 6) << x << "," << y;
     }
-  EXPECT_EQ(small->ReadPixel(10, 10), kBlack);                 // the rounded corner
-  EXPECT_EQ(small->ReadPixel(40, 11), s.borderColor);          // the border
-  EXPECT_EQ(small->ReadPixel(40, 35), s.fill);                 // the middle
+  EXPECT_EQ(small->ReadPixel(10, 10), kBlack);         // the rounded corner
+  EXPECT_EQ(small->ReadPixel(40, 11), s.borderColor);  // the border
+  EXPECT_EQ(small->ReadPixel(40, 35), s.fill);         // the middle
   EXPECT_EQ(wide->ReadPixel(150, 35), s.fill);
 }
 
@@ -120,6 +120,10 @@ TEST(CanvasShapes, GradientRowsTakeTheirCentresColourAndBandsLeaveTheMiddle) {
       ASSERT_EQ(c->ReadPixel(10, y), want) << y;  // the stretched edge is tinted alike
     }
   }
+  // A gradient box far larger than the canvas costs what the canvas shows.
+  c->DrawBox({-1e6f, -1e6f, 3e6f, 3e6f}, g);
+  EXPECT_EQ(c->ReadPixel(40, 150).a, 255);
+  EXPECT_EQ(c->ReadPixel(40, 150), c->ReadPixel(0, 150));
   // A see-through box with a border is a band: what is under its middle shows.
   c->Clear(kBlack);
   c->StrokeRoundRect({10, 10, 60, 60}, 12, 4, Rgba{255, 255, 255, 255});
@@ -144,7 +148,8 @@ TEST(CanvasShapes, SeeThroughLinesCoverEachPixelOnce) {
     EXPECT_NEAR(mid, 128, 2);
     float len = std::sqrt(d.x * d.x + d.y * d.y);
     for (float along : {-3.0f, -1.0f, 0.0f, 1.0f, 3.0f}) {
-      int x = static_cast<int>(std::floor(k.a.x + d.x / len * along)), y = static_cast<int>(std::floor(k.a.y + d.y / len * along));
+      int x = static_cast<int>(std::floor(k.a.x + d.x / len * along)),
+          y = static_cast<int>(std::floor(k.a.y + d.y / len * along));
       EXPECT_NEAR(c->ReadPixel(x, y).r, mid, 3) << along;
     }
   }

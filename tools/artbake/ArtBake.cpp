@@ -79,7 +79,7 @@ std::vector<uint8_t> EncodePicture(const ca::Image& image) {
   auto pack = [&](const std::vector<uint8_t>& bytes, uint8_t filter) {
     uLongf size = compressBound(static_cast<uLong>(bytes.size()));
     std::vector<uint8_t> out(pk::kHeaderBytes + size);
-    if (compress2(out.data() + pk::kHeaderBytes, &size, bytes.data(), static_cast<uLong>(bytes.size()), 9) != Z_OK)
+    if (compress2(out.data() + pk::kHeaderBytes, &size, bytes.data(), static_cast<uLong>(bytes.size()), 6) != Z_OK)
       Fail("cannot compress a picture");
     out.resize(pk::kHeaderBytes + size);
     std::copy(pk::kMagic, pk::kMagic + 4, out.begin());

@@ -2,6 +2,8 @@
 // A 15-against-15 fight of the real game scene, drawn offscreen: 15 player units against 15
 // enemies with `levels` unit levels per kind and side from level 6 up (5 gives the 20
 // different unit looks of the worst case, 2 the handful a real army has).
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,7 +28,9 @@ class FightFixture {
   // looks of the worst case, 2 the handful a real army has.
   FightFixture(int w, int h, int levels) : _shots(w, h) {
     std::error_code ec;
-    _dir = std::filesystem::temp_directory_path() / ("mf-frame-bench-" + std::to_string(w));
+    // One folder per process: two benchmark runs at once must not share (and lock) one.
+    _dir = std::filesystem::temp_directory_path() /
+           ("mf-frame-bench-" + std::to_string(w) + "-" + std::to_string(static_cast<long>(getpid())));
     std::filesystem::remove_all(_dir, ec);
     std::filesystem::create_directories(_dir, ec);
     // The first level's enemy army, as the game stores it: 15 units of mixed kinds and

@@ -346,25 +346,21 @@ void Canvas::DrawRoundLayer(RectF r, float radius, float ringWidth, Rgba top, Rg
   });
   if (!piece->tex) return;
   // Columns and rows of the nine pieces: canvas pixels and the piece's own.
-  int xs[4], us[4], ys[4], vs[4], nx, ny;
-  if (sliceX) {
-    int a[4] = {ix0, ix0 + kl, ix1 - kr, ix1}, u[4] = {0, kl, kl + 1, pw};
-    std::copy(a, a + 4, xs);
-    std::copy(u, u + 4, us);
-    nx = 3;
-  } else {
-    xs[0] = ix0, xs[1] = ix1, us[0] = 0, us[1] = pw;
-    nx = 1;
-  }
-  if (sliceY) {
-    int a[4] = {iy0, iy0 + kt, iy1 - kb, iy1}, v[4] = {0, kt, kt + 1, ph};
-    std::copy(a, a + 4, ys);
-    std::copy(v, v + 4, vs);
-    ny = 3;
-  } else {
-    ys[0] = iy0, ys[1] = iy1, vs[0] = 0, vs[1] = ph;
-    ny = 1;
-  }
+  // One axis: the cuts from `from` to `to` with `near` and `far` pixels kept at its ends
+  // (three pieces, the piece's one-pixel middle stretched), or one piece when not sliced.
+  auto cuts = [](bool slice, int from, int near, int far, int to, int extent, int* canvasAt, int* pieceAt) {
+    if (!slice) {
+      canvasAt[0] = from, canvasAt[1] = to, pieceAt[0] = 0, pieceAt[1] = extent;
+      return 1;
+    }
+    int a[4] = {from, from + near, to - far, to}, u[4] = {0, near, near + 1, extent};
+    std::copy(a, a + 4, canvasAt);
+    std::copy(u, u + 4, pieceAt);
+    return 3;
+  };
+  int xs[4], us[4], ys[4], vs[4];
+  int nx = cuts(sliceX, ix0, kl, kr, ix1, pw, xs, us);
+  int ny = cuts(sliceY, iy0, kt, kb, iy1, ph, ys, vs);
   // A vertical gradient is drawn in bands of rows of one colour (each row's colour at its
   // centre), so every piece is a plain tinted copy and the middle a filled rectangle.
   float span = gradBottom - gradTop;

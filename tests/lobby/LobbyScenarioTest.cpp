@@ -337,18 +337,21 @@ TEST_F(LobbyScenario, WithoutAnAdManagerAWholeRoundKeepsRunning) {
   EXPECT_EQ((*states[1])["level"]["global"].AsInt(), 1);
 }
 
+// From the save one point short of level 2: the kills raise the player level, the free skill
+// is taken and the rest declined, and the fight ends on the wheel's claim button.
+constexpr const char* kFightToTheWheel =
+    "until visible=SkillCard0 60\n"
+    "press SkillCard0\n"
+    "until visible=SkillNoThanksButton 10\n"
+    "press SkillNoThanksButton\n"
+    "until state=Result 120\n"
+    "until visible=ClaimButton 30\n"
+    "frames 5\n"
+    "dump state\n";
+
 TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
   WriteSaveOneShortOfLevelTwo();
-  AppResult r = Play(std::string(kFightToALevelUp) +
-                     // The kills raise the player level: take the free skill, decline the rest.
-                     "until visible=SkillCard0 60\n"
-                     "press SkillCard0\n"
-                     "until visible=SkillNoThanksButton 10\n"
-                     "press SkillNoThanksButton\n"
-                     "until state=Result 120\n"
-                     "until visible=ClaimButton 30\n"
-                     "frames 5\n"
-                     "dump state\n"
+  AppResult r = Play(std::string(kFightToALevelUp) + kFightToTheWheel +
                      "press ClaimButton\n"
                      "frames 3\n"
                      "dump state\n");
@@ -369,15 +372,7 @@ TEST_F(LobbyScenario, TheWheelsAdvertisementCreditsTheMultipliedCoins) {
 
 TEST_F(LobbyScenario, AWheelAdvertisementThatDoesNotStartLeavesTheWayOutThroughNoThanks) {
   WriteSaveOneShortOfLevelTwo();
-  AppResult r = Play(std::string(kFightToALevelUp) +
-                     "until visible=SkillCard0 60\n"
-                     "press SkillCard0\n"
-                     "until visible=SkillNoThanksButton 10\n"
-                     "press SkillNoThanksButton\n"
-                     "until state=Result 120\n"
-                     "until visible=ClaimButton 30\n"
-                     "frames 5\n"
-                     "dump state\n"
+  AppResult r = Play(std::string(kFightToALevelUp) + kFightToTheWheel +
                      "ads nostart\n"
                      "press ClaimButton\n"
                      "frames 3\n"

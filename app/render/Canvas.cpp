@@ -732,10 +732,18 @@ void Canvas::DrawImage(const std::string& key, const std::function<ca::Image(Vec
   Copy(*t, topLeft.x, topLeft.y, tint);
 }
 
+namespace {
+std::string LayerKey(const std::string& key, int w, int h) {
+  return "layer:" + key + ":" + std::to_string(std::clamp(w, 1, 16384)) + "x" + std::to_string(std::clamp(h, 1, 16384));
+}
+}  // namespace
+
+void Canvas::ForgetLayer(const std::string& key, int w, int h) { _textures.Erase(LayerKey(key, w, h)); }
+
 void Canvas::DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint) {
+  std::string k = LayerKey(key, w, h);
   w = std::clamp(w, 1, 16384);
   h = std::clamp(h, 1, 16384);
-  std::string k = "layer:" + key + ":" + std::to_string(w) + "x" + std::to_string(h);
   Tex* t = _textures.Find(k);
   if (!t) {
     Tex layer;

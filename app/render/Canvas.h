@@ -147,6 +147,8 @@ class Canvas {
   // Draws `paint` once into a cached w x h layer under the key and copies the layer at
   // topLeft every call (static backgrounds). The layer starts opaque black.
   void DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint);
+  // Frees the layer DrawLayer keeps under the key at that size (nothing when there is none).
+  void ForgetLayer(const std::string& key, int w, int h);
 
   // Readback (offscreen and window canvases).
   Rgba ReadPixel(int x, int y);

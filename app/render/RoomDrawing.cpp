@@ -307,13 +307,14 @@ void DrawRoomFloor(Canvas& canvas, RoomTheme theme, int variant, const FloorProj
   }
 }
 
-void DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project, const std::string& viewKey,
-                         const RoomArea& area) {
+std::string DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project,
+                                const std::string& viewKey, const RoomArea& area) {
   std::string key = "room:" + std::to_string(static_cast<int>(theme)) + ":" + std::to_string(variant) + ":" + viewKey + ":" +
                     std::to_string(area.minX) + "," + std::to_string(area.maxX) + "," + std::to_string(area.minZ) + "," +
                     std::to_string(area.maxZ);
   canvas.DrawLayer(key, canvas.Width(), canvas.Height(), {0, 0},
                    [&](Canvas& c) { DrawRoomFloor(c, theme, variant, project, area); });
+  return key;
 }
 
 }  // namespace app

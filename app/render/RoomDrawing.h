@@ -23,8 +23,9 @@ struct RoomArea {
 void DrawRoomFloor(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project, const RoomArea& area = {});
 
 // The same, drawn once into a cached layer of the canvas's size and copied afterwards;
-// `viewKey` must change whenever the projection does.
-void DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project, const std::string& viewKey,
-                         const RoomArea& area = {});
+// `viewKey` must change whenever the projection does. Returns the layer's key, for
+// Canvas::ForgetLayer at the canvas's size.
+std::string DrawRoomFloorCached(Canvas& canvas, RoomTheme theme, int variant, const FloorProjection& project,
+                                const std::string& viewKey, const RoomArea& area = {});
 
 }  // namespace app

@@ -175,6 +175,19 @@ bool SceneRenderer::Prewarm(double budgetMs) {
   return true;
 }
 
+// A still view's floor is a whole-screen layer. The board's view and the fight's are kept,
+// the last two still views drawn; an older one goes at once (a fight's view moves on
+// between holds, and each hold would otherwise keep a screen of pixels for ten seconds).
+void SceneRenderer::KeepFloorLayer(Canvas& canvas, const std::string& key) {
+  if (!_floorLayers.empty() && _floorLayers.back() == key) return;
+  _floorLayers.erase(std::remove(_floorLayers.begin(), _floorLayers.end(), key), _floorLayers.end());
+  _floorLayers.push_back(key);
+  while (_floorLayers.size() > kFloorLayersKept) {
+    canvas.ForgetLayer(_floorLayers.front(), canvas.Width(), canvas.Height());
+    _floorLayers.erase(_floorLayers.begin());
+  }
+}
+
 void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera) {
   View view;
   view.camera = &camera;
@@ -275,8 +288,11 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       _roomKeyFrames = viewKey == _lastRoomKey ? _roomKeyFrames + 1 : 0;
       _lastRoomKey = viewKey;
     }
-    if (rooms.size() == 1 && _roomKeyFrames >= 1) DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area);
-    else DrawRoomFloor(canvas, theme, variant, project, area);
+    if (rooms.size() == 1 && _roomKeyFrames >= 1) {
+      KeepFloorLayer(canvas, DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area));
+    } else {
+      DrawRoomFloor(canvas, theme, variant, project, area);
+    }
   }
 
   auto backToFront = [](const Item& a, const Item& b) {

@@ -87,6 +87,7 @@ class SceneRenderer {
  private:
   void DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera);
   void DrawUi(engine::World& world, Canvas& canvas);
+  void KeepFloorLayer(Canvas& canvas, const std::string& key);
 
   std::unique_ptr<scene::UnitFrames> _frames;
   int _viewUnitPx = 0;  // a unit's frame size at the near edge of the room in the last frame
@@ -95,6 +96,8 @@ class SceneRenderer {
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
+  static constexpr size_t kFloorLayersKept = 2;
+  std::vector<std::string> _floorLayers;  // the still views' floor layers kept, oldest first
 };
 
 }  // namespace app

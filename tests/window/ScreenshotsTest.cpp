@@ -236,6 +236,26 @@ TEST(Screenshots, ResultScreenShowsTheWheelAndTheTitle) {
   EXPECT_GT(CountPixels(c, t, [](Rgba p) { return p.r > 240 && p.g > 240 && p.b > 240; }), 200) << title << " has no text";
 }
 
+// A still view's floor is one whole-screen layer: a camera that holds still in one place
+// after another (as the fight's view does) keeps the layers of the last two, not of each.
+TEST(Screenshots, StillViewsKeepOnlyTheLastTwoFloorLayers) {
+  GameRun run;
+  ASSERT_TRUE(run.Run(kToLobby));
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  run.Frame();
+  size_t before = run.Frame().CacheStats().textureBytes;  // the lobby's floor layer is made
+  const size_t layer = static_cast<size_t>(kW) * kH * 4;
+  for (int k = 1; k <= 5; ++k) {
+    // Too small a move to change any sprite's drawn size, but a view of its own.
+    cam->transform().localPosition.x += 0.002f;
+    run.Frame();
+    run.Frame();
+  }
+  size_t after = run.Frame().CacheStats().textureBytes;
+  EXPECT_LE(after, before + layer + layer / 4) << "floor layers of views long left are kept";
+}
+
 TEST(Screenshots, SameRunSamePixels) {
   std::vector<uint32_t> first, second;
   for (auto* out : {&first, &second}) {

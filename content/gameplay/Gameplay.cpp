@@ -156,18 +156,6 @@ GameObject* Service(engine::World& w, const char* name) { return w.CreateGameObj
 
 }  // namespace
 
-engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size) {
-  return engine::Prefab{name, [name, look, duration, size](engine::World& w) {
-                          GameObject* go = w.CreateGameObject(name);
-                          auto* fx = go->AddComponent<EffectVisual>();
-                          fx->kind = look;
-                          fx->duration = duration;
-                          fx->size = size;
-                          fx->deactivateOnEnd = true;
-                          return go;
-                        }};
-}
-
 void BuildGameplay(engine::World& world) {
   engine::World& w = world;
   BuildCamera(w);

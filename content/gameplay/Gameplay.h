@@ -51,8 +51,4 @@ std::vector<SlotOnScreen> BoardSlotsOnScreen(engine::World& world);
 // in a fight, is not listed on it).
 std::vector<SlotOnScreen> EnemySlotsOnScreen(engine::World& world);
 
-// A pooled effect template: a particle effect of `look` that plays for `duration` seconds
-// at `size` and switches its object off when it ends.
-engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size);
-
 }  // namespace content

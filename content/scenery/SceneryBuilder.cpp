@@ -124,18 +124,6 @@ GameObject* Piece(engine::World& w, const std::string& name, GameObject* parent,
   return go;
 }
 
-engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size, Color color) {
-  return engine::Prefab{name, [name, look, duration, size, color](engine::World& w) {
-                          GameObject* go = w.CreateGameObject(name);
-                          auto* fx = go->AddComponent<EffectVisual>();
-                          fx->kind = look;
-                          fx->duration = duration;
-                          fx->size = size;
-                          fx->color = color;
-                          return go;
-                        }};
-}
-
 // --- room decorations -------------------------------------------------------------------
 
 void Factory(engine::World& w, GameObject* room) {
@@ -159,7 +147,7 @@ void Junk(engine::World& w, GameObject* room) {
   Draw(chimney, engine::Mesh::Box, kChimneySize, kChimneyColor);
   GameObject* spout = Piece(w, "ChimneySmoke", chimney, {0, kChimneySize.y + 0.1f, 0});
   auto* smoke = spout->AddComponent<game::ObjectInstance>();
-  smoke->objectTemplate = EffectPrefab("Smoke", EffectLook::Cloud, kSmokeLives, 1.2f, kSmokeColor);
+  smoke->objectTemplate = EffectPrefab("Smoke", EffectLook::Cloud, kSmokeLives, 1.2f, kSmokeColor, EffectEnd::StaysOn);
   smoke->RepeatTime = kSmokeEvery;
   smoke->StartTime = kSmokeFirst;
   smoke->DestroyTimeDelay = kSmokeLives;
@@ -283,8 +271,8 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
 
 void Diorama(engine::World& w, GameObject* room) {
   GameObject* root = Piece(w, "TankDiorama", room, kDioramaAt);
-  engine::Prefab impact = EffectPrefab("ShellImpact", EffectLook::Explosion, 0.5f, 0.8f, Color::White());
-  engine::Prefab explosion = EffectPrefab("TankExplosion", EffectLook::Explosion, 0.9f, 1.6f, Color::White());
+  engine::Prefab impact = EffectPrefab("ShellImpact", EffectLook::Explosion, 0.5f, 0.8f, Color::White(), EffectEnd::StaysOn);
+  engine::Prefab explosion = EffectPrefab("TankExplosion", EffectLook::Explosion, 0.9f, 1.6f, Color::White(), EffectEnd::StaysOn);
 
   GameObject* player = Piece(w, "PlayerTank", root, {0, 0, 0});
   player->layer = kDioramaLayer;

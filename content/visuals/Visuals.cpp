@@ -93,4 +93,17 @@ void SlotBody::LateUpdate() {
   if (body->enabled() != occupied) body->SetEnabled(occupied);
 }
 
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size, engine::Color color, EffectEnd end) {
+  return engine::Prefab{name, [name, look, duration, size, color, end](engine::World& w) {
+                          engine::GameObject* go = w.CreateGameObject(name);
+                          auto* fx = go->AddComponent<EffectVisual>();
+                          fx->kind = look;
+                          fx->duration = duration;
+                          fx->size = size;
+                          fx->color = color;
+                          fx->deactivateOnEnd = end == EffectEnd::SwitchesOff;
+                          return go;
+                        }};
+}
+
 }  // namespace content

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "content/art/UnitLook.h"
+#include "engine/core/World.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Component.h"
@@ -92,6 +93,12 @@ class EffectVisual : public engine::ParticleEffect {
  public:
   EffectLook kind = EffectLook::Sparks;
 };
+
+// An effect template: a particle effect of `look` that plays for `duration` seconds at
+// `size` in `color`; a pooled one switches its object off when it ends.
+enum class EffectEnd : uint8_t { StaysOn, SwitchesOff };
+engine::Prefab EffectPrefab(std::string name, EffectLook look, float duration, float size,
+                            engine::Color color = engine::Color::White(), EffectEnd end = EffectEnd::SwitchesOff);
 
 // UI pictures drawn as shapes rather than from a baked sprite.
 enum class UiShape : uint8_t {

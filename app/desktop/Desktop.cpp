@@ -194,13 +194,13 @@ class DesktopApp {
       }
       _terminal.Attach();
       _runner = std::make_unique<ScenarioRunner>(_host, [](const std::string&) {});
-      StandInAdManager::advertisementSeconds = 0;
+      StandInAdManager::SetAdvertisementSeconds(0);
       if (!_runner->Load("ads ready", error)) return false;
     } else {
       // A player's terminal gets each line once, with repeats counted.
       _terminal.Attach();
       // A player's advertisement stays on show until its close button is used.
-      StandInAdManager::advertisementSeconds = 24 * 60 * 60;
+      StandInAdManager::SetAdvertisementSeconds(24 * 60 * 60);
     }
     // --record: the session as a scenario; frames step exactly 1/60 s and an advertisement
     // lasts one frame, as in the headless runner that replays it. F9 saves it so far.
@@ -208,11 +208,9 @@ class DesktopApp {
       _recorder = std::make_unique<Recorder>(_options.seed);
       _recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
       _recorder->OnAdsAnswer("ready");
-      StandInAdManager::advertisementSeconds = 0;
-      if (_runner) {
-        _runner->onInput = [this](const std::string& line, bool takesFrame) { _recorder->OnInput(line, takesFrame); };
-        _runner->onFrame = [this] { _recorder->OnFrame(); };
-      }
+      StandInAdManager::SetAdvertisementSeconds(0);
+      if (_runner) _runner->onInput = [this](const std::string& line, bool takesFrame) { _recorder->OnInput(line, takesFrame); };
+      _host.AddAfterFrame([this](engine::World&, float) { _recorder->OnFrame(); });
     }
     if (!_host.Start(error)) {
       std::fprintf(stderr, "mergefight: %s\n", error.c_str());
@@ -390,9 +388,7 @@ class DesktopApp {
         _feeder.Feed();
         if (_recorder && engine::Input::touchCount() > 0) _recorder->OnTouch(engine::Input::GetTouch(0));
       }
-      _host.StepFrame(realDelta);
-      StandInAdManager::BetweenFrames(_host.world(), realDelta);
-      if (_recorder) _recorder->OnFrame();
+      _host.StepFrame(realDelta);  // with the after-frame work (ad answers, saves, recorder)
     }
     ++_frames;
     Clock::time_point updated = Clock::now();

@@ -27,6 +27,7 @@
 #include "game/progression/UIController.h"
 #include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
+#include "tests/support/GameRuntime.h"
 #include "tests/support/TempDir.h"
 #include "content/balance/Balance.h"
 
@@ -36,10 +37,12 @@ class GameScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
+  // The game's runtime: the data directory and the store belong to it, as a host's do.
+  mftest::GameRuntime game;
+
   void SetUp() override {
     engine::Files::SetPersistentDataPath(_dir.Path());
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
-    engine::Random::InitState(Seed());
   }
 
   void TearDown() override {
@@ -51,7 +54,8 @@ class GameScene : public ::testing::Test {
 
   // Builds the scene (as the loading screen would leave it) and runs its first frame.
   void Boot() {
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
+    engine::Random::InitState(Seed());  // the world's own generator
     content::AddBalanceHolder(*world);
     world->Step(kFrame);  // the holder starts: it builds the table and survives the scene change
     world->RegisterScene("GameScene", content::BuildGameScene);

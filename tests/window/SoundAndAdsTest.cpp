@@ -66,13 +66,8 @@ TEST(GameAudio, SourcesPlayAtTheirVolumesAndStopWithTheirSources) {
 }
 
 TEST(AdOverlay, RewardedAdvertisementCountsDownThenClosesAndPays) {
-  struct Restore {
-    float seconds = app::StandInAdManager::advertisementSeconds;
-    ~Restore() { app::StandInAdManager::advertisementSeconds = seconds; }
-  } restore;
-  app::StandInAdManager::advertisementSeconds = 3600;  // as in the window: closed by the player
-
   GameRun run;
+  app::StandInAdManager::SetAdvertisementSeconds(3600);  // as in the window: closed by the player
   ASSERT_TRUE(run.Run(kToLobby));
   game::GameController* gc = game::GameController::Instante();
   ASSERT_NE(gc, nullptr);
@@ -84,8 +79,7 @@ TEST(AdOverlay, RewardedAdvertisementCountsDownThenClosesAndPays) {
   app::AdOverlay overlay;
   const engine::Vec2 close{955.0f * kW / 1080, 315.0f * kW / 1080};  // the close button's centre
   auto frame = [&](float seconds) {
-    run.host().StepFrame(seconds);
-    app::StandInAdManager::BetweenFrames(run.world(), seconds);
+    run.host().StepFrame(seconds);  // with the ad manager's after-frame work
     overlay.Draw(*canvas);
   };
   frame(1.0f / 60);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test. Under CI=true it also checks the formatting, runs the suite in the
-# sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
+# sanitizer build, a short autoplay soak in the sanitizer build, the tests of saving and of games
+# side by side under ThreadSanitizer, runs the save-file fuzzer
 # for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
 # package (scripts/check-release.sh).
 set -euo pipefail
@@ -18,6 +19,10 @@ if [ "${CI:-}" = "true" ]; then
   # not get stuck at all.
   ./build/asan/app/mergefight sim --runs 3 --levels 40 --jobs 2 --no-progress --out build/asan/soak
   ./build/asan/app/mergefight sim --runs 2 --levels 6 --jobs 2 --seed 100 --strict --no-progress --out build/asan/soak-early
+  # ThreadSanitizer: the tests of saving, the kill test, focus and the games side by side
+  # report nothing (the preset builds only the three test programs they are in).
+  bash scripts/build.sh tsan
+  ctest --preset tsan
   cmake --preset fuzz >/dev/null
   cmake --build --preset fuzz --target fuzz_save_reader
   mkdir -p build/fuzz/corpus

@@ -1,6 +1,7 @@
 // What the HUD shows around the board and the fight: the new-card badge on the collection
 // button, the chapter bar, the tutorial hand around the new-card pop-up, and coins and orbs
 // that wait, paying nothing, while a skill offer stops the game.
+#include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UI.h"
@@ -40,6 +41,22 @@ TEST_F(Hud, TheChapterBarHidesWhatLiesBehindIt) {
   Boot();
   auto* back = world->Find("LevelBar")->GetComponent<engine::Image>();
   EXPECT_EQ(back->color.a, 1.0f);
+}
+
+// The FIGHT button blinks while the player holds fewer than 200 coins.
+TEST_F(Hud, TheFightButtonBlinksBelow200CoinsAndIsIdleFrom200) {
+  Boot();
+  auto* anim = world->Find("StartFightButton")->GetComponent<engine::Animator>();
+  ASSERT_NE(anim, nullptr);
+  const struct {
+    int32_t coins;
+    const char* look;
+  } cases[] = {{199, "Blink"}, {200, "Idle"}, {0, "Blink"}, {5000, "Idle"}};
+  for (auto [coins, look] : cases) {
+    gc()->moneyCount = coins;
+    Seconds(0.1f);
+    EXPECT_EQ(anim->currentState(), look) << coins;
+  }
 }
 
 TEST_F(Hud, TheFightHandWaitsForTheNewCardPopUp) {

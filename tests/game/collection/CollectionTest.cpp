@@ -166,6 +166,26 @@ TEST_F(CollectionTest, ViewingAKindClearsOnlyThatKindsCounter) {
   EXPECT_FALSE(Active(lobby.cp->cardsKnob));
 }
 
+// A tab clears its own kind's counter and leaves the other kind's, whichever list was on
+// show when it was pressed.
+TEST_F(CollectionTest, ATabClearsOnlyItsOwnKindsCounterWhateverListIsShown) {
+  lobby.cp->OpenCollectionPanel();  // on the Fighter list
+  ASSERT_TRUE(Active(lobby.cp->fighterCollection));
+  engine::PlayerPrefs::SetInt("have_new_card_fighter", 1);
+  engine::PlayerPrefs::SetInt("have_new_card_archer", 2);
+  lobby.cp->OpenArcherCollection();
+  EXPECT_EQ(Pref("have_new_card_archer"), 0);
+  EXPECT_EQ(Pref("have_new_card_fighter"), 1);
+  EXPECT_EQ(lobby.cp->fighterKnobText->text, "1");
+
+  engine::PlayerPrefs::SetInt("have_new_card_archer", 3);  // the Archer list is on show
+  lobby.cp->OpenFighterCollection();
+  EXPECT_EQ(Pref("have_new_card_fighter"), 0);
+  EXPECT_EQ(Pref("have_new_card_archer"), 3);
+  EXPECT_EQ(lobby.cp->archerKnobText->text, "3");
+  EXPECT_TRUE(lobby.cp->archerKnob->activeSelf());
+}
+
 TEST_F(CollectionTest, TheCollectionDoesNotOpenWhileTheBoardIsBusy) {
   lobby.grid->isDrag = true;
   lobby.cp->OpenCollectionPanel();

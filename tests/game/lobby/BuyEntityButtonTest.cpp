@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "content/balance/Balance.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
@@ -23,8 +24,11 @@ using game::EntityType;
 constexpr engine::SpriteId kOn{1}, kOff{2};  // the button's two pictures
 
 TEST(BuyPriceTest, TheBuiltInTableGivesTheDesignedPrices) {
+  const game::BalanceTable table = content::BuildBalanceTable();
   const int expected[] = {50, 71, 84, 100, 119, 142};
-  for (int n = 0; n < 6; ++n) EXPECT_EQ(game::BuyPrice(50, 1.19f, n), expected[n]) << "after " << n << " bought";
+  for (int n = 0; n < 6; ++n)
+    EXPECT_EQ(game::BuyPrice(engine::RoundToInt(table.Get("BASE PRICE")), table.Get("PRICE COEFFICIENT"), n), expected[n])
+        << "after " << n << " bought";
 }
 
 TEST(BuyPriceTest, RoundsHalvesToEvenAndSaturates) {
@@ -56,10 +60,7 @@ class BuyEntityButtonTest : public ::testing::Test {
   void SetUp() override {
     fighter = MakeButton(EntityType::Fighter, "BuyFighter");
     archer = MakeButton(EntityType::Archer, "BuyArcher");
-    game::BalanceTable table;
-    table.Add("BASE PRICE", 50);
-    table.Add("PRICE COEFFICIENT", 1.19f);
-    game::DebugBalance::onLoaded.Invoke(table);
+    game::DebugBalance::onLoaded.Invoke(content::BuildBalanceTable());  // the game's own prices
   }
   // Which of the four panels shows, by name ("" for none or several).
   static std::string Look(const BuyEntityButton* b) {

@@ -19,7 +19,7 @@
 #include "game/progression/CollectionPanel.h"
 #include "game/progression/FlyBonusEntity.h"
 #include "game/progression/FlyCard.h"
-#include "tests/game/lobby/LobbyWorld.h"
+#include "tests/support/FakeAds.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace collectiontest {
@@ -37,7 +37,7 @@ class CollectionScene : public mftest::GameScene {
  protected:
   void SetUp() override {
     GameScene::SetUp();
-    lobbytest::RegisterFakeAds(*_bridge.registry, fake);
+    mftest::RegisterFakeAds(*_bridge.registry, fake);
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
   }
 
@@ -94,14 +94,14 @@ class CollectionScene : public mftest::GameScene {
   GameObject* LobbyPanel() { return world->FindIncludingInactive("LobbyPanel"); }
   GameObject* CollectionButton() { return world->FindIncludingInactive("CollectionButton"); }
 
-  std::shared_ptr<lobbytest::FakeAds> fake = std::make_shared<lobbytest::FakeAds>();
+  std::shared_ptr<mftest::FakeAds> fake = std::make_shared<mftest::FakeAds>();
   game::CollectionPanel* cp = nullptr;
   game::CardInfoPanel* info = nullptr;
   game::BonusEntityPanel* offer = nullptr;
   game::BonusEntityReward* parked = nullptr;
 
  private:
-  lobbytest::BridgeScope _bridge;
+  mftest::BridgeScope _bridge;
 };
 
 }  // namespace collectiontest

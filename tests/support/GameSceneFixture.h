@@ -33,6 +33,22 @@
 
 namespace mftest {
 
+// The real game scene as the loading screen leaves it: the balance holder has started (it
+// builds the table and survives the scene change), the game scene is loaded, and its first
+// frames have run. The world is made on the game's runtime, where the data directory and the
+// preference store are set up first, and its random generator is seeded with `seed`.
+inline std::unique_ptr<engine::World> BootGameScene(engine::Services& runtime, uint64_t seed) {
+  constexpr float kFrame = 1.0f / 60.0f;
+  auto world = std::make_unique<engine::World>(runtime);
+  engine::Random::InitState(seed);
+  content::AddBalanceHolder(*world);
+  world->Step(kFrame);
+  world->RegisterScene("GameScene", content::BuildGameScene);
+  world->LoadScene("GameScene");
+  for (int i = 0; i < 2; ++i) world->Step(kFrame);
+  return world;
+}
+
 class GameScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -53,15 +69,7 @@ class GameScene : public ::testing::Test {
   virtual uint64_t Seed() const { return 7; }
 
   // Builds the scene (as the loading screen would leave it) and runs its first frame.
-  void Boot() {
-    world = std::make_unique<engine::World>(game.runtime);
-    engine::Random::InitState(Seed());  // the world's own generator
-    content::AddBalanceHolder(*world);
-    world->Step(kFrame);  // the holder starts: it builds the table and survives the scene change
-    world->RegisterScene("GameScene", content::BuildGameScene);
-    world->LoadScene("GameScene");
-    Frames(2);
-  }
+  void Boot() { world = BootGameScene(game.runtime, Seed()); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(kFrame);

@@ -7,7 +7,7 @@
 // the screenshot renderer. Each world the host makes takes that runtime at construction and
 // adds what starts clean with every world (random state seeded from the Config, touches,
 // scene services, broadcasts). The log reaches the sinks the game's thread added.
-// Immutable data shared by every game (the baked asset index, decoded art) is read-only.
+// The baked asset index is shared read-only by every game.
 //
 // StepFrame is the one way a frame runs: the window, the scenario runner, the autoplay and
 // the benchmarks all step through it, and it runs the after-frame work every front end

@@ -1,5 +1,6 @@
 #pragma once
-// `mergefight sim`: autoplay runs in child processes, the balance report at the end.
+// `mergefight sim`: autoplay runs as games side by side in this process, the balance report
+// at the end.
 #include <cstdint>
 #include <string>
 #include <vector>

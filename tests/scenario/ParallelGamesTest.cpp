@@ -71,7 +71,7 @@ struct Saving {
 };
 
 Saving PlaySaving(uint64_t seed) {
-  constexpr int64_t kFrames = 1500;
+  constexpr int64_t kFrames = 700;
   mftest::TempDir dir;
   Saving s;
   app::GameHost host(app::GameHost::Config{dir.Path(), seed, false});

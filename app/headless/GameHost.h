@@ -14,8 +14,8 @@
 // needs (the stand-in ad manager's answers, the save outcomes, then the hooks a front end
 // registered once, such as the recorder).
 //
-// Games side by side: each host is used by one thread at a time; hosts on different threads
-// share nothing that changes.
+// Games side by side: a host is made, used and ended on one thread; hosts on different
+// threads share nothing that changes.
 #include <cstdint>
 #include <functional>
 #include <memory>

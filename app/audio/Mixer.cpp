@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__linux__)
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -9,6 +13,27 @@
 #include "engine/platform/Log.h"
 
 namespace app {
+
+namespace {
+
+#if defined(__linux__)
+// ALSA prints every failed step of finding a card to stderr (eight lines on a machine without
+// one) before SDL can say what happened; the mixer says it once itself. The handler is set
+// on the library SDL loads (the same soname), only when it is there at all.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  static void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&QuietAlsaError);
+}
+#else
+void QuietAlsa() {}
+#endif
+
+}  // namespace
 
 Mixer::~Mixer() { Close(); }
 
@@ -29,6 +54,7 @@ uint32_t Mixer::OpenDevice() {
 
 bool Mixer::Open() {
   if (_device != 0) return true;
+  QuietAlsa();
   _subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   if (_subsystem) _device = OpenDevice();
   if (_device == 0) {

@@ -7,10 +7,10 @@
 namespace app {
 
 struct ClipMix {
-  float gain = 1.0f;          // linear, on top of the source's own volume
-  int maxVoices = 4;          // at once; a newer voice takes over from the oldest
-  float minSpacing = 0.0f;    // seconds after the newest voice of the clip before another may start
-  bool ducksOthers = false;   // while it plays, every other voice is lowered by kDuckGain
+  float gain = 1.0f;         // linear, on top of the source's own volume
+  int maxVoices = 4;         // at once; a newer voice takes over from the oldest
+  float minSpacing = 0.0f;   // seconds after the newest voice of the clip before another may start
+  bool ducksOthers = false;  // while it plays, every other voice is lowered by kDuckGain
 };
 
 // The level of everything else while a ducking clip plays.

@@ -24,11 +24,11 @@ class Mixer {
   using SoundPtr = std::shared_ptr<const content::art::Sound>;
 
   static constexpr int kRate = 44100;
-  static constexpr float kLimiterKnee = 0.5f;        // -6 dBFS: below it the bus passes untouched
-  static constexpr float kLimiterCeiling = 0.89f;    // just under -1 dBFS: never reached
-  static constexpr float kLimiterRelease = 0.15f;    // seconds for the gain to come back up
-  static constexpr float kStealFade = 0.008f;        // seconds a voice taken over fades out
-  static constexpr float kDuckAttack = 0.02f;        // seconds to duck, and to come back
+  static constexpr float kLimiterKnee = 0.5f;      // -6 dBFS: below it the bus passes untouched
+  static constexpr float kLimiterCeiling = 0.89f;  // just under -1 dBFS: never reached
+  static constexpr float kLimiterRelease = 0.15f;  // seconds for the gain to come back up
+  static constexpr float kStealFade = 0.008f;      // seconds a voice taken over fades out
+  static constexpr float kDuckAttack = 0.02f;      // seconds to duck, and to come back
   static constexpr float kDuckRelease = 0.25f;
 
   Mixer() = default;
@@ -68,8 +68,8 @@ class Mixer {
     float volume;
     bool loop;
     ClipMix mix;
-    int64_t startedAt;    // output frame at which it started
-    float fade = 1.0f;    // 1 while playing; falling to 0 once taken over
+    int64_t startedAt;  // output frame at which it started
+    float fade = 1.0f;  // 1 while playing; falling to 0 once taken over
     bool fading = false;
   };
 

@@ -80,7 +80,8 @@ TEST(MixLoudness, TheLoudestMinuteNeverClipsAndEveryPartIsHeard) {
   ASSERT_TRUE(host.Start(error)) << error;
   auto run = [&](const std::string& script) {
     ASSERT_TRUE(runner.Load(script, error)) << error;
-    ASSERT_NE(runner.RunToEnd(), app::ScenarioRunner::Status::Failed) << runner.lastError() << (lines.empty() ? "" : " / " + lines.back());
+    ASSERT_NE(runner.RunToEnd(), app::ScenarioRunner::Status::Failed)
+        << runner.lastError() << (lines.empty() ? "" : " / " + lines.back());
   };
 
   // The first level: the tutorial's fight and the wheel's shower of 25 coins.
@@ -97,9 +98,9 @@ TEST(MixLoudness, TheLoudestMinuteNeverClipsAndEveryPartIsHeard) {
   std::string army;
   for (int i = 0; i < 15; ++i)
     army += (army.empty() ? "" : ":") + std::string(i % 3 == 2 ? "Archer" : "Fighter") + "LVL1_" + std::to_string(i);
-  engine::PlayerPrefs::SetString(std::to_string(lc->currentGlobalLevel) + "_" + std::to_string(lc->currentChapter) + "_" +
-                                     std::to_string(lc->currentLevel),
-                                 army);
+  engine::PlayerPrefs::SetString(
+      std::to_string(lc->currentGlobalLevel) + "_" + std::to_string(lc->currentChapter) + "_" + std::to_string(lc->currentLevel),
+      army);
   run("restart\nuntil scene=GameScene 30\nuntil state=Lobby 30\nframes 60\npress StartFightButton\nframes 30\n");
   // Through the fight, taking every skill card offered, to the result.
   auto visible = [&](const std::string& name) {
@@ -135,10 +136,11 @@ TEST(MixLoudness, TheLoudestMinuteNeverClipsAndEveryPartIsHeard) {
   double musicRms = Rms(music.mono, 0, music.mono.size());
   double effectsLoudest = LoudestWindow(effects.mono, window, &loudestAt);
   double showerLoudest = LoudestWindow(std::vector<float>(effects.mono.begin(), effects.mono.begin() + firstLevel), window);
-  std::printf("[ loudness ] %.1f s mixed: %d samples at full scale, peak %.2f dBFS; music %.1f dBFS RMS, effects' loudest "
-              "half second %.1f dBFS at %.1f s (the first level's %.1f dBFS)\n",
-              static_cast<double>(all.mono.size()) / app::Mixer::kRate, fullScale, Db(peak), Db(musicRms),
-              Db(effectsLoudest), static_cast<double>(loudestAt) / app::Mixer::kRate, Db(showerLoudest));
+  std::printf(
+      "[ loudness ] %.1f s mixed: %d samples at full scale, peak %.2f dBFS; music %.1f dBFS RMS, effects' loudest "
+      "half second %.1f dBFS at %.1f s (the first level's %.1f dBFS)\n",
+      static_cast<double>(all.mono.size()) / app::Mixer::kRate, fullScale, Db(peak), Db(musicRms), Db(effectsLoudest),
+      static_cast<double>(loudestAt) / app::Mixer::kRate, Db(showerLoudest));
   EXPECT_EQ(fullScale, 0);
   EXPECT_LE(Db(peak), -1.0);
   ASSERT_GT(musicRms, 0.0) << "the music plays";

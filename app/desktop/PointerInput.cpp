@@ -4,9 +4,7 @@
 
 namespace app {
 
-bool PointerInput::Pressed(int pointer) const {
-  return std::find(_pressed.begin(), _pressed.end(), pointer) != _pressed.end();
-}
+bool PointerInput::Pressed(int pointer) const { return std::find(_pressed.begin(), _pressed.end(), pointer) != _pressed.end(); }
 
 void PointerInput::Down(engine::Vec2 screen, int pointer) {
   if (!Pressed(pointer)) _pressed.push_back(pointer);

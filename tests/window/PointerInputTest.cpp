@@ -60,7 +60,8 @@ class Clicks : public ::testing::Test {
     for (const engine::json::Value& c : ui["controls"].items())
       if (c["name"].AsString() == name && c["tappable"].AsBool()) {
         const engine::json::Value& r = c["rect"];
-        Click({static_cast<float>(r[0].AsNumber() + r[2].AsNumber() / 2), static_cast<float>(r[1].AsNumber() + r[3].AsNumber() / 2)});
+        Click({static_cast<float>(r[0].AsNumber() + r[2].AsNumber() / 2),
+               static_cast<float>(r[1].AsNumber() + r[3].AsNumber() / 2)});
         return true;
       }
     ADD_FAILURE() << name << " is not tappable";

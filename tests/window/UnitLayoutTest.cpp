@@ -99,6 +99,60 @@ TEST(UnitLayout, PressingAUnitsBodyDragsIt) {
   EXPECT_FALSE(grid->_allGridSlots[0]->gameObject()->GetComponent<content::SlotBody>()->body->enabled());
 }
 
+// Touch lines of a drag from one screen point to another, ten steps on the way.
+std::string DragLines(engine::Vec2 from, engine::Vec2 to) {
+  auto line = [](const char* phase, engine::Vec2 p) {
+    return std::string("touch ") + phase + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nframes 1\n";
+  };
+  std::string script = line("began", from);
+  for (int k = 1; k <= 10; ++k) script += line("moved", from + (to - from) * (static_cast<float>(k) / 10));
+  return script + line("ended", to) + "frames 30\n";
+}
+
+// The slot whose collider a press at the canvas point reaches by a ray alone.
+int SlotUnderRay(engine::Vec2 canvasPoint) {
+  engine::RaycastHit hit;
+  engine::Ray ray = engine::Camera::main()->ScreenPointToRay({canvasPoint.x, static_cast<float>(kH) - canvasPoint.y});
+  if (!engine::Physics::Raycast(ray, hit, INFINITY, game::MergeGrid::Instante()->_mergeSlotLayerMask) || !hit.collider) return -1;
+  auto* slot = hit.collider->gameObject()->GetComponent<game::MergeSlot>();
+  return slot ? slot->slotIndex : -1;
+}
+
+TEST(UnitLayout, PressingTheTopOfAFigureOverTheRowBehindDragsThatUnit) {
+  GameRun run;
+  // A unit in the nearest row, the slot behind it empty; then one behind it too.
+  ASSERT_TRUE(run.Run(kToLobby + std::string("drag 0 12\nframes 30\n")));
+  game::MergeGrid* grid = game::MergeGrid::Instante();
+  game::Entity* front = grid->EntityAt(12);
+  ASSERT_NE(front, nullptr);
+  Drawn d = WhereDrawn(run, UnitRenderer(front));
+  // The top of its head: over the empty slot behind, where a ray reaches that slot's tile.
+  engine::Vec2 head{static_cast<float>(d.box.x0 + d.box.x1) / 2, d.box.y0 + 0.1f * static_cast<float>(d.box.y1 - d.box.y0)};
+  ASSERT_EQ(SlotUnderRay(head), 7) << "the head lies over the slot behind";
+  engine::Vec2 target;
+  ASSERT_TRUE(content::BoardSlotScreenPoint(run.world(), 3, target));
+  engine::Vec2 screen{head.x, static_cast<float>(kH) - head.y};
+  ASSERT_TRUE(run.Run(DragLines(screen, target)));
+  EXPECT_EQ(grid->EntityAt(12), nullptr);
+  EXPECT_EQ(grid->EntityAt(3), front) << "the press on the head picked the unit";
+
+  // With a unit behind it, the head still picks the unit in front, and the feet of the one
+  // behind pick that one.
+  ASSERT_TRUE(run.Run("drag 3 12\nframes 30\ndrag 1 7\nframes 30\n"));
+  game::Entity* behind = grid->EntityAt(7);
+  ASSERT_NE(behind, nullptr);
+  ASSERT_TRUE(run.Run(DragLines(screen, target)));
+  EXPECT_EQ(grid->EntityAt(3), front);
+  EXPECT_EQ(grid->EntityAt(7), behind);
+  Drawn back = WhereDrawn(run, UnitRenderer(behind));
+  engine::Vec2 feet{static_cast<float>(back.box.x0 + back.box.x1) / 2, static_cast<float>(back.box.y1 - 4)};
+  engine::Vec2 free;
+  ASSERT_TRUE(content::BoardSlotScreenPoint(run.world(), 4, free));
+  ASSERT_TRUE(run.Run(DragLines({feet.x, static_cast<float>(kH) - feet.y}, free)));
+  EXPECT_EQ(grid->EntityAt(4), behind);
+  EXPECT_EQ(grid->EntityAt(3), front);
+}
+
 TEST(UnitLayout, InAFightBarsSitOverTheUnitsAndHitsShow) {
   GameRun run;
   ASSERT_TRUE(run.Run(kToLobby + std::string(kToFight) + "frames 150\n"));

@@ -214,6 +214,14 @@ class DesktopApp {
         _runner->onFrame = [this] { _recorder->OnFrame(); };
       }
     }
+    // A player's desktop shows no advertisement uninvited: no interstitials, and a rewarded
+    // placement pays after a brief stand-in that says what it is (--ads stand-in: the full
+    // stand-in). Scenarios, recordings and the autoplay keep the full stand-in's answers, as
+    // headless runs do.
+    bool desktopAds = !_runner && !_recorder && _options.ads == Options::Ads::Desktop;
+    StandInAdManager::interstitials = !desktopAds;
+    AdOverlay::SetBrief(desktopAds);
+    if (desktopAds) StandInAdManager::advertisementSeconds = AdOverlay::kBriefSeconds;
     if (!_host.Start(error)) {
       std::fprintf(stderr, "mergefight: %s\n", error.c_str());
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);

@@ -23,8 +23,9 @@ TEST(ResultOffers, AFightThatEarnedNoCoinsOffersNoRewardedClaim) {
   ASSERT_TRUE(run.Run(std::string("ads ready\n") + kToLobby + kToFight + kFirstLevel));
   // The second level's room holds an army the player's two units cannot scratch.
   engine::PlayerPrefs::SetString("1_0_1", "FighterLVL10_0:FighterLVL10_1:FighterLVL10_2:FighterLVL10_3:FighterLVL10_4");
-  ASSERT_TRUE(run.Run("restart\nads ready\nuntil scene=GameScene 30\nuntil state=Lobby 30\nframes 30\npress StartFightButton\n"
-                      "until state=Result 120\nframes 120\n"));
+  ASSERT_TRUE(
+      run.Run("restart\nads ready\nuntil scene=GameScene 30\nuntil state=Lobby 30\nframes 30\npress StartFightButton\n"
+              "until state=Result 120\nframes 120\n"));
   game::GameController* gc = game::GameController::Instante();
   ASSERT_NE(gc, nullptr);
   ASSERT_EQ(gc->resultType, game::ResultGameType::Lose);
@@ -44,7 +45,8 @@ TEST(BuyNotices, ABuyOnAFullBoardSaysTheBoardIsFull) {
   app::ScenarioRunner runner(host, [&lines](const std::string& line) { lines.push_back(line); });
   std::string error;
   ASSERT_TRUE(host.Start(error)) << error;
-  std::string script = std::string(kToLobby) + kToFight + kFirstLevel + "type DebugMoneyInput 100000\npress DebugSetMoneyButton\n";
+  std::string script = std::string(kToLobby) + kToFight + kFirstLevel +
+                       "type DebugMoneyInput 100000\npress DebugSetMoneyButton\n";
   for (int i = 0; i < 14; ++i) script += "press DebugAddEntityButton\n";
   script += "frames 10\npress BuyFighterButton\nframes 2\n";
   ASSERT_TRUE(runner.Load(script, error)) << error;

@@ -119,11 +119,12 @@ TEST_F(BuyEntityButtonTest, PressesThatCannotBeServedDoNothing) {
   lobby.grid->canMove = false;
   fighter->OnBuy();  // a drop is under way
   lobby.grid->canMove = true;
+  EXPECT_FALSE(lobby.ui->noEmptyCellsInfo->activeSelf());
   lobby.FillBoard();
-  fighter->OnBuy();  // no free slot
+  fighter->OnBuy();  // no free slot: the player is told the board is full
   EXPECT_EQ(lobby.gc->moneyCount, 500);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("FighterBuyCount"));
-  EXPECT_FALSE(lobby.ui->noEmptyCellsInfo->activeSelf());
+  EXPECT_TRUE(lobby.ui->noEmptyCellsInfo->activeSelf());
 }
 
 TEST_F(BuyEntityButtonTest, TheLooksFollowCoinsLevelAndReadiness) {

@@ -13,16 +13,14 @@
 namespace app {
 
 struct UiTextLayout {
-  float size = 0;     // pixels, whole; 0: nothing to draw
+  float size = 0;  // pixels, whole; 0: nothing to draw
   FontFace face = FontFace::Bold;
   float outline = 0;  // pixels round each glyph (light text on dark outlines)
   float lineHeight = 0;
   std::vector<std::string> lines;
 
   // The height the lines take: the first line's size and a line height for each further one.
-  float BlockHeight() const {
-    return lines.empty() ? 0 : size + lineHeight * static_cast<float>(lines.size() - 1);
-  }
+  float BlockHeight() const { return lines.empty() ? 0 : size + lineHeight * static_cast<float>(lines.size() - 1); }
 };
 
 // Smallest size a text is shrunk to; below it the text overflows rather than vanish.

@@ -38,8 +38,7 @@ std::vector<std::string> Misfits(engine::World& world, app::Canvas& canvas, cons
     if (!text || text->text.empty() || text->color.a <= 0) continue;
     app::RectF r = map.Rect(d.screenRect.x, d.screenRect.y, d.screenRect.w, d.screenRect.h);
     if (r.w <= 0.5f || r.h <= 0.5f) continue;
-    const app::UiTextLayout& laid =
-        app::LayOutUiText(canvas, *text, r, d.scale.y * map.ky, app::scene::ToRgba(text->color));
+    const app::UiTextLayout& laid = app::LayOutUiText(canvas, *text, r, d.scale.y * map.ky, app::scene::ToRgba(text->color));
     if (laid.size <= 0) continue;
     if (measured) ++*measured;
     std::string joined, what = where + ": " + text->gameObject()->name + " \"" + text->text + "\"";
@@ -48,8 +47,7 @@ std::vector<std::string> Misfits(engine::World& world, app::Canvas& canvas, cons
       widest = std::max(widest, canvas.MeasureText(line, laid.size, laid.face).x + 2 * laid.outline);
       joined += line + " ";
     }
-    if (widest > r.w + 0.01f)
-      bad.push_back(what + " is " + std::to_string(widest) + " px wide in " + std::to_string(r.w));
+    if (widest > r.w + 0.01f) bad.push_back(what + " is " + std::to_string(widest) + " px wide in " + std::to_string(r.w));
     if (laid.BlockHeight() > r.h + 0.01f)
       bad.push_back(what + " is " + std::to_string(laid.BlockHeight()) + " px tall in " + std::to_string(r.h));
     if (Words(joined) != Words(text->text)) bad.push_back(what + " lost words: \"" + joined + "\"");
@@ -109,14 +107,14 @@ TEST_F(TextFit, EverySkillsNameAndDescriptionOnItsCardAndButton) {
   offer->SetActive(true);
   std::vector<engine::GameObject*> shown;
   for (int i = 0; i < 3; ++i)
-    for (const std::string& part : {"SkillCard", "SkillCardAd"})
+    for (std::string part : {"SkillCard", "SkillCardAd"})
       if (engine::GameObject* go = Find(run.world(), part + std::to_string(i))) shown.push_back(go);
   for (int i = 0; i < 6; ++i)
     if (engine::GameObject* go = Find(run.world(), "SkillButton" + std::to_string(i))) shown.push_back(go);
   for (engine::GameObject* go : shown)
     for (engine::GameObject* g = go; g; g = g->parent()) g->SetActive(true);
   for (const content::SkillText& skill : content::SkillTexts()) {
-    for (const std::string& prefix : {"SkillCardName", "SkillButtonName"})
+    for (std::string prefix : {"SkillCardName", "SkillButtonName"})
       for (int i = 0; i < 6; ++i)
         if (engine::GameObject* go = Find(run.world(), prefix + std::to_string(i)))
           if (auto* t = go->GetComponent<engine::Text>()) t->text = skill.name;

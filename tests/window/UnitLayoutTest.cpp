@@ -5,6 +5,8 @@
 
 #include "WindowTestSupport.h"
 #include "app/render/Assets.h"
+#include "app/scene/DamageNumbers.h"
+#include "app/scene/SceneRenderer.h"
 #include "content/assets/AssetIndex.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/visuals/Visuals.h"
@@ -219,6 +221,69 @@ TEST(UnitLayout, AHitFlashesTheUnitAndRaisesItsDamage) {
   // The number goes once it has risen (later hits may bring new ones).
   ASSERT_TRUE(run.Run("frames 60\n"));
   for (const auto& p : visual->popups) EXPECT_LT(p.age, content::UnitVisual::kPopupSeconds);
+}
+
+bool Overlaps(const app::RectF& a, const app::RectF& b) {
+  return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+TEST(DamageNumbers, AUnitsNumbersStackUpwardClearOfEachOtherAndOfItsFace) {
+  GameRun run;
+  ASSERT_TRUE(run.Run(kToLobby + std::string(kToFight) + "frames 10\n"));
+  game::GameController* gc = game::GameController::Instante();
+  ASSERT_GE(gc->enemyArmy.size(), 2u);
+  // Three quick hits on one enemy and two on its neighbour: five numbers at once.
+  for (int hit = 0; hit < 3; ++hit) {
+    gc->enemyArmy[0]->currentHealth -= 5;
+    if (hit < 2) gc->enemyArmy[1]->currentHealth -= 3;
+    ASSERT_TRUE(run.Run("frames 2\n"));
+  }
+  run.Frame();
+  const auto& numbers = run.renderer().drawnNumbers();
+  const auto& units = run.renderer().drawnUnits();
+  ASSERT_GE(numbers.size(), 5u);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const auto& n = numbers[i];
+    SCOPED_TRACE(n.text);
+    EXPECT_GE(n.style.size, 16.0f) << "readable at 540x960";
+    EXPECT_GE(n.style.outline, 1.0f);
+    ASSERT_GE(n.unit, 0);
+    ASSERT_LT(static_cast<size_t>(n.unit), units.size());
+    EXPECT_LE(n.box.Bottom(), units[static_cast<size_t>(n.unit)].box.y) << "drawn over the unit's face";
+    for (size_t j = i + 1; j < numbers.size(); ++j) {
+      EXPECT_FALSE(Overlaps(n.box, numbers[j].box)) << n.text << " overlaps " << numbers[j].text;
+      // One unit's numbers: the newer lower.
+      if (numbers[j].unit == n.unit && numbers[j].age > n.age) {
+        EXPECT_LT(numbers[j].box.y, n.box.y);
+      }
+    }
+  }
+}
+
+TEST(DamageNumbers, ManyNumbersOnNeighboursNeverOverlap) {
+  std::unique_ptr<app::Canvas> canvas = app::Canvas::CreateOffscreen(kW, kH);
+  ASSERT_NE(canvas, nullptr);
+  std::vector<app::scene::DamageNumber> numbers;
+  // A melee knot: six units a few pixels apart, four fresh hits each.
+  for (int u = 0; u < 6; ++u)
+    for (int h = 0; h < 4; ++h) {
+      app::scene::DamageNumber n;
+      n.text = "-" + std::to_string(3 + h);
+      n.unit = u;
+      n.x = 200.0f + 9.0f * static_cast<float>(u);
+      n.headTop = 500.0f + 5.0f * static_cast<float>(u % 2);
+      n.bottom = n.headTop + 20;  // a rise that has not started lies on the face: lifted
+      n.age = 0.05f * static_cast<float>(h);
+      n.style.size = app::scene::DamageNumberSize(0.1f, kH);
+      n.style.outline = 2;
+      numbers.push_back(n);
+    }
+  app::scene::PlaceDamageNumbers(*canvas, numbers);
+  EXPECT_EQ(app::scene::DamageNumberSize(0.1f, kH), 16.0f) << "never smaller than 16 px at 540x960";
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_LE(numbers[i].box.Bottom(), numbers[i].headTop);
+    for (size_t j = i + 1; j < numbers.size(); ++j) EXPECT_FALSE(Overlaps(numbers[i].box, numbers[j].box)) << i << " " << j;
+  }
 }
 
 // Every picture the scenes name is in the baked index. Names are constants of the index, so

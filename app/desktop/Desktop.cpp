@@ -315,13 +315,12 @@ class DesktopApp {
   }
 
   void TakeScreenshot() {
-    // Screenshots are the reference canvas's full size, whatever the window's.
-    if (!_shots) _shots = std::make_unique<OffscreenRenderer>(1080, 1920);
+    // What the window shows, drawn again at the window's own size: at any other size the
+    // parts with a least size in pixels (badges, damage numbers) would not be in the same
+    // proportion to the rest as on the screen.
+    if (!_shots) _shots = std::make_unique<OffscreenRenderer>();
     std::string path = NextScreenshotPath(_shotFolder), err;
-    int w = engine::Screen::width(), h = engine::Screen::height();
-    engine::Screen::SetSize(1080, 1920);
     bool ok = _shots->RenderPng(_host.world(), path, err);
-    engine::Screen::SetSize(w, h);
     if (ok) std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
     else std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
   }

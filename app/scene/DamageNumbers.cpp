@@ -7,6 +7,11 @@ namespace app::scene {
 
 namespace {
 
+// A number's digits (no descenders, no accents) cover this much of the font's box: from
+// kInkTop of the size below the box's top, kInkHeight of the size tall.
+constexpr float kInkTop = 0.18f;
+constexpr float kInkHeight = 0.8f;
+
 bool Overlap(const RectF& a, const RectF& b) {
   return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() + kDamageNumberGap && b.y < a.Bottom() + kDamageNumberGap;
 }
@@ -28,7 +33,7 @@ void PlaceDamageNumbers(Canvas& canvas, std::vector<DamageNumber>& numbers) {
   placed.reserve(numbers.size());
   for (DamageNumber& n : numbers) {
     Vec2 size = canvas.MeasureText(n.text, n.style.size, n.style.face);
-    float w = size.x + 2 * n.style.outline, h = size.y + 2 * n.style.outline;
+    float w = size.x + 2 * n.style.outline, h = std::ceil(n.style.size * kInkHeight) + 2 * n.style.outline;
     float bottom = std::min(n.bottom, n.headTop);
     RectF box{std::round(n.x - w * 0.5f), std::round(bottom - h), std::ceil(w), std::ceil(h)};
     // Up past whatever is in the way, as many times as it takes (each move clears one box).
@@ -49,7 +54,7 @@ void DrawDamageNumbers(Canvas& canvas, std::vector<DamageNumber>& numbers) {
     st.align = Align::Center;
     st.valign = VAlign::Top;
     if (n.fade < 1.0f) canvas.PushAlpha(n.fade);
-    canvas.DrawText(n.text, n.box.x + n.box.w * 0.5f, n.box.y + n.style.outline, st);
+    canvas.DrawText(n.text, n.box.x + n.box.w * 0.5f, std::round(n.box.y + n.style.outline - n.style.size * kInkTop), st);
     if (n.fade < 1.0f) canvas.PopAlpha();
   }
 }

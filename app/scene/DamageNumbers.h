@@ -18,8 +18,8 @@ struct DamageNumber {
   float age = 0;      // seconds since the hit: the newest of a unit stacks lowest
   int unit = 0;       // which unit it belongs to (numbers of a unit stack together)
   TextStyle style;
-  float fade = 1;     // alpha
-  RectF box;          // placed: the box the text covers
+  float fade = 1;  // alpha
+  RectF box;       // placed: the box the text covers
 };
 
 inline constexpr float kDamageNumberMinSizeAt960 = 16.0f;

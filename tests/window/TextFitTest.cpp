@@ -9,6 +9,7 @@
 #include "app/scene/SceneView.h"
 #include "app/scene/UiTextLayout.h"
 #include "content/skills/SkillTexts.h"
+#include "content/visuals/Visuals.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
 
@@ -131,6 +132,41 @@ TEST_F(TextFit, EverySkillsNameAndDescriptionOnItsCardAndButton) {
     }
   }
   engine::Screen::SetSize(kW, kH);
+}
+
+// The new-card pop-up's stats stand on their own plate: nothing of the board behind the
+// pop-up (a unit, its level badge) shows between their letters, wherever the units stand.
+TEST(PopUpText, NothingOfTheBoardShowsThroughTheNewCardsStats) {
+  GameRun run;
+  // The tutorial's first merge: the Archer on slot 1 stands under the stats.
+  ASSERT_TRUE(run.Run(std::string(kToLobby) + "press BuyFighterButton\nframes 20\ndrag 2 0\nuntil visible=CardInfoButton 10\n"
+                                              "frames 40\n"));
+  std::vector<app::RectF> stats;
+  app::Canvas& c = run.Frame();
+  app::scene::ScreenMap map = app::scene::ScreenMap::For(c);
+  for (const engine::UIDrawable& d : engine::UI::CollectDrawables(run.world())) {
+    const auto* text = dynamic_cast<const engine::Text*>(d.graphic);
+    if (!text) continue;
+    const std::string& name = text->gameObject()->name;
+    if (name.rfind("CardDamageText", 0) == 0 || name.rfind("CardHealthText", 0) == 0)
+      stats.push_back(map.Rect(d.screenRect.x, d.screenRect.y, d.screenRect.w, d.screenRect.h));
+  }
+  ASSERT_FALSE(stats.empty()) << "the pop-up shows its stats";
+  std::vector<uint32_t> with = c.ReadPixels();
+  std::vector<engine::Renderer*> units;
+  for (auto* v : run.world().FindObjectsOfType<content::UnitVisual>()) {
+    if (v->enabled()) units.push_back(v);
+  }
+  ASSERT_FALSE(units.empty());
+  for (engine::Renderer* r : units) r->SetEnabled(false);
+  std::vector<uint32_t> without = run.Frame().ReadPixels();
+  for (engine::Renderer* r : units) r->SetEnabled(true);
+  int differ = 0;
+  for (const app::RectF& r : stats)
+    for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(kH, static_cast<int>(r.Bottom())); ++y)
+      for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(kW, static_cast<int>(r.Right())); ++x)
+        differ += with[static_cast<size_t>(y) * kW + x] != without[static_cast<size_t>(y) * kW + x];
+  EXPECT_EQ(differ, 0) << "pixels of the units show through the stats";
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ TEST(QuickClicks, EveryControlAnswersTenClicksOfTenInTheWindow) {
   std::string screen = "screen " + std::to_string(box.w) + " " + std::to_string(box.h) + "\n";
   scenariotest::AppResult where = scenariotest::RunScenario(
       probe.string(),
-      screen + "until state=Lobby 30\nframes 30\ndump ui\ndump board\npress SettingsButton\nframes 30\ndump ui\n"
-               "press SettingsCloseButton\nframes 30\npress CollectionButton\nframes 30\ndump ui\n",
+      screen +
+          "until state=Lobby 30\nframes 30\ndump ui\ndump board\npress SettingsButton\nframes 30\ndump ui\n"
+          "press SettingsCloseButton\nframes 30\npress CollectionButton\nframes 30\ndump ui\n",
       root.string());
   ASSERT_EQ(where.exitCode, 0) << where.out;
   auto uis = where.Dumps("ui");
@@ -95,17 +96,19 @@ TEST(QuickClicks, EveryControlAnswersTenClicksOfTenInTheWindow) {
   }
   clicks.push_back({unit, "unit"});
   clicks.push_back({centre(*uis[0], "StartFightButton"), "fight"});
-  std::string script = "set -u\nexec 2>>\"$OUT/script.err\"\n"
-                       "Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>\"$OUT/display\" &\nxvfb=$!\ngame=\n"
-                       "trap 'kill $game $xvfb 2>/dev/null' EXIT\n"
-                       "for i in $(seq 100); do [ -s \"$OUT/display\" ] && break; sleep 0.1; done\n"
-                       "export DISPLAY=:$(cat \"$OUT/display\") SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0\n"
-                       "\"$APP\" --data-dir \"$DATA\" --record \"$OUT/session.txt\" >\"$OUT/game.out\" 2>\"$OUT/game.err\" &\n"
-                       "game=$!\n"
-                       "wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^mergefight$' | head -1)\nsleep 3\n";
+  std::string script =
+      "set -u\nexec 2>>\"$OUT/script.err\"\n"
+      "Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>\"$OUT/display\" &\nxvfb=$!\ngame=\n"
+      "trap 'kill $game $xvfb 2>/dev/null' EXIT\n"
+      "for i in $(seq 100); do [ -s \"$OUT/display\" ] && break; sleep 0.1; done\n"
+      "export DISPLAY=:$(cat \"$OUT/display\") SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0\n"
+      "\"$APP\" --data-dir \"$DATA\" --record \"$OUT/session.txt\" >\"$OUT/game.out\" 2>\"$OUT/game.err\" &\n"
+      "game=$!\n"
+      "wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^mergefight$' | head -1)\nsleep 3\n";
   for (const Click& c : clicks) script += "xdotool mousemove --window $wid " + c.at + " click 1; sleep 0.35\n";
-  script += "sleep 1\nkill -TERM $game\nfor i in $(seq 300); do kill -0 $game 2>/dev/null || break; sleep 0.1; done\n"
-            "wait $game; echo \"exit $?\"\n";
+  script +=
+      "sleep 1\nkill -TERM $game\nfor i in $(seq 300); do kill -0 $game 2>/dev/null || break; sleep 0.1; done\n"
+      "wait $game; echo \"exit $?\"\n";
   std::ofstream(root / "drive.sh") << script;
   std::string command = "OUT='" + root.string() + "' APP='" + std::string(MF_APP_BINARY) + "' DATA='" + data.string() +
                         "' bash '" + (root / "drive.sh").string() + "'";

@@ -119,5 +119,29 @@ TEST_F(Clicks, AClickOnAUnitLeavesItOnItsSlotAndFightStarts) {
   EXPECT_EQ(game::GameController::Instante()->gameState, game::GameState::Fight);
 }
 
+TEST_F(Clicks, TheResultScreensButtonsAnswerEveryQuickClick) {
+  ASSERT_TRUE(run.Run(std::string(kToFight) +
+                      "until visible=ResultPanel 90\nframes 150\npress NextButton NoThanksButton ClaimButton\n"
+                      "until state=Lobby 60\nframes 60\n"));
+  game::GameController* gc = game::GameController::Instante();
+  int answered = 0;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (!ClickControl("StartFightButton")) return;
+    ASSERT_EQ(gc->gameState, game::GameState::Fight);
+    for (int i = 0; i < 120 * 60 && !(Visible("NoThanksButton") || Visible("NextButton") || Visible("ReplayButton")); ++i) Step();
+    Step(60);
+    // "No thanks" while the wheel spins, else whichever way on the panel offers.
+    bool pressed = false;
+    for (const char* name : {"NoThanksButton", "NextButton", "ReplayButton"})
+      if (!pressed && Visible(name)) pressed = ClickControl(name);
+    ASSERT_TRUE(pressed);
+    for (int i = 0; i < 600 && gc->gameState != game::GameState::Lobby; ++i) Step();
+    answered += gc->gameState == game::GameState::Lobby;
+    Step(60);
+  }
+  EXPECT_EQ(answered, 10);
+}
+
 }  // namespace
 }  // namespace mftest

@@ -19,7 +19,9 @@ bool Overlap(const RectF& a, const RectF& b) {
 }  // namespace
 
 float DamageNumberSize(float k, int canvasHeight) {
-  float least = std::ceil(kDamageNumberMinSizeAt960 * static_cast<float>(canvasHeight) / 960.0f);
+  // Never under the least size, and larger in proportion on taller canvases.
+  float least = std::max(kDamageNumberMinSizeAt960,
+                         std::ceil(kDamageNumberMinSizeAt960 * static_cast<float>(canvasHeight) / 960.0f));
   // Sizes in 4-pixel steps share their cached text.
   return std::max(least, 4.0f * std::round(34.0f * k / 4.0f));
 }

@@ -2,7 +2,8 @@
 // Where the fight's damage numbers go: each rises from above its unit's head, never lower
 // than the top of the figure (so never over the face); the numbers of one unit stack upward,
 // the newest lowest; and no number overlaps another, of any unit, on the screen. Drawn after
-// every unit, outlined, at least kMinSizeAt960 pixels tall on a 960-pixel-high canvas.
+// every unit, outlined, at least kDamageNumberMinSizeAt960 pixels tall on any canvas and in
+// proportion more on a taller one than 960 pixels.
 #include <string>
 #include <vector>
 

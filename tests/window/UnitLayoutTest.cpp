@@ -280,6 +280,8 @@ TEST(DamageNumbers, ManyNumbersOnNeighboursNeverOverlap) {
     }
   app::scene::PlaceDamageNumbers(*canvas, numbers);
   EXPECT_EQ(app::scene::DamageNumberSize(0.1f, kH), 16.0f) << "never smaller than 16 px at 540x960";
+  EXPECT_EQ(app::scene::DamageNumberSize(0.1f, 768), 16.0f) << "nor in a laptop's window";
+  EXPECT_EQ(app::scene::DamageNumberSize(0.1f, 1920), 32.0f);
   for (size_t i = 0; i < numbers.size(); ++i) {
     EXPECT_LE(numbers[i].box.Bottom(), numbers[i].headTop);
     for (size_t j = i + 1; j < numbers.size(); ++j) EXPECT_FALSE(Overlaps(numbers[i].box, numbers[j].box)) << i << " " << j;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/art/Sound.h"
+#include "content/assets/Sound.h"
 
 namespace app {
 

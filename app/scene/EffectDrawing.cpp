@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"

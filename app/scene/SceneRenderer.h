@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/render/Canvas.h"
-#include "content/art/UnitLook.h"
+#include "content/visuals/UnitLook.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteId.h"
 

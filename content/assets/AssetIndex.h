@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "content/art/Image.h"
-#include "content/art/UnitLook.h"
+#include "content/assets/Image.h"
+#include "content/visuals/UnitLook.h"
 #include "engine/math/Math.h"
 #include "engine/render/SpriteId.h"
 

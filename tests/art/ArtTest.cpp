@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/Painter.h"
-#include "content/art/Sounds.h"
-#include "content/art/Sprites.h"
-#include "content/art/UnitArt.h"
+#include "content/assets/Image.h"
+#include "tools/artbake/paint/Painter.h"
+#include "tools/artbake/paint/Sounds.h"
+#include "tools/artbake/paint/Sprites.h"
+#include "tools/artbake/paint/UnitArt.h"
 
 namespace ca = content::art;
 

@@ -1,6 +1,6 @@
 // The art bake: runs the game's painters and synthesiser once, at build time, and writes
 // what the game loads at start - the sprites and the frames of each unit look (pictures
-// in the packed form of content/art/PackedPicture.h, packed into one file each, every
+// in the packed form of content/assets/PackedPicture.h, packed into one file each, every
 // picture decodable on its own), the
 // sound clips (WAV) - with the index the game is compiled with (a C++ source of tables)
 // and a plain-text copy of it. A PNG or WAV in the overrides folder replaces the baked
@@ -27,11 +27,11 @@
 #include <thread>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/PackedPicture.h"
-#include "content/art/Sounds.h"
-#include "content/art/Sprites.h"
-#include "content/art/UnitArt.h"
+#include "content/assets/Image.h"
+#include "content/assets/PackedPicture.h"
+#include "tools/artbake/paint/Sounds.h"
+#include "tools/artbake/paint/Sprites.h"
+#include "tools/artbake/paint/UnitArt.h"
 #include "content/assets/AssetIndex.h"
 #include "tools/artbake/Pack.h"
 
@@ -65,7 +65,7 @@ bool ReadPng(const fs::path& path, ca::Image& out) {
   return true;
 }
 
-// A picture in the packed form the game reads (content/art/PackedPicture.h): of the rows
+// A picture in the packed form the game reads (content/assets/PackedPicture.h): of the rows
 // as they are and as differences from the row above, the one that compresses smaller.
 std::vector<uint8_t> EncodePicture(const ca::Image& image) {
   namespace pk = ca::packed;

@@ -1,13 +1,13 @@
-#include "content/art/Sprites.h"
+#include "tools/artbake/paint/Sprites.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 
-#include "content/art/ArtKit.h"
-#include "content/art/Palette.h"
-#include "content/art/SpriteDrawers.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "content/visuals/Palette.h"
+#include "tools/artbake/paint/SpriteDrawers.h"
 
 namespace content::art {
 

@@ -1,6 +1,6 @@
 // Room decorations, one small set per theme; each stands on the bottom centre of its image.
-#include "content/art/ArtKit.h"
-#include "content/art/SpriteDrawers.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "tools/artbake/paint/SpriteDrawers.h"
 
 namespace content::art {
 

@@ -1,11 +1,11 @@
-#include "content/art/UnitArt.h"
+#include "tools/artbake/paint/UnitArt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "content/art/ArtKit.h"
-#include "content/art/Palette.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "content/visuals/Palette.h"
 
 namespace content::art {
 

@@ -1,4 +1,4 @@
-#include "content/art/Sounds.h"
+#include "tools/artbake/paint/Sounds.h"
 
 #include <algorithm>
 #include <cmath>

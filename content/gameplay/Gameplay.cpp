@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/assets/SoundId.h"
 #include "content/assets/SpriteId.h"
 #include "content/camera/FightFraming.h"
 #include "content/gameplay/GameLayout.h"
@@ -189,6 +190,7 @@ void BuildGameplay(engine::World& world) {
   grid->_defaultColor = layout::kSlotDefault;
   grid->_selectColor = layout::kSlotSelect;
   grid->_replaceColor = layout::kSlotReplace;
+  grid->mergeSound = assets::sound::merge;
 
   GameObject* uiObject = Service(w, "UIController");
   auto* bars = uiObject->AddComponent<game::EntityHealthIndicatorController>();
@@ -222,6 +224,7 @@ void BuildGameplay(engine::World& world) {
   auto* plc = Service(w, "PlayerLevelController")->AddComponent<game::PlayerLevelController>();
   plc->levelText = hud.playerLevelText;
   plc->levelLine = hud.levelLine;
+  plc->levelUpSound = assets::sound::level_up;
   auto* skills = Service(w, "SkillsController")->AddComponent<game::SkillsController>();
   game::SkillsController::MakeDefaultCatalogues(*skills);
   skills->allSkillButtons = hud.skillButtonList;

@@ -41,6 +41,8 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   auto* rp = panel->AddComponent<game::ResultPanel>();
   rp->spinSpeed = layout::kWheelSpinSpeed;
   rp->wheelSectors = kResultWheelSectors;
+  rp->resultSound = sound::whoosh;
+  rp->collectSound = sound::whoosh;
   rp->winTitle = Node(w, "WinTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
   AddText(w, rp->winTitle, "WinTitleText", "VICTORY!", 110);
   rp->loseTitle = Node(w, "LoseTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
@@ -212,20 +214,24 @@ Hud BuildHud(engine::World& w) {
 
 namespace {
 template <class Flyer>
-engine::Prefab FlyerPrefab(const char* name, SpriteId sprite) {
-  return engine::Prefab{name, [name, sprite](engine::World& w) {
+engine::Prefab FlyerPrefab(const char* name, SpriteId sprite, void (*setUp)(Flyer&) = nullptr) {
+  return engine::Prefab{name, [name, sprite, setUp](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
                           auto* rt = go->AddComponent<engine::RectTransform>();
                           rt->sizeDelta = {64, 64};
                           AddImage(go, sprite);
-                          go->AddComponent<Flyer>()->speed = layout::kFlySpeed;
+                          auto* flyer = go->AddComponent<Flyer>();
+                          flyer->speed = layout::kFlySpeed;
+                          if (setUp) setUp(*flyer);
                           go->AddComponent<game::PopIn>()->duration = layout::kPopInSeconds;
                           return go;
                         }};
 }
 }  // namespace
 
-engine::Prefab FlyCoinPrefab() { return FlyerPrefab<game::FlyCoin>("FlyCoin", sprite::coin); }
+engine::Prefab FlyCoinPrefab() {
+  return FlyerPrefab<game::FlyCoin>("FlyCoin", sprite::coin, [](game::FlyCoin& coin) { coin.landSound = sound::coin; });
+}
 engine::Prefab ExperienceOrbPrefab() { return FlyerPrefab<game::ExperienceOrb>("ExperienceOrb", sprite::orb); }
 
 engine::Prefab HealthIndicatorPrefab() {

@@ -116,7 +116,18 @@ class NavSystem : public System {
 
  private:
   struct Scratch;
+  struct Contacts;
   void Compact();
+  // The phases of a step (see Step).
+  float GatherAgents();
+  void SteerAgent(size_t i, float dt);
+  void BrakeToHalt(size_t i, float dt);
+  Contacts ScanNeighbours(size_t i, float stop, float slack, float dirX, float dirZ) const;
+  bool UpdateStall(NavAgent& agent, float dt, float rem, bool touching, bool blocked) const;
+  void Walk(size_t i, float dt, float rem, float stop, float dirX, float dirZ, const Contacts& contacts);
+  void ResolveOverlaps(float cell);
+  void SlideAlongContacts();
+  void WriteBack(float dt);
   std::vector<NavAgent*> _agents;  // null where an agent left since the last step
   size_t _count = 0;
   bool _dirty = false;

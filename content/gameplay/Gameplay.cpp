@@ -12,6 +12,7 @@
 #include "content/gameplay/UnitTemplates.h"
 #include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -163,6 +164,9 @@ void BuildGameplay(engine::World& world) {
   GameObject* grids = BuildBoard(w);
   std::vector<game::MergeEnemySlot*> enemySlots = BuildEnemySlots(w);
   game::LocationSwitcher* rooms = BuildRooms(w);
+  engine::NavSystem& nav = w.GetSystem<engine::NavSystem>();
+  nav.walkable.minX = -layout::kWalkableHalfWidth;
+  nav.walkable.maxX = layout::kWalkableHalfWidth;
   GameObject* exit = w.CreateGameObject("NextRoomPosition");
   exit->transform().SetPosition(layout::kNextRoomPosition);
   GameObject* entry = w.CreateGameObject("PrevRoomPosition");

@@ -252,6 +252,7 @@ void NavSystem::Step(float dt) {
   const float cell = GatherAgents();
   for (size_t i = 0; i < _agents.size(); ++i) SteerAgent(i, dt);
   ResolveOverlaps(cell);
+  KeepInsideWalkable();
   SlideAlongContacts();
   WriteBack(dt);
 }
@@ -266,6 +267,7 @@ float NavSystem::GatherAgents() {
   for (auto* v : {&w.still, &w.settled, &w.restPrev, &w.hasPath, &w.moving}) v->resize(n);
 
   float maxR = 0;
+  const bool area = HasWalkableArea();
   for (size_t i = 0; i < n; ++i) {
     NavAgent* a = _agents[i];
     Vec3 p = a->transform().position();
@@ -275,8 +277,9 @@ float NavSystem::GatherAgents() {
     w.pz[i] = p.z;
     w.vx[i] = a->_velocity.x;
     w.vz[i] = a->_velocity.z;
-    w.dx[i] = a->_destination.x;
-    w.dz[i] = a->_destination.z;
+    // A destination off the walkable area counts as the nearest point on it.
+    w.dx[i] = area ? std::clamp(a->_destination.x, walkable.minX, walkable.maxX) : a->_destination.x;
+    w.dz[i] = area ? std::clamp(a->_destination.z, walkable.minZ, walkable.maxZ) : a->_destination.z;
     {
       float hx = w.dx[i] - p.x, hz = w.dz[i] - p.z, hm = std::sqrt(hx * hx + hz * hz);
       bool heading = a->_hasPath && hm > 1e-6f;
@@ -551,6 +554,23 @@ void NavSystem::ResolveOverlaps(float cell) {
       float k = w.cnt[i] > 1 ? 1.0f / std::sqrt(w.cnt[i]) : 1.0f;
       w.nx[i] += w.ox[i] * k;
       w.nz[i] += w.oz[i] * k;
+    }
+  }
+}
+
+// Every agent ends the step on the walkable area, its velocity no longer pointing out of it.
+void NavSystem::KeepInsideWalkable() {
+  Scratch& w = *_scratch;
+  if (!HasWalkableArea()) return;
+  const Area& a = walkable;
+  for (size_t i = 0; i < _agents.size(); ++i) {
+    if (w.nx[i] < a.minX || w.nx[i] > a.maxX) {
+      w.nx[i] = std::clamp(w.nx[i], a.minX, a.maxX);
+      if ((w.nx[i] == a.minX && w.vx[i] < 0) || (w.nx[i] == a.maxX && w.vx[i] > 0)) w.vx[i] = 0;
+    }
+    if (w.nz[i] < a.minZ || w.nz[i] > a.maxZ) {
+      w.nz[i] = std::clamp(w.nz[i], a.minZ, a.maxZ);
+      if ((w.nz[i] == a.minZ && w.vz[i] < 0) || (w.nz[i] == a.maxZ && w.vz[i] > 0)) w.vz[i] = 0;
     }
   }
 }

@@ -20,6 +20,7 @@ struct State {
   static constexpr bool kOwnedByRuntime = true;
   StandInAdManager::Counters counters;
   float advertisementSeconds = 0;
+  bool interstitials = true;
   Kind pending = Kind::None;
   Kind showing = Kind::None;
   float shownSeconds = 0;
@@ -63,7 +64,11 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
                 FailIfTold("Init");
                 ++S().counters.inits;
               })
-      .Method("ShowAds", [](Manager&, bool) { return Show("ShowAds", Kind::Interstitial, S().counters.interstitialsShown); })
+      .Method("ShowAds",
+              [](Manager&, bool) {
+                if (!S().interstitials) return (FailIfTold("ShowAds"), false);
+                return Show("ShowAds", Kind::Interstitial, S().counters.interstitialsShown);
+              })
       .Method("ShowRewardedAds",
               [](Manager&, bool) { return Show("ShowRewardedAds", Kind::Rewarded, S().counters.rewardedShown); })
       .Method("ShowRewardedInterstitialAds",
@@ -71,7 +76,7 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
                 return Show("ShowRewardedInterstitialAds", Kind::RewardedInterstitial, S().counters.rewardedInterstitialsShown);
               })
       .Method("IsRewardedReady", [](Manager&) { return Ready("IsRewardedReady"); })
-      .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady"); })
+      .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady") && S().interstitials; })
       .Method("IsRewardedInterstitialReady", [](Manager&) { return Ready("IsRewardedInterstitialReady"); })
       .Method("BannerShow",
               [](Manager&) {
@@ -96,12 +101,16 @@ const StandInAdManager::Counters& StandInAdManager::counters() { return S().coun
 
 void StandInAdManager::Reset() {
   const float seconds = S().advertisementSeconds;
+  const bool interstitials = S().interstitials;
   S() = State{};
   S().advertisementSeconds = seconds;
+  S().interstitials = interstitials;
 }
 
 float StandInAdManager::advertisementSeconds() { return S().advertisementSeconds; }
 void StandInAdManager::SetAdvertisementSeconds(float seconds) { S().advertisementSeconds = seconds; }
+bool StandInAdManager::interstitials() { return S().interstitials; }
+void StandInAdManager::SetInterstitials(bool on) { S().interstitials = on; }
 
 void StandInAdManager::BetweenFrames(engine::World& world, float realSeconds) {
   State& s = S();

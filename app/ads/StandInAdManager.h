@@ -72,6 +72,11 @@ class StandInAdManager {
   // frame). The game's own setting, kept across Reset.
   static float advertisementSeconds();
   static void SetAdvertisementSeconds(float seconds);
+  // Whether interstitial placements show at all (the window's desktop mode turns them off:
+  // IsIntersReady answers false and ShowAds starts none). Rewarded ones are unaffected. The
+  // game's own setting (on by default), kept across Reset.
+  static bool interstitials();
+  static void SetInterstitials(bool on);
 
   // The front end's hook, called once after every frame it steps with that frame's real
   // time: ends the advertisement on show when its time is up or it was skipped (focus

@@ -1,5 +1,6 @@
 #include "game/data/SaveDataRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <exception>
@@ -136,6 +137,8 @@ constexpr std::array<std::string_view, 6> kKnownNames = {"SaveData",   "EntityDa
 struct ClassCache {
   std::vector<Known> known;
   std::vector<int8_t> field;
+  // For a known class: "" when its members are exactly the record's fields, else why not.
+  std::vector<std::string> mismatch;
 };
 
 class Decoder {
@@ -143,6 +146,7 @@ class Decoder {
   Decoder(const Document& doc, ClassCache& cache, std::string& error) : _doc(doc), _cache(cache), _error(error) {
     _cache.known.assign(doc.ClassCount(), Known::Unseen);
     _cache.field.resize(doc.MemberInfoCount());
+    _cache.mismatch.assign(doc.ClassCount(), std::string());
   }
 
   bool Root(SaveData& d) {
@@ -165,7 +169,7 @@ class Decoder {
     const int8_t* fields = &_cache.field[cls.firstMember];
     for (size_t i = 0; i < values.size(); ++i) {
       const int index = fields[i];
-      if (index < 0) continue;  // a member the record does not have: ignored, as the platform does
+      if (index < 0) continue;  // an unknown member: refused below, once the values are checked
       const ReadValue& v = values[i];
       bool ok = true;
       if (int32_t* field = SaveInt(d, index)) {
@@ -178,6 +182,8 @@ class Decoder {
       if (!ok) return false;
       if (index >= 7) arraySeen[index - 7] = true;
     }
+    // Checked after the values, so a value of the wrong kind is named first.
+    if (!Exact(root)) return false;
     if (!arraySeen[0]) d.allEntity.reset();
     if (!arraySeen[1]) d.activeSkills.reset();
     if (!arraySeen[2]) d.passiveSkills.reset();
@@ -219,7 +225,33 @@ class Decoder {
       }
       _cache.field[cls.firstMember + i] = static_cast<int8_t>(field);
     }
+    // A record of the game's classes has exactly their members, each once: a member name
+    // changed by one bit is not a member the platform would quietly leave at zero here.
+    if (k != Known::Other) {
+      const size_t expected = k == Known::SaveData                              ? kSaveMembers.size()
+                              : k == Known::EntityData || k == Known::SkillData ? 3
+                                                                                : 1;
+      std::array<bool, kSaveMembers.size()> seen{};
+      std::string& why = _cache.mismatch[classIndex];
+      for (size_t i = 0; i < members.size() && why.empty(); ++i) {
+        const int field = _cache.field[cls.firstMember + i];
+        const std::string shown(members[i].name.substr(0, 64));
+        if (field < 0) why = "has an unknown member \"" + shown + "\"";
+        else if (seen[static_cast<size_t>(field)]) why = "has the member \"" + shown + "\" twice";
+        else seen[static_cast<size_t>(field)] = true;
+      }
+      for (size_t f = 0; f < expected && why.empty(); ++f) {
+        if (!seen[f]) why = "lacks the member \"" + MemberName(k, static_cast<int>(f)).substr(NameOf(k).size() + 1) + "\"";
+      }
+    }
     return k;
+  }
+
+  // False (with the message) when the record's class does not have exactly its members.
+  bool Exact(const ReadObject& o) {
+    const std::string& why = _cache.mismatch[o.classIndex];
+    if (why.empty()) return true;
+    return Fail("the " + std::string(NameOf(_cache.known[o.classIndex])) + " record " + why);
   }
 
   static std::string_view NameOf(Known k) { return kKnownNames[static_cast<size_t>(k) - 1]; }
@@ -287,7 +319,7 @@ class Decoder {
     for (size_t i = 0; i < values.size(); ++i) {
       if (fields[i] != 0) continue;
       int32_t raw = 0;
-      if (!Int(values[i], raw, enumClass, 0)) return false;
+      if (!Int(values[i], raw, enumClass, 0) || !Exact(o)) return false;
       out = static_cast<E>(raw);
       return true;
     }
@@ -383,7 +415,7 @@ class Decoder {
         return Fail("an item of " + where() + " is " + Describe(iv) + "; expected " + std::string(itemName));
       }
       T& value = items.emplace_back().emplace();
-      if (!(this->*item)(*o, value)) return false;
+      if (!(this->*item)(*o, value) || !Exact(*o)) return false;
     }
     return true;
   }
@@ -577,6 +609,58 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
     error = std::string("decoding the save data failed: ") + e.what();
   }
   return false;
+}
+
+namespace {
+
+constexpr std::array<uint8_t, 4> kSealMagic = {'M', 'F', 'c', 'k'};
+
+// CRC-32 (the polynomial of zlib and PNG): every single-bit and every burst error up to 32
+// bits changes it.
+uint32_t Crc32(std::span<const uint8_t> bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+}  // namespace
+
+std::vector<uint8_t> SealSaveFile(std::vector<uint8_t> record) {
+  if (record.empty()) return record;  // nothing encoded: nothing to seal
+  const uint32_t crc = Crc32(record);
+  record.insert(record.end(), kSealMagic.begin(), kSealMagic.end());
+  for (int i = 0; i < 4; ++i) record.push_back(static_cast<uint8_t>(crc >> (8 * i)));
+  return record;
+}
+
+bool UnsealSaveFile(std::span<const uint8_t> file, std::span<const uint8_t>& record, std::string& error) {
+  record = file;
+  if (file.size() <= kSaveSealBytes) return true;
+  const std::span<const uint8_t> seal = file.last(kSaveSealBytes);
+  if (!std::equal(kSealMagic.begin(), kSealMagic.end(), seal.begin())) return true;  // no seal: as .NET writes it
+  const std::span<const uint8_t> body = file.first(file.size() - kSaveSealBytes);
+  uint32_t stored = 0;
+  for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(seal[4 + static_cast<size_t>(i)]) << (8 * i);
+  if (Crc32(body) != stored) {
+    error = "the file's checksum does not match its contents (the file is damaged)";
+    return false;
+  }
+  record = body;
+  return true;
+}
+
+bool DecodeSaveFile(std::span<const uint8_t> file, SaveData& out, std::string& error) {
+  std::span<const uint8_t> record;
+  return UnsealSaveFile(file, record, error) && DecodeSaveData(record, out, error);
 }
 
 void WriteSaveDataMembers(const SaveData& data, engine::json::Writer& w) {

@@ -59,11 +59,25 @@ inline constexpr uint32_t kMaxSaveArrayLength = 1u << 16;
 // The file's bytes: exactly what BinaryFormatter writes for the same record.
 std::vector<uint8_t> EncodeSaveData(const SaveData& data);
 
-// Reads a file as the platform would: members matched by name (missing ones keep their
-// defaults, unknown ones are ignored), enums also accepted as plain Int32, enum values kept
-// as written even outside the enumeration. False with a message, `out` untouched, for anything
-// that is not one well-formed SaveData stream of the game's library.
+// Reads a record strictly: every record of the game's classes must have exactly its members,
+// named as the fields, each once (in any order; a .NET writer keeps the declaration order);
+// enums are also accepted as plain Int32 and their values kept as written even outside the
+// enumeration. False with a message, `out` untouched, for anything that is not one well-formed
+// SaveData stream of the game's library.
 bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& error);
+
+// The save file as the game writes it: the record's bytes, then a seal of 8 bytes after the
+// stream's end record, "MFck" and the CRC-32 (little-endian) of the record's bytes. A .NET
+// reader stops at the end record and never looks at the seal; the game refuses a sealed
+// file whose bytes do not match it, so a flipped bit inside a value (605 coins read as 613)
+// is caught too. A file without a seal (as a .NET program writes it) is read unchecked.
+inline constexpr size_t kSaveSealBytes = 8;
+std::vector<uint8_t> SealSaveFile(std::vector<uint8_t> record);
+// The record's bytes of a save file: the file without its seal, or the whole file when it
+// has none. False (with a message) when a seal is there and does not match.
+bool UnsealSaveFile(std::span<const uint8_t> file, std::span<const uint8_t>& record, std::string& error);
+// UnsealSaveFile, then DecodeSaveData.
+bool DecodeSaveFile(std::span<const uint8_t> file, SaveData& out, std::string& error);
 
 // One line, no spaces, members in declaration order, enums as integers, no trailing newline.
 std::string SaveDataToJson(const SaveData& data);

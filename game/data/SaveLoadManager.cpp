@@ -63,7 +63,7 @@ void Compact(game::SaveData& d) {
 Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std::vector<uint8_t>& bytes, std::string& error) {
   Files::ReadFailure f = Files::Read(path, bytes, error);
   if (f != Files::ReadFailure::None) return f;
-  return DecodeSaveData(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
+  return DecodeSaveFile(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
 }
 
 bool LoadsAsSave(const std::string& path) {
@@ -218,7 +218,7 @@ void SaveLoadManager::SaveData() {
     record.passiveSkills.emplace();
   }
   if (gatherState) gatherState(record);
-  SaveWriter::Submit(path, EncodeSaveData(record));
+  SaveWriter::Submit(path, SealSaveFile(EncodeSaveData(record)));
 }
 
 void SaveLoadManager::ReportSaves() {

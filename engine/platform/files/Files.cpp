@@ -145,7 +145,9 @@ Files::ReadFailure Files::Read(const std::string& path, std::vector<uint8_t>& ou
     err = "cannot open " + path + ": " + ErrnoText(e);
     return kNow;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: opening a FIFO (or a device) in the file's place must not wait for a
+  // writer forever; the check below refuses it. Reads of a regular file ignore the flag.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     int e = errno;
     err = "cannot open " + path + ": " + ErrnoText(e);

@@ -144,7 +144,7 @@ TEST_F(SaveLoad, SavesTheLiveStateOnceTheTutorialIsDone) {
 
   game::SaveData onDisk;
   std::string error;
-  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  ASSERT_TRUE(DecodeSaveFile(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(Json(onDisk), Json(live));
   EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"}) << "no temporary left";
 
@@ -165,7 +165,7 @@ TEST_F(SaveLoad, WithoutAHookTheLoadedRecordIsWritten) {
   Save();
   game::SaveData onDisk;
   std::string error;
-  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  ASSERT_TRUE(DecodeSaveFile(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(Json(onDisk), Json(SaveLoadManager::FreshRecord(50)));
   ASSERT_TRUE(onDisk.activeSkills.has_value());
   EXPECT_TRUE(onDisk.activeSkills->empty());
@@ -237,7 +237,7 @@ TEST_F(SaveLoad, AnUnreadableFileIsMovedAsideAndAFreshGameStarts) {
     ASSERT_EQ(l->records.size(), 1u);
     game::SaveData check;
     std::string error;
-    if (DecodeSaveData(bytes, check, error)) {
+    if (DecodeSaveFile(bytes, check, error)) {
       // A flip inside a value field leaves a well-formed save: it loads.
       EXPECT_TRUE(log.Contains("Game data loaded!"));
       continue;
@@ -441,7 +441,7 @@ TEST_F(SaveLoad, SupersededSavesAreSkippedButEachIsReported) {
   EXPECT_EQ(log.Count("Game data saved!"), 200);
   game::SaveData onDisk;
   std::string error;
-  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  ASSERT_TRUE(DecodeSaveFile(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(onDisk.moneyCount, 200);
 }
 
@@ -501,7 +501,13 @@ TEST_F(SaveLoad, ThePeerDecodesASaveToTheLiveState) {
   SaveLoadManager::gatherState = [&](game::SaveData& d) { d = live; };
   Save();
 
-  const std::string cmd = "mono '" + peerDir + "/MergeFight.exe' decode '" + dir.SaveFile() + "' 2>&1";
+  // BinaryFormatter stops at the end record and never reads the seal after it; the peer
+  // refuses any trailing byte by choice, so it gets the record's bytes.
+  const std::vector<uint8_t> file = ReadBytes(dir.SaveFile());
+  ASSERT_GT(file.size(), kSaveSealBytes);
+  const std::string record = dir.File("record.dat");
+  WriteBytes(record, std::vector<uint8_t>(file.begin(), file.end() - kSaveSealBytes));
+  const std::string cmd = "mono '" + peerDir + "/MergeFight.exe' decode '" + record + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

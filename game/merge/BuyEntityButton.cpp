@@ -118,7 +118,9 @@ void BuyEntityButton::OnBuyForCoins() {
   if (gc->moneyCount < _currentPrice || !grid->HaveEmptySlots()) return;
   if (TutorialController* tc = TutorialController::Instante(); tc && tc->GetCurrentStep() == 0) tc->NextStep();
   gc->moneyCount = engine::SaturatingAdd(gc->moneyCount, -static_cast<int64_t>(_currentPrice));
-  gc->moneyCountVisible = gc->moneyCount;
+  // The price leaves the shown balance too; coins still flying to the counter are owned
+  // already and add themselves as they land, so the counter must not jump to the balance.
+  gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, -static_cast<int64_t>(_currentPrice));
   grid->AddEntity(_type, 1, true, -1, true);
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
   std::string key = BuyCountKey(_type);

@@ -82,7 +82,8 @@ void UIController::openChest() {
 void UIController::openChestResult() {
   if (GameController* gc = GameController::Instante()) {
     gc->moneyCount = engine::SaturatingAdd(gc->moneyCount, rewardCoin);
-    gc->moneyCountVisible = gc->moneyCount;
+    // Added, not copied: coins still flying to the counter add themselves when they land.
+    gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, rewardCoin);
   }
   SaveLoadManager::SaveData();
   rewardCount = engine::SaturatingAdd(rewardCount, 1);

@@ -66,8 +66,7 @@ class SaveIntegrity : public ::testing::Test {
   }
 
   void RemoveMovedAside() {
-    for (const std::string& name : dir.EntriesStartingWith("SaveData.dat.unreadable-"))
-      std::filesystem::remove(dir.File(name));
+    for (const std::string& name : dir.EntriesStartingWith("SaveData.dat.unreadable-")) std::filesystem::remove(dir.File(name));
   }
 
   savetest::DataDir dir;
@@ -117,9 +116,9 @@ TEST_F(SaveIntegrity, AMemberNameOffByOneBitIsNotASave) {
   ASSERT_EQ(ReadBytes(SaveLoadManager::BackupPath()), platform);
 
   // Every flip inside a member name of the platform's bytes is refused.
-  const std::string names[] = {"moneyCount", "currentLevel",    "levelLoop", "currentChapter", "currentGlobalLevel",
-                               "allEntity",  "passiveSkills",   "entityType", "indexInMergeGrid", "skillType",
-                               "activeType", "value__"};
+  const std::string names[] = {"moneyCount",         "currentLevel", "levelLoop",     "currentChapter",
+                               "currentGlobalLevel", "allEntity",    "passiveSkills", "entityType",
+                               "indexInMergeGrid",   "skillType",    "activeType",    "value__"};
   size_t checked = 0;
   for (const std::string& name : names) {
     auto at = std::search(platform.begin(), platform.end(), name.begin(), name.end());

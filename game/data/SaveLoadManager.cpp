@@ -1,5 +1,6 @@
 #include "game/data/SaveLoadManager.h"
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,15 @@ constexpr std::string_view kFirstTutorialKey = "first_tutorial";
 // Per game thread (games on several threads each have their own).
 thread_local std::string g_savingOffReason;
 thread_local bool g_offLogged = false;
-// The last write failed; the player has been told.
+// The last write failed; the player has been told. Failures in a row since the last notice.
 thread_local bool g_failing = false;
+thread_local int g_failuresSinceNotice = 0;
+// The preference store is waiting in memory for another program's lock; the player knows.
+thread_local bool g_prefsWaiting = false;
 thread_local std::vector<std::string> g_notices;
+
+// While saves keep failing, the player is reminded after this many more.
+constexpr int kRemindAfterFailures = 25;
 
 // The part of an error worth showing a player: what the system said, without paths.
 std::string ShortReason(const std::string& error) {
@@ -36,10 +43,39 @@ std::string ShortReason(const std::string& error) {
   return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
+bool Mentions(const std::string& text, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (text.find(w) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string SaveLoadManager::NoticeFor(const std::string& reason) {
+  if (Mentions(reason, {"No space left", "disk is full", "Disk quota"}))
+    return "The disk is full: progress can't be saved until space is freed";
+  if (Mentions(reason, {"Read-only file system", "read-only"}))
+    return "The disk is read-only: progress can't be saved until it can be written";
+  if (Mentions(reason, {"Permission denied", "Operation not permitted"}))
+    return "The game may not write its folder: progress can't be saved until it may";
+  if (Mentions(reason, {"locked by another program"}))
+    return "Another program is using the game's files: progress is kept and saved once they are free";
+  if (Mentions(reason, {"save file cannot be read", "could not be read or moved aside"}))
+    return "The save file can't be read right now: this session's progress won't be saved, and the file is kept as it is";
+  if (Mentions(reason, {"I/O error", "Input/output error"}))
+    return "The disk reports an error: progress can't be saved right now";
+  return "Progress can't be saved: " + reason;
+}
+
+namespace {
+
 void TurnSavingOff(const std::string& reason) {
   if (!g_savingOffReason.empty()) return;
   g_savingOffReason = reason;
-  g_notices.push_back("Progress can't be saved: " + reason);
+  g_notices.push_back(SaveLoadManager::NoticeFor(reason));
+  // A session that does not save does not change the preferences on disk either: what it
+  // sets stays in memory.
+  PlayerPrefs::Store().KeepInMemory("saving is off for this session");
 }
 
 // Listeners and later saves see present arrays without holes: a missing array reads as
@@ -118,7 +154,19 @@ void SaveLoadManager::Start() {
   Load();
 }
 
-void SaveLoadManager::Update() { ReportSaves(); }
+void SaveLoadManager::Update() {
+  ReportSaves();
+  WatchPreferences();
+}
+
+void SaveLoadManager::WatchPreferences() {
+  engine::PrefsStore& store = PlayerPrefs::Store();
+  if (store.WaitingForDisk()) store.RetryDisk();
+  const bool waiting = store.WaitingForDisk();
+  if (waiting && !g_prefsWaiting) g_notices.push_back(NoticeFor(store.UnavailableReason()));
+  if (!waiting && g_prefsWaiting && !g_failing) g_notices.push_back("Progress is being saved again");
+  g_prefsWaiting = waiting;
+}
 
 void SaveLoadManager::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) FlushSaves();
@@ -132,6 +180,9 @@ void SaveLoadManager::Load() {
   FlushSaves();
   g_savingOffReason.clear();
   g_offLogged = false;
+  // A new session tells the player afresh.
+  g_failing = false;
+  g_failuresSinceNotice = 0;
   const std::string path = SavePath();
   const std::string backup = BackupPath();
   // Nobody else writes here (the data directory is locked), so temporary files are what a
@@ -230,7 +281,11 @@ void SaveLoadManager::ReportSaves() {
     } else {
       // Until the rename, the old file is untouched (see Files::WriteAtomic).
       Log::Write("Game data could not be saved: " + o.error);
-      if (!g_failing) g_notices.push_back("Progress can't be saved: " + ShortReason(o.error));
+      // Told at the first failure, and reminded while saves keep failing.
+      if (!g_failing || ++g_failuresSinceNotice >= kRemindAfterFailures) {
+        g_notices.push_back(NoticeFor(ShortReason(o.error)));
+        g_failuresSinceNotice = 0;
+      }
       g_failing = true;
     }
   }

@@ -1,5 +1,7 @@
 #include "game/merge/BuyEntityButton.h"
 
+#include "game/progression/FlyCoin.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -118,9 +120,9 @@ void BuyEntityButton::OnBuyForCoins() {
   if (gc->moneyCount < _currentPrice || !grid->HaveEmptySlots()) return;
   if (TutorialController* tc = TutorialController::Instante(); tc && tc->GetCurrentStep() == 0) tc->NextStep();
   gc->moneyCount = engine::SaturatingAdd(gc->moneyCount, -static_cast<int64_t>(_currentPrice));
-  // The price leaves the shown balance too; coins still flying to the counter are owned
-  // already and add themselves as they land, so the counter must not jump to the balance.
-  gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, -static_cast<int64_t>(_currentPrice));
+  // Coins still flying to the counter are owned already and add themselves as they land:
+  // the counter shows the balance without them, or they would be counted twice.
+  gc->moneyCountVisible = FlyCoin::ShownBalance(gc->moneyCount);
   grid->AddEntity(_type, 1, true, -1, true);
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
   std::string key = BuyCountKey(_type);

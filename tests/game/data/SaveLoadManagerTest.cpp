@@ -391,6 +391,7 @@ TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
   for (bool withBackup : {false, true}) {
     SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
     for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove(dir.File(name));
+    PlayerPrefs::Open(dir.path());  // a new session: the last one kept its preferences in memory
     WriteBytes(dir.SaveFile(), good);
     if (withBackup) StartScene();  // a start that loads the file keeps it as the backup
     ASSERT_EQ(std::filesystem::exists(SaveLoadManager::BackupPath()), withBackup);
@@ -402,10 +403,17 @@ TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
     ASSERT_EQ(l->records.size(), 1u);
     EXPECT_EQ(l->records[0].moneyCount, withBackup ? 4321 : 50);
     EXPECT_EQ(SaveLoadManager::TakeNotices(),
-              std::vector<std::string>{"Progress can't be saved: the save file cannot be read (Input/output error)"});
+              std::vector<std::string>{"The save file can't be read right now: this session's progress won't be saved, and "
+                                       "the file is kept as it is"});
     Save();
     EXPECT_FALSE(log.Contains("Game data saved!"));
     EXPECT_EQ(ReadBytes(dir.SaveFile()), good);
+    // The throwaway session's preferences stay in memory: a purchase there must not raise the
+    // price of the real game's next unit.
+    EXPECT_TRUE(PlayerPrefs::InMemory());
+    PlayerPrefs::SetInt("FighterBuyCount", 4);
+    PlayerPrefs::Open(dir.path());
+    EXPECT_FALSE(PlayerPrefs::HasKey("FighterBuyCount"));
     EXPECT_TRUE(dir.EntriesStartingWith("SaveData.dat.unreadable").empty());
   }
 }
@@ -464,10 +472,19 @@ TEST_F(SaveLoad, ThePlayerHearsWhenSavingFailsAndWhenItWorksAgain) {
     refused += line.rfind("Game data could not be saved: ", 0) == 0 && line.find("No space left on device") != std::string::npos;
   EXPECT_EQ(refused, 2);
   EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
-  EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress can't be saved: No space left on device"});
+  EXPECT_EQ(SaveLoadManager::TakeNotices(),
+            std::vector<std::string>{"The disk is full: progress can't be saved until space is freed"});
   Save();
   EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress is being saved again"});
   EXPECT_TRUE(log.Contains("Game data saved!"));
+  // A later failure after a success is told again, and a long run of failures is reminded.
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, ENOSPC);
+  Save();
+  EXPECT_EQ(SaveLoadManager::TakeNotices(),
+            std::vector<std::string>{"The disk is full: progress can't be saved until space is freed"});
+  for (int i = 0; i < 30; ++i) Save();
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, 0);
+  EXPECT_EQ(SaveLoadManager::TakeNotices().size(), 1u);
 }
 
 // The app quits right after a kill's save: the wait at quit puts it on disk.

@@ -36,6 +36,10 @@ thread_local std::vector<std::string> g_notices;
 
 // While saves keep failing, the player is reminded after this many more.
 constexpr int kRemindAfterFailures = 25;
+// While the preference store waits for another program's lock, its file is tried again
+// every this many frames.
+constexpr int kRetryFrames = 60;
+thread_local int g_framesSinceRetry = 0;
 
 // The part of an error worth showing a player: what the system said, without paths.
 std::string ShortReason(const std::string& error) {
@@ -161,7 +165,11 @@ void SaveLoadManager::Update() {
 
 void SaveLoadManager::WatchPreferences() {
   engine::PrefsStore& store = PlayerPrefs::Store();
-  if (store.WaitingForDisk()) store.RetryDisk();
+  // Counted in frames (about a second), so a headless run tries on the same frames each time.
+  if (store.WaitingForDisk() && ++g_framesSinceRetry >= kRetryFrames) {
+    g_framesSinceRetry = 0;
+    store.RetryDisk(true);
+  }
   const bool waiting = store.WaitingForDisk();
   if (waiting && !g_prefsWaiting) g_notices.push_back(NoticeFor(store.UnavailableReason()));
   if (!waiting && g_prefsWaiting && !g_failing) g_notices.push_back("Progress is being saved again");

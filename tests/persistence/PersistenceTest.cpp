@@ -306,9 +306,31 @@ TEST_F(Persistence, StartsWithoutAWritableStoreTellsThePlayerAndLosesNothing) {
 TEST_F(Persistence, ASaveThatCannotBeReadNowIsKeptInPlace) {
   if (geteuid() == 0 && access(MF_APP_BINARY, X_OK) != 0) GTEST_SKIP();
   const std::vector<uint8_t> game = WriteGame();
+  WriteBytes(File("SaveData.dat.bak"), game);  // the session goes on from the backup
+  {
+    engine::PrefsStore s;
+    s.Open(dataDir);
+    s.SetInt("FighterBuyCount", 1);
+  }
+  for (auto& e : fs::directory_iterator(dataDir))  // the store is the unprivileged user's to write
+    if (e.path().filename().string().rfind("prefs.sqlite3", 0) == 0) fs::permissions(e.path(), fs::perms::all);
   fs::permissions(File("SaveData.dat"), fs::perms::none);
-  AppResult r = Run(kToLobby + "until visible=SaveStatusInfo 2\n" + kFight, AsUnprivileged);
+  // Units bought in the session that cannot save: its preferences stay in memory, so the
+  // real game's prices do not rise.
+  AppResult r = Run(kToLobby +
+                        "until visible=SaveStatusInfo 2\npress BuyFighterButton\nframes 30\npress BuyFighterButton\n"
+                        "frames 30\ndump prefs\n" +
+                        kFight,
+                    AsUnprivileged);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  auto prefs = r.Dumps("prefs");
+  ASSERT_FALSE(prefs.empty());
+  EXPECT_EQ((*prefs.back())["prefs"]["FighterBuyCount"].AsNumber(), 3) << "the session itself counts its purchases";
+  {
+    engine::PrefsStore s;
+    s.Open(dataDir);
+    EXPECT_EQ(s.GetInt("FighterBuyCount"), 1) << "nothing of that session reached the store";
+  }
   EXPECT_TRUE(AnyLogStartsWith(r, "Save file " + File("SaveData.dat") + " cannot be read now ("));
   EXPECT_FALSE(r.Logged("Game data saved!"));
   fs::permissions(File("SaveData.dat"), fs::perms::owner_read | fs::perms::owner_write);

@@ -89,6 +89,13 @@ bool PathEntryExists(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0;
 }
 
+// Something other than a regular file (a FIFO, a device, a directory) where the store
+// belongs: SQLite would open it and wait on it forever.
+bool SomethingElseAt(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 void SyncDirectoryOf(const std::string& filePath) {
   std::filesystem::path dir = std::filesystem::path(filePath).parent_path();
   if (dir.empty()) dir = ".";
@@ -191,7 +198,7 @@ bool PrefsStore::OpenOrFallBack(const std::string& dataDir, Sync sync) {
 
 std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::ReadRowsOf(const std::string& filePath) {
   std::vector<std::pair<std::string, Value>> rows;
-  if (!PathEntryExists(filePath)) return rows;
+  if (!PathEntryExists(filePath) || SomethingElseAt(filePath)) return rows;
   // Read-only first (sees the WAL's commits); "immutable" when even that needs a write
   // (a read-only directory without the shared-memory file, a full disk).
   for (const char* uriTail : {"?mode=ro", "?mode=ro&immutable=1"}) {
@@ -348,6 +355,15 @@ bool PrefsStore::OpenAt(const std::string& filePath, Sync sync) {
 bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt, int busyMilliseconds) {
   CloseConnection();
   corrupt = false;
+  if (SomethingElseAt(filePath)) {
+    // Not a store: moved aside like a damaged one (a directory is left alone: it may hold
+    // someone's files, and it cannot be opened as a store anyway).
+    struct stat st;
+    ::stat(filePath.c_str(), &st);
+    error = "not a regular file";
+    corrupt = !S_ISDIR(st.st_mode);
+    return false;
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code, bool notOurStore) {

@@ -63,7 +63,8 @@ TEST(Fifo, AFifoInThePlaceOfAGameFileIsMovedAsideWithoutWaiting) {
     }
     ASSERT_EQ(::mkfifo((data + "/" + name).c_str(), 0600), 0);
     scenariotest::WriteText(scratch.File("s.txt"), "until scene=GameScene 30\nuntil state=Lobby 30\ndump state\n");
-    scenariotest::AppResult r = RunWithDeadline({"--headless", "--data-dir", data, "--script", scratch.File("s.txt")}, scratch.Path());
+    scenariotest::AppResult r = RunWithDeadline({"--headless", "--data-dir", data, "--script", scratch.File("s.txt")},
+                                                scratch.Path());
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_NE(r.out.find("\"gameState\":\"Lobby\""), std::string::npos);
     if (name == "SaveData.dat") {

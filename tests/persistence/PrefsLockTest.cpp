@@ -39,8 +39,7 @@ TEST(PrefsLock, PreferencesGetBackToDiskWhenTheLockIsGoneAndThePlayerIsTold) {
   for (int i = 0; i < 120; ++i) world->Step(1.0f / 60);  // retried meanwhile: still locked
   EXPECT_TRUE(PlayerPrefs::Store().WaitingForDisk());
   EXPECT_EQ(SaveLoadManager::TakeNotices(),
-            std::vector<std::string>{
-                "Another program is using the game's files: progress is kept and saved once they are free"});
+            std::vector<std::string>{"Another program is using the game's files: progress is kept and saved once they are free"});
   EXPECT_EQ(SaveLoadManager::SavingOffReason(), "") << "the save file itself is still written";
 
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -402,6 +402,37 @@ TEST_F(Persistence, ASecondCopyOnTheSameDataDirectoryIsRefused) {
   EXPECT_EQ(Run(kToLobby).exitCode, 0);
 }
 
+// A data directory that may be written but not listed still carries the lock: a second copy
+// is refused there too.
+TEST_F(Persistence, ASecondCopyIsRefusedOnADirectoryThatCannotBeListed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run both copies as another user";
+  WriteGame();
+  for (auto& e : fs::directory_iterator(dataDir)) fs::permissions(e.path(), fs::perms::all);
+  fs::permissions(dataDir, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write | fs::perms::group_exec |
+                               fs::perms::others_write | fs::perms::others_exec);
+  int locked[2], done[2];
+  ASSERT_EQ(pipe(locked), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t first = fork();
+  if (first == 0) {  // the first copy, as the same unprivileged user
+    AsUnprivileged();
+    std::string error;
+    char c = engine::Files::LockDataDirectory(dataDir, error) == engine::Files::LockResult::Locked ? 'y' : 'n';
+    if (write(locked[1], &c, 1) != 1 || read(done[0], &c, 1) < 0) _exit(2);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(locked[0], &answer, 1), 1);
+  AppResult r = Run(kToLobby, AsUnprivileged);
+  char bye = 'x';
+  EXPECT_EQ(write(done[1], &bye, 1), 1);
+  waitpid(first, nullptr, 0);
+  for (int fd : {locked[0], locked[1], done[0], done[1]}) close(fd);
+  ASSERT_EQ(answer, 'y') << "the first copy could not lock the directory";
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_EQ(r.Errors(), std::vector<std::string>{"the game is already running on " + dataDir});
+}
+
 // Leftovers and hostile values from outside: stale temporary files, an oversized stored
 // army, a script with a byte-order mark.
 TEST_F(Persistence, LeftoversAndHostileValuesAreHandled) {

@@ -305,6 +305,11 @@ Files::LockResult Files::LockDataDirectory(const std::string& dir, std::string& 
   // The directory itself carries the lock: nothing has to be created in it, so a read-only
   // directory can be locked too. The lock ends with the process, however it ends.
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    // A directory we may write and enter but not list: the lock goes on a file in it
+    // instead (every copy meets the same permissions, so every copy locks the same thing).
+    fd = ::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  }
   if (fd < 0) {
     err = "cannot open " + dir + ": " + ErrnoText(errno);
     return LockResult::Unavailable;

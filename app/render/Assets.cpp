@@ -29,14 +29,10 @@ namespace app {
 namespace ca = content::art;
 namespace as = content::assets;
 
-namespace {
-
-// One packed picture (content/art/PackedPicture.h) of exactly w x h; empty when the bytes
-// are anything else.
-ca::Image Unpack(const std::vector<char>& data, int w, int h) {
+ca::Image UnpackPicture(std::span<const uint8_t> data, int w, int h) {
   namespace pk = ca::packed;
   ca::Image img;
-  const auto* b = reinterpret_cast<const uint8_t*>(data.data());
+  const uint8_t* b = data.data();
   if (data.size() <= pk::kHeaderBytes || !std::equal(pk::kMagic, pk::kMagic + 4, b)) return img;
   int pw = b[4] | (b[5] << 8), ph = b[6] | (b[7] << 8);
   uint8_t filter = b[8];
@@ -62,6 +58,8 @@ ca::Image Unpack(const std::vector<char>& data, int w, int h) {
   }
   return img;
 }
+
+namespace {
 
 // Reads data.size() bytes at `offset` of a regular file. Opened without blocking and checked
 // before reading, so a FIFO or a device in the file's place never stalls the game.
@@ -144,7 +142,7 @@ ca::Image Assets::Decode(std::string_view file, std::string_view picture, unsign
     _badFiles.insert(name);
     return {};
   }
-  ca::Image img = Unpack(data, w, h);
+  ca::Image img = UnpackPicture({reinterpret_cast<const uint8_t*>(data.data()), data.size()}, w, h);
   if (img.Empty() || img.w != w || img.h != h) {
     // One damaged picture costs that picture only; the rest of the file still draws.
     engine::Log::Write("Assets: the picture " + std::string(picture) + " in " + path + " is damaged; it is not drawn");

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@
 #include "content/art/UnitLook.h"
 
 namespace app {
+
+// One packed picture (content/art/PackedPicture.h) of exactly w x h; empty when the bytes
+// are anything else.
+content::art::Image UnpackPicture(std::span<const uint8_t> data, int w, int h);
 
 class Assets {
  public:

@@ -56,7 +56,7 @@ bool Mentions(const std::string& text, std::initializer_list<std::string_view> w
 }  // namespace
 
 std::string SaveLoadManager::NoticeFor(const std::string& reason) {
-  if (Mentions(reason, {"No space left", "disk is full", "Disk quota"}))
+  if (Mentions(reason, {"No space left", "disk is full", "Disk quota", "File too large"}))
     return "The disk is full: progress can't be saved until space is freed";
   if (Mentions(reason, {"Read-only file system", "read-only"}))
     return "The disk is read-only: progress can't be saved until it can be written";

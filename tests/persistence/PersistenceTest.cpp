@@ -290,6 +290,8 @@ TEST_F(Persistence, StartsWithoutAWritableStoreTellsThePlayerAndLosesNothing) {
     if (c.after) c.after();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(AnyLogStartsWith(r, "PlayerPrefs: keeping preferences in memory for this session"));
+    for (const std::string& l : r.Logs())
+      EXPECT_EQ(l.find("disk I/O error"), std::string::npos) << "the system's own reason, not SQLite's: " << l;
     EXPECT_TRUE(r.Logged("Game data loaded!"));
     EXPECT_TRUE(AnyLogStartsWith(r, "Game data not saved: ")) << "saving is off, and says so";
     EXPECT_FALSE(r.Logged("Game data saved!"));

@@ -176,3 +176,29 @@ TEST_F(SaveIntegrity, PlatformFilesLoadAndTheSealFollowsThePlatformBytes) {
 
 }  // namespace
 }  // namespace game
+
+namespace game {
+namespace {
+
+// What the player reads says what happened and what they can do, in plain words.
+TEST(SaveNotices, ReasonsBecomePlainWords) {
+  struct Case {
+    const char* reason;
+    const char* notice;
+  } cases[] = {
+      {"No space left on device", "The disk is full: progress can't be saved until space is freed"},
+      {"File too large", "The disk is full: progress can't be saved until space is freed"},
+      {"Read-only file system", "The disk is read-only: progress can't be saved until it can be written"},
+      {"Permission denied", "The game may not write its folder: progress can't be saved until it may"},
+      {"the store is locked by another program",
+       "Another program is using the game's files: progress is kept and saved once they are free"},
+      {"the save file cannot be read (Input/output error)",
+       "The save file can't be read right now: this session's progress won't be saved, and the file is kept as it is"},
+      {"disk I/O error", "The disk reports an error: progress can't be saved right now"},
+      {"something new", "Progress can't be saved: something new"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SaveLoadManager::NoticeFor(c.reason), c.notice) << c.reason;
+}
+
+}  // namespace
+}  // namespace game

@@ -370,7 +370,8 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
     error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     // SQLite says "disk I/O error" for a full or read-only disk too: name what the system said.
     const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
-    if (sys == ENOSPC || sys == EDQUOT || sys == EROFS || sys == EACCES || sys == EPERM) error = std::strerror(sys);
+    if (sys == ENOSPC || sys == EDQUOT || sys == EFBIG || sys == EROFS || sys == EACCES || sys == EPERM)
+      error = std::strerror(sys);
     corrupt = notOurStore || IsCorruptCode(code);
     for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_deleteAll, &_selectAll}) {
       sqlite3_finalize(*s);

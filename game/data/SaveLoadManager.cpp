@@ -261,6 +261,11 @@ void SaveLoadManager::SaveData() {
   if (!g_savingOffReason.empty()) {
     if (!g_offLogged) Log::Write("Game data not saved: " + g_savingOffReason);
     g_offLogged = true;
+    // The player is reminded while saves keep being dropped.
+    if (++g_failuresSinceNotice >= kRemindAfterFailures) {
+      g_notices.push_back(NoticeFor(g_savingOffReason));
+      g_failuresSinceNotice = 0;
+    }
     return;
   }
   SaveLoadManager* live = _live.Get();

@@ -404,6 +404,46 @@ TEST_F(Persistence, ASecondCopyOnTheSameDataDirectoryIsRefused) {
   EXPECT_EQ(Run(kToLobby).exitCode, 0);
 }
 
+// "moneyCount" read as "loneyCount": not a save of this game. It is moved aside, the backup
+// loads with the coins, and the backup stays as it was; a value flipped inside a file the
+// game wrote is caught by its seal the same way.
+TEST_F(Persistence, AFlippedBitNeverLoadsQuietlyOrReplacesTheBackup) {
+  const std::vector<uint8_t> good = WriteGame();  // as a .NET program writes it: no seal
+  ASSERT_EQ(Run(kToLobby).exitCode, 0);
+  ASSERT_EQ(ReadBytes(File("SaveData.dat.bak")), good);
+  AppResult saved = Run(kToLobby + "press BuyFighterButton\nframes 30\n");
+  ASSERT_EQ(saved.exitCode, 0) << saved.out;
+  const std::vector<uint8_t> sealed = ReadBytes(File("SaveData.dat"));
+  ASSERT_EQ(sealed.size() > 8 ? std::string(sealed.end() - 8, sealed.end() - 4) : "", "MFck");
+  ASSERT_EQ(Run(kToLobby).exitCode, 0);  // the sealed file becomes the backup
+  const std::vector<uint8_t> backup = ReadBytes(File("SaveData.dat.bak"));
+  ASSERT_EQ(backup, sealed);
+
+  std::vector<uint8_t> loney = good;
+  const std::string name = "moneyCount";
+  auto at = std::search(loney.begin(), loney.end(), name.begin(), name.end());
+  ASSERT_NE(at, loney.end());
+  *at ^= 0x01;  // 'm' -> 'l'
+  std::vector<uint8_t> coins = sealed;
+  coins[coins.size() / 2] ^= 0x08;  // somewhere inside the record
+  game::SaveData kept;
+  std::string error;
+  ASSERT_TRUE(game::DecodeSaveFile(backup, kept, error)) << error;
+  for (const auto& damaged : {loney, coins}) {
+    WriteBytes(File("SaveData.dat"), damaged);
+    AppResult r = Run(kToLobby + "dump state\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto state = r.Dumps("state");
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ((*state.back())["moneyCount"].AsNumber(), kept.moneyCount);
+    EXPECT_TRUE(AnyLogStartsWith(r, "Save file " + File("SaveData.dat") + " could not be read (")) << r.out;
+    EXPECT_TRUE(r.Logged("Game data loaded!"));
+    EXPECT_EQ(ReadBytes(File("SaveData.dat.bak")), backup);
+    for (auto& e : fs::directory_iterator(dataDir))
+      if (e.path().filename().string().rfind("SaveData.dat.unreadable-", 0) == 0) fs::remove(e.path());
+  }
+}
+
 // A data directory that may be written but not listed still carries the lock: a second copy
 // is refused there too.
 TEST_F(Persistence, ASecondCopyIsRefusedOnADirectoryThatCannotBeListed) {

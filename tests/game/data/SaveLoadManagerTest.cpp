@@ -408,6 +408,8 @@ TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
     Save();
     EXPECT_FALSE(log.Contains("Game data saved!"));
     EXPECT_EQ(ReadBytes(dir.SaveFile()), good);
+    for (int i = 0; i < 24; ++i) Save();
+    EXPECT_EQ(SaveLoadManager::TakeNotices().size(), 1u) << "reminded while saves keep being dropped";
     // The throwaway session's preferences stay in memory: a purchase there must not raise the
     // price of the real game's next unit.
     EXPECT_TRUE(PlayerPrefs::InMemory());

@@ -11,6 +11,7 @@
 #include "engine/platform/Log.h"
 #include "game/data/SaveDataRecord.h"
 #include "game/data/SaveLoadManager.h"
+#include "game/data/SaveWriter.h"
 #include "tests/game/data/SaveTestSupport.h"
 
 namespace game {
@@ -42,6 +43,8 @@ class SaveIntegrity : public ::testing::Test {
  protected:
   void SetUp() override {
     SaveLoadManager::gatherState = nullptr;
+    SaveWriter::Flush();  // outcomes an earlier test left are not this one's
+    SaveWriter::TakeOutcomes();
     PlayerPrefs::SetInt("first_tutorial", -1);
   }
   void TearDown() override { world.reset(); }

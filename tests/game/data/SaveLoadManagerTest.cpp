@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/data/DebugBalanceLoaded.h"
+#include "game/data/SaveWriter.h"
 #include "tests/game/data/SaveTestSupport.h"
 
 namespace game {
@@ -45,7 +46,12 @@ void Save() {
 
 class SaveLoad : public ::testing::Test {
  protected:
-  void SetUp() override { SaveLoadManager::gatherState = nullptr; }
+  void SetUp() override {
+    SaveLoadManager::gatherState = nullptr;
+    // Outcomes of saves an earlier test in this process left behind are not this test's.
+    SaveWriter::Flush();
+    SaveWriter::TakeOutcomes();
+  }
   void TearDown() override {
     world.reset();
     SaveLoadManager::gatherState = nullptr;

@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (through ctest, then each test program whole and
 # shuffled: scripts/run-tests-shuffled.sh). Under CI=true it also checks the formatting,
-# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs each
-# fuzz target (fuzz/)
-# for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
-# package (scripts/check-release.sh).
+# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs
+# each fuzz target (fuzz/) for 60 seconds, builds the headless-only configuration (no SDL)
+# and checks the Debian package (scripts/check-release.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test

@@ -134,7 +134,7 @@ std::string DumpSave(const std::string& saveFile) {
   std::vector<uint8_t> bytes;
   std::string error;
   game::SaveData record;
-  if (!engine::Files::ReadAll(saveFile, bytes, error) || !game::DecodeSaveFile(bytes, record, error)) {
+  if (!engine::Files::ReadAll(saveFile, bytes, error) || !game::DecodeSaveData(bytes, record, error)) {
     w.Key("error").String(error).EndObject();
     return w.Take();
   }

@@ -114,7 +114,7 @@ int RunSaveDump(const Options& options, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "mergefight: %s\n", oneLine("cannot read " + options.saveFile + ": " + error).c_str());
     return kExitFailure;
   }
-  if (!game::DecodeSaveFile(bytes, record, error)) {
+  if (!game::DecodeSaveData(bytes, record, error)) {
     std::fprintf(err, "mergefight: %s\n", oneLine(options.saveFile + " is not a valid save file: " + error).c_str());
     return kExitFailure;
   }

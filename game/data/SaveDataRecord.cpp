@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -611,13 +612,7 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
   return false;
 }
 
-namespace {
-
-constexpr std::array<uint8_t, 4> kSealMagic = {'M', 'F', 'c', 'k'};
-
-// CRC-32 (the polynomial of zlib and PNG): every single-bit and every burst error up to 32
-// bits changes it.
-uint32_t Crc32(std::span<const uint8_t> bytes) {
+uint32_t SaveChecksum(std::span<const uint8_t> bytes) {
   static const std::array<uint32_t, 256> table = [] {
     std::array<uint32_t, 256> t{};
     for (uint32_t i = 0; i < 256; ++i) {
@@ -632,35 +627,36 @@ uint32_t Crc32(std::span<const uint8_t> bytes) {
   return c ^ 0xFFFFFFFFu;
 }
 
-}  // namespace
-
-std::vector<uint8_t> SealSaveFile(std::vector<uint8_t> record) {
-  if (record.empty()) return record;  // nothing encoded: nothing to seal
-  const uint32_t crc = Crc32(record);
-  record.insert(record.end(), kSealMagic.begin(), kSealMagic.end());
-  for (int i = 0; i < 4; ++i) record.push_back(static_cast<uint8_t>(crc >> (8 * i)));
-  return record;
-}
-
-bool UnsealSaveFile(std::span<const uint8_t> file, std::span<const uint8_t>& record, std::string& error) {
-  record = file;
-  if (file.size() <= kSaveSealBytes) return true;
-  const std::span<const uint8_t> seal = file.last(kSaveSealBytes);
-  if (!std::equal(kSealMagic.begin(), kSealMagic.end(), seal.begin())) return true;  // no seal: as .NET writes it
-  const std::span<const uint8_t> body = file.first(file.size() - kSaveSealBytes);
-  uint32_t stored = 0;
-  for (int i = 0; i < 4; ++i) stored |= static_cast<uint32_t>(seal[4 + static_cast<size_t>(i)]) << (8 * i);
-  if (Crc32(body) != stored) {
-    error = "the file's checksum does not match its contents (the file is damaged)";
-    return false;
+std::string FormatSaveChecksums(const std::vector<uint32_t>& sums) {
+  std::string out = "crc32";
+  for (uint32_t s : sums) {
+    char hex[10];
+    std::snprintf(hex, sizeof hex, " %08x", s);
+    out += hex;
   }
-  record = body;
-  return true;
+  out += '\n';
+  return out;
 }
 
-bool DecodeSaveFile(std::span<const uint8_t> file, SaveData& out, std::string& error) {
-  std::span<const uint8_t> record;
-  return UnsealSaveFile(file, record, error) && DecodeSaveData(record, out, error);
+bool ParseSaveChecksums(std::string_view text, std::vector<uint32_t>& out) {
+  constexpr std::string_view kHead = "crc32";
+  if (text.substr(0, kHead.size()) != kHead || text.empty() || text.back() != '\n') return false;
+  std::string_view rest = text.substr(kHead.size(), text.size() - kHead.size() - 1);
+  std::vector<uint32_t> sums;
+  while (!rest.empty()) {
+    if (rest.size() < 9 || rest[0] != ' ' || sums.size() >= kMaxSaveChecksums) return false;
+    uint32_t v = 0;
+    for (size_t i = 1; i < 9; ++i) {
+      const char c = rest[i];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) return false;
+      v = v << 4 | static_cast<uint32_t>(d);
+    }
+    sums.push_back(v);
+    rest.remove_prefix(9);
+  }
+  out = std::move(sums);
+  return true;
 }
 
 void WriteSaveDataMembers(const SaveData& data, engine::json::Writer& w) {

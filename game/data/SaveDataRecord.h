@@ -66,18 +66,15 @@ std::vector<uint8_t> EncodeSaveData(const SaveData& data);
 // SaveData stream of the game's library.
 bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& error);
 
-// The save file as the game writes it: the record's bytes, then a seal of 8 bytes after the
-// stream's end record, "MFck" and the CRC-32 (little-endian) of the record's bytes. A .NET
-// reader stops at the end record and never looks at the seal; the game refuses a sealed
-// file whose bytes do not match it, so a flipped bit inside a value (605 coins read as 613)
-// is caught too. A file without a seal (as a .NET program writes it) is read unchecked.
-inline constexpr size_t kSaveSealBytes = 8;
-std::vector<uint8_t> SealSaveFile(std::vector<uint8_t> record);
-// The record's bytes of a save file: the file without its seal, or the whole file when it
-// has none. False (with a message) when a seal is there and does not match.
-bool UnsealSaveFile(std::span<const uint8_t> file, std::span<const uint8_t>& record, std::string& error);
-// UnsealSaveFile, then DecodeSaveData.
-bool DecodeSaveFile(std::span<const uint8_t> file, SaveData& out, std::string& error);
+// The save file's checksums, kept beside it in "<save file>.sum" where a .NET reader never
+// looks, so the file itself stays exactly what BinaryFormatter writes: CRC-32 (zlib's) of
+// whole files, which every single-bit flip changes. The text is "crc32" and the checksums
+// as 8 hex digits, separated by single spaces, ending in a newline.
+uint32_t SaveChecksum(std::span<const uint8_t> bytes);
+std::string FormatSaveChecksums(const std::vector<uint32_t>& sums);
+// False for anything but text FormatSaveChecksums makes (at most kMaxSaveChecksums).
+inline constexpr size_t kMaxSaveChecksums = 64;
+bool ParseSaveChecksums(std::string_view text, std::vector<uint32_t>& out);
 
 // One line, no spaces, members in declaration order, enums as integers, no trailing newline.
 std::string SaveDataToJson(const SaveData& data);

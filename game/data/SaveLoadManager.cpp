@@ -1,6 +1,8 @@
 #include "game/data/SaveLoadManager.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -99,11 +101,45 @@ void Compact(game::SaveData& d) {
   Compact(d.passiveSkills);
 }
 
-// Reads and decodes a save file: None when it is a save, else why not.
+// The checksums of the save file (see SaveDataRecord.h): the file that may be on disk now
+// (the one loaded or last confirmed written) and every record handed to the writer since,
+// written beside the file before each record is handed over, so whichever of them a crash
+// leaves on disk is listed.
+thread_local std::optional<uint32_t> g_confirmedSum;
+thread_local std::vector<uint32_t> g_pendingSums;
+thread_local uint64_t g_submitted = 0, g_reported = 0;
+
+std::string SumPath(const std::string& file) { return file + ".sum"; }
+
+// The checksums kept beside `file`: false when there are none to check against (no file
+// there, or text that is not a checksum list: a .NET program's save has none).
+bool ReadSums(const std::string& file, std::vector<uint32_t>& sums) {
+  std::vector<uint8_t> text;
+  std::string ignored;
+  if (Files::Read(SumPath(file), text, ignored, 4096) != Files::ReadFailure::None) return false;
+  return ParseSaveChecksums(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), sums);
+}
+
+// Reads and decodes a save file and checks it against its checksums: None when it is a
+// save, else why not.
 Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std::vector<uint8_t>& bytes, std::string& error) {
   Files::ReadFailure f = Files::Read(path, bytes, error);
   if (f != Files::ReadFailure::None) return f;
-  return DecodeSaveFile(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
+  std::vector<uint32_t> sums;
+  if (ReadSums(path, sums) && std::find(sums.begin(), sums.end(), SaveChecksum(bytes)) == sums.end()) {
+    error = "the file does not match its checksum in " + SumPath(path) + " (the file is damaged)";
+    return Files::ReadFailure::NotAFile;
+  }
+  return DecodeSaveData(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
+}
+
+// Writes the checksum list for the save file. No sync: it only has to outlive the process
+// (a system crash that loses it leaves a list older than the file: refused, the backup loads).
+bool WriteSums(const std::string& path, std::string& error) {
+  std::vector<uint32_t> sums;
+  if (g_confirmedSum) sums.push_back(*g_confirmedSum);
+  sums.insert(sums.end(), g_pendingSums.begin(), g_pendingSums.end());
+  return Files::WriteReplace(SumPath(path), FormatSaveChecksums(sums), error);
 }
 
 bool LoadsAsSave(const std::string& path) {
@@ -191,6 +227,9 @@ void SaveLoadManager::Load() {
   // A new session tells the player afresh.
   g_failing = false;
   g_failuresSinceNotice = 0;
+  g_confirmedSum.reset();
+  g_pendingSums.clear();
+  g_submitted = g_reported = 0;
   const std::string path = SavePath();
   const std::string backup = BackupPath();
   // Nobody else writes here (the data directory is locked), so temporary files are what a
@@ -221,12 +260,17 @@ void SaveLoadManager::Load() {
       Compact(record);
       saveData = std::move(record);
       loaded = true;
-      // Keep this good file as the backup generation (unless saving is off: write nothing).
+      g_confirmedSum = SaveChecksum(bytes);
+      // Keep this good file as the backup generation (unless saving is off: write nothing),
+      // its checksum listed beside it first.
       std::vector<uint8_t> old;
       std::string ignored;
       if (g_savingOffReason.empty() && (!Files::ReadAll(backup, old, ignored) || old != bytes)) {
+        std::vector<uint32_t> sums = {SaveChecksum(bytes)};
+        if (!old.empty()) sums.push_back(SaveChecksum(old));
         std::string werr;
-        if (!Files::WriteAtomic(backup, bytes, werr)) Log::Write("Save backup could not be written: " + werr);
+        if (!Files::WriteAtomic(SumPath(backup), FormatSaveChecksums(sums), werr) || !Files::WriteAtomic(backup, bytes, werr))
+          Log::Write("Save backup could not be written: " + werr);
       }
     } else if (f == Files::ReadFailure::CannotReadNow) {
       // The bytes may be fine: leave the file alone and never save over it this session.
@@ -282,11 +326,39 @@ void SaveLoadManager::SaveData() {
     record.passiveSkills.emplace();
   }
   if (gatherState) gatherState(record);
-  SaveWriter::Submit(path, SealSaveFile(EncodeSaveData(record)));
+  std::vector<uint8_t> bytes = EncodeSaveData(record);
+  // The checksum goes beside the file before the file is handed over; the oldest records
+  // handed over long ago have been written over since.
+  g_pendingSums.push_back(SaveChecksum(bytes));
+  if (g_pendingSums.size() >= kMaxSaveChecksums) g_pendingSums.erase(g_pendingSums.begin());
+  std::string error;
+  if (!WriteSums(path, error)) {
+    // A file without its checksum list loads unchecked; one with a stale list would be refused.
+    std::string ignored;
+    if (!Files::RemoveFile(SumPath(path), ignored)) {
+      g_pendingSums.pop_back();
+      Log::Write("Game data could not be saved: " + error);
+      if (!g_failing || ++g_failuresSinceNotice >= kRemindAfterFailures) {
+        g_notices.push_back(NoticeFor(ShortReason(error)));
+        g_failuresSinceNotice = 0;
+      }
+      g_failing = true;
+      return;
+    }
+  }
+  ++g_submitted;
+  SaveWriter::Submit(path, std::move(bytes));
 }
 
 void SaveLoadManager::ReportSaves() {
-  for (const SaveWriter::Outcome& o : SaveWriter::TakeOutcomes()) {
+  const std::vector<SaveWriter::Outcome> outcomes = SaveWriter::TakeOutcomes();
+  g_reported += outcomes.size();
+  // Everything handed over is written and the newest made it: that one is on disk now.
+  if (!outcomes.empty() && g_reported >= g_submitted && outcomes.back().ok && !g_pendingSums.empty()) {
+    g_confirmedSum = g_pendingSums.back();
+    g_pendingSums.clear();
+  }
+  for (const SaveWriter::Outcome& o : outcomes) {
     if (o.ok) {
       Log::Write("Game data saved!");
       if (g_failing) g_notices.push_back("Progress is being saved again");

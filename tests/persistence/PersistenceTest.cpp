@@ -406,30 +406,33 @@ TEST_F(Persistence, ASecondCopyOnTheSameDataDirectoryIsRefused) {
 
 // "moneyCount" read as "loneyCount": not a save of this game. It is moved aside, the backup
 // loads with the coins, and the backup stays as it was; a value flipped inside a file the
-// game wrote is caught by its seal the same way.
+// game wrote is caught by the checksum beside it the same way.
 TEST_F(Persistence, AFlippedBitNeverLoadsQuietlyOrReplacesTheBackup) {
-  const std::vector<uint8_t> good = WriteGame();  // as a .NET program writes it: no seal
+  const std::vector<uint8_t> good = WriteGame();  // as a .NET program writes it: no checksums
   ASSERT_EQ(Run(kToLobby).exitCode, 0);
   ASSERT_EQ(ReadBytes(File("SaveData.dat.bak")), good);
   AppResult saved = Run(kToLobby + "press BuyFighterButton\nframes 30\n");
   ASSERT_EQ(saved.exitCode, 0) << saved.out;
-  const std::vector<uint8_t> sealed = ReadBytes(File("SaveData.dat"));
-  ASSERT_EQ(sealed.size() > 8 ? std::string(sealed.end() - 8, sealed.end() - 4) : "", "MFck");
-  ASSERT_EQ(Run(kToLobby).exitCode, 0);  // the sealed file becomes the backup
+  const std::vector<uint8_t> written = ReadBytes(File("SaveData.dat"));
+  ASSERT_TRUE(fs::exists(File("SaveData.dat.sum")));
+  ASSERT_EQ(Run(kToLobby).exitCode, 0);  // the game's file becomes the backup
   const std::vector<uint8_t> backup = ReadBytes(File("SaveData.dat.bak"));
-  ASSERT_EQ(backup, sealed);
+  ASSERT_EQ(backup, written);
 
   std::vector<uint8_t> loney = good;
   const std::string name = "moneyCount";
   auto at = std::search(loney.begin(), loney.end(), name.begin(), name.end());
   ASSERT_NE(at, loney.end());
   *at ^= 0x01;  // 'm' -> 'l'
-  std::vector<uint8_t> coins = sealed;
+  std::vector<uint8_t> coins = written;
   coins[coins.size() / 2] ^= 0x08;  // somewhere inside the record
   game::SaveData kept;
   std::string error;
-  ASSERT_TRUE(game::DecodeSaveFile(backup, kept, error)) << error;
-  for (const auto& damaged : {loney, coins}) {
+  ASSERT_TRUE(game::DecodeSaveData(backup, kept, error)) << error;
+  // The game's file with a flipped value, then the .NET file with a flipped name and no
+  // checksums at all (only the strict reading can refuse it).
+  for (const auto& damaged : {coins, loney}) {
+    if (damaged == loney) fs::remove(File("SaveData.dat.sum"));
     WriteBytes(File("SaveData.dat"), damaged);
     AppResult r = Run(kToLobby + "dump state\n");
     ASSERT_EQ(r.exitCode, 0) << r.out;

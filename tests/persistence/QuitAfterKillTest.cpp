@@ -50,7 +50,7 @@ TEST(QuitAfterAKill, TheRewardIsInTheSaveOfTheNextStart) {
   std::vector<uint8_t> bytes;
   game::SaveData onDisk;
   ASSERT_TRUE(engine::Files::ReadAll(dir / "SaveData.dat", bytes, error)) << error;
-  ASSERT_TRUE(game::DecodeSaveFile(bytes, onDisk, error)) << error;
+  ASSERT_TRUE(game::DecodeSaveData(bytes, onDisk, error)) << error;
   EXPECT_EQ(onDisk.moneyCount, rewarded);
 }
 

@@ -1,8 +1,9 @@
 // A damaged save never changes the game quietly: every single-bit flip of a full save is
 // refused (the backup loads, unchanged) or loads to the same game, and a file the platform
-// serializer wrote (no seal) still loads and stays as it was.
+// serializer wrote (no checksums beside it) still loads and stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,12 +105,12 @@ TEST_F(SaveIntegrity, EverySingleBitFlipIsRefusedOrLoadsTheSameGame) {
     ASSERT_EQ(ReadBytes(backup), good) << "bit " << bit << " changed the backup";
     refused += dir.EntriesStartingWith("SaveData.dat.unreadable-").size();
   }
-  // The seal catches a flip anywhere, inside values too.
+  // The checksum beside the file catches a flip anywhere, inside values too.
   EXPECT_EQ(refused, good.size() * 8);
 }
 
-// The example of the report: "moneyCount" read as "loneyCount" in a file without a seal (as
-// the platform writes it) is not a save of this game; it must neither load with 0 coins nor
+// The example of the report: "moneyCount" read as "loneyCount" in a file without checksums
+// (as the platform writes it) is not a save of this game; it must neither load with 0 coins nor
 // become the backup.
 TEST_F(SaveIntegrity, AMemberNameOffByOneBitIsNotASave) {
   const game::SaveData original = FullSave();
@@ -150,31 +151,49 @@ TEST_F(SaveIntegrity, AMemberNameOffByOneBitIsNotASave) {
   EXPECT_EQ(error, "the SaveData record has an unknown member \"loneyCount\"");
 }
 
-// A file without a seal loads; the backup made of it is the same bytes; a game-written file
-// is the platform's bytes followed by the seal.
-TEST_F(SaveIntegrity, PlatformFilesLoadAndTheSealFollowsThePlatformBytes) {
+// A file without checksums (as the platform writes it) loads, and saving the same game
+// writes back the very same bytes: the checksums live beside the file, in SaveData.dat.sum.
+TEST_F(SaveIntegrity, PlatformFilesLoadAndResaveByteForByte) {
   const game::SaveData original = FullSave();
   const std::vector<uint8_t> platform = EncodeSaveData(original);
-  const std::vector<uint8_t> sealed = GameWritten(original);
-  ASSERT_EQ(sealed.size(), platform.size() + kSaveSealBytes);
-  EXPECT_TRUE(std::equal(platform.begin(), platform.end(), sealed.begin()));
-
   WriteBytes(dir.SaveFile(), platform);
-  std::filesystem::remove(SaveLoadManager::BackupPath());
   log.Clear();
   savetest::Listener* l = StartScene();
   EXPECT_TRUE(log.Contains("Game data loaded!"));
   EXPECT_TRUE(SameGame(l->records.at(0), original));
-  EXPECT_EQ(ReadBytes(dir.SaveFile()), platform) << "loading never rewrites the file";
   EXPECT_EQ(ReadBytes(SaveLoadManager::BackupPath()), platform);
+  SaveLoadManager::SaveData();
+  SaveLoadManager::FlushSaves();
+  EXPECT_EQ(ReadBytes(dir.SaveFile()), platform) << "resaving the same game changes no byte";
+  const std::vector<uint8_t> listed = ReadBytes(dir.SaveFile() + ".sum");
+  std::vector<uint32_t> sums;
+  ASSERT_TRUE(ParseSaveChecksums(std::string(listed.begin(), listed.end()), sums));
+  EXPECT_NE(std::find(sums.begin(), sums.end(), SaveChecksum(platform)), sums.end());
 
-  // A seal that does not match is refused with a plain reason.
-  std::vector<uint8_t> badSeal = sealed;
-  badSeal.back() ^= 0x10;
-  game::SaveData out;
-  std::string error;
-  EXPECT_FALSE(DecodeSaveFile(badSeal, out, error));
-  EXPECT_NE(error.find("checksum"), std::string::npos) << error;
+  // A value flipped inside the file (605 coins read as 597) is refused with a plain reason.
+  std::vector<uint8_t> flipped = platform;
+  auto money = std::search(flipped.begin(), flipped.end(), std::begin("\x5d\x02"), std::end("\x5d\x02") - 1);
+  ASSERT_NE(money, flipped.end());
+  *money ^= 0x08;
+  WriteBytes(dir.SaveFile(), flipped);
+  log.Clear();
+  l = StartScene();
+  EXPECT_EQ(l->records.at(0).moneyCount, 605) << "the backup loads";
+  bool said = false;
+  for (const std::string& line : log.Lines()) said |= line.find("does not match its checksum") != std::string::npos;
+  EXPECT_TRUE(said);
+}
+
+// The checksum list's text is exact: anything else is no list.
+TEST(SaveChecksums, TheListReadsBackExactlyAndNothingElseReads) {
+  std::vector<uint32_t> sums;
+  EXPECT_TRUE(ParseSaveChecksums(FormatSaveChecksums({0x0123abcdu, 0xffffffffu}), sums));
+  EXPECT_EQ(sums, (std::vector<uint32_t>{0x0123abcdu, 0xffffffffu}));
+  EXPECT_EQ(FormatSaveChecksums({1}), "crc32 00000001\n");
+  for (const char* bad : {"", "crc32", "crc32 0000001\n", "crc32 0000000G\n", "crc32  00000001\n", "crc33 00000001\n",
+                          "crc32 00000001 \n", "crc32 00000001"})
+    EXPECT_FALSE(ParseSaveChecksums(bad, sums)) << bad;
+  EXPECT_EQ(SaveChecksum(std::vector<uint8_t>{'1', '2', '3', '4', '5', '6', '7', '8', '9'}), 0xCBF43926u);  // CRC-32 check value
 }
 
 }  // namespace

@@ -253,6 +253,35 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
   return true;
 }
 
+bool Files::WriteReplace(const std::string& path, std::string_view bytes, std::string& err) {
+  if (path.empty()) {
+    err = "empty path";
+    return false;
+  }
+  const std::string temp = path + ".new";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    err = "cannot create " + temp + ": " + ErrnoText(errno);
+    return false;
+  }
+  int e = FaultFor(g_writeFault, path);
+  if (e == 0) WriteFully(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), e);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(temp.c_str());
+    err = "cannot write " + path + ": " + ErrnoText(e);
+    return false;
+  }
+  return true;
+}
+
+bool Files::RemoveFile(const std::string& path, std::string& err) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  err = "cannot remove " + path + ": " + ErrnoText(errno);
+  return false;
+}
+
 std::string Files::MoveAside(const std::string& path, std::string_view reasonTag) {
   std::string tag;
   for (char c : reasonTag) {

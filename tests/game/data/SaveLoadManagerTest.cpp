@@ -156,9 +156,10 @@ TEST_F(SaveLoad, SavesTheLiveStateOnceTheTutorialIsDone) {
 
   game::SaveData onDisk;
   std::string error;
-  ASSERT_TRUE(DecodeSaveFile(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(Json(onDisk), Json(live));
-  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"}) << "no temporary left";
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), (std::vector<std::string>{"SaveData.dat", "SaveData.dat.sum"}))
+      << "no temporary left";
 
   // The next start loads it and hands each listener its own copy.
   world.reset();
@@ -177,7 +178,7 @@ TEST_F(SaveLoad, WithoutAHookTheLoadedRecordIsWritten) {
   Save();
   game::SaveData onDisk;
   std::string error;
-  ASSERT_TRUE(DecodeSaveFile(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(Json(onDisk), Json(SaveLoadManager::FreshRecord(50)));
   ASSERT_TRUE(onDisk.activeSkills.has_value());
   EXPECT_TRUE(onDisk.activeSkills->empty());
@@ -249,7 +250,7 @@ TEST_F(SaveLoad, AnUnreadableFileIsMovedAsideAndAFreshGameStarts) {
     ASSERT_EQ(l->records.size(), 1u);
     game::SaveData check;
     std::string error;
-    if (DecodeSaveFile(bytes, check, error)) {
+    if (DecodeSaveData(bytes, check, error)) {
       // A flip inside a value field leaves a well-formed save: it loads.
       EXPECT_TRUE(log.Contains("Game data loaded!"));
       continue;
@@ -310,7 +311,7 @@ TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
   for (const std::string& line : log.Lines()) logged |= line.rfind("Game data could not be saved: ", 0) == 0;
   EXPECT_TRUE(logged);
   EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
-  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"});
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), (std::vector<std::string>{"SaveData.dat", "SaveData.dat.sum"}));
 
   // Once writing works again, so does saving.
   log.Clear();
@@ -463,7 +464,7 @@ TEST_F(SaveLoad, SupersededSavesAreSkippedButEachIsReported) {
   EXPECT_EQ(log.Count("Game data saved!"), 200);
   game::SaveData onDisk;
   std::string error;
-  ASSERT_TRUE(DecodeSaveFile(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
+  ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(onDisk.moneyCount, 200);
 }
 
@@ -532,13 +533,7 @@ TEST_F(SaveLoad, ThePeerDecodesASaveToTheLiveState) {
   SaveLoadManager::gatherState = [&](game::SaveData& d) { d = live; };
   Save();
 
-  // BinaryFormatter stops at the end record and never reads the seal after it; the peer
-  // refuses any trailing byte by choice, so it gets the record's bytes.
-  const std::vector<uint8_t> file = ReadBytes(dir.SaveFile());
-  ASSERT_GT(file.size(), kSaveSealBytes);
-  const std::string record = dir.File("record.dat");
-  WriteBytes(record, std::vector<uint8_t>(file.begin(), file.end() - kSaveSealBytes));
-  const std::string cmd = "mono '" + peerDir + "/MergeFight.exe' decode '" + record + "' 2>&1";
+  const std::string cmd = "mono '" + peerDir + "/MergeFight.exe' decode '" + dir.SaveFile() + "' 2>&1";
   FILE* p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

@@ -24,9 +24,6 @@ void CheckRoundTrip(const game::SaveData& record) {
   if (!game::DecodeSaveData(bytes, again, error)) Die("re-decoding our own encoding failed", error);
   if (!(again == record)) Die("encode -> decode changed the record", game::SaveDataToJson(record));
   if (game::EncodeSaveData(again) != bytes) Die("encoding is not stable", game::SaveDataToJson(record));
-  game::SaveData unsealed;
-  if (!game::DecodeSaveFile(game::SealSaveFile(bytes), unsealed, error) || !(unsealed == record))
-    Die("a sealed file does not read back", error);
   game::SaveData fromJson;
   const std::string json = game::SaveDataToJson(record);
   if (!game::SaveDataFromJson(json, fromJson, error)) Die("our JSON does not parse", error + " in " + json);
@@ -51,9 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Die("decode refused without a message", "");
   }
 
-  // The same bytes as a whole save file (a seal after the record, or none).
-  game::SaveData fromFile;
-  if (!game::DecodeSaveFile(input, fromFile, error) && error.empty()) Die("a file refused without a message", "");
+  // The same bytes as the checksum list kept beside the file.
+  std::vector<uint32_t> sums;
+  if (game::ParseSaveChecksums(std::string_view(reinterpret_cast<const char*>(data), size), sums)) {
+    std::vector<uint32_t> again;
+    if (!game::ParseSaveChecksums(game::FormatSaveChecksums(sums), again) || again != sums)
+      Die("a checksum list does not survive its own format", "");
+  }
 
   // The same bytes as JSON text.
   game::SaveData fromJson;

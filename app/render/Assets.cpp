@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "content/art/PackedPicture.h"
+#include "content/assets/PackedPicture.h"
 #include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
 

@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/Sound.h"
-#include "content/art/UnitLook.h"
+#include "content/assets/Image.h"
+#include "content/assets/Sound.h"
+#include "content/visuals/UnitLook.h"
 
 namespace app {
 
-// One packed picture (content/art/PackedPicture.h) of exactly w x h; empty when the bytes
+// One packed picture (content/assets/PackedPicture.h) of exactly w x h; empty when the bytes
 // are anything else.
 content::art::Image UnpackPicture(std::span<const uint8_t> data, int w, int h);
 
@@ -55,7 +55,7 @@ class Assets {
 
  private:
   Assets() = default;
-  // One picture of a packed file (content/art/PackedPicture.h) at [offset, offset + bytes),
+  // One picture of a packed file (content/assets/PackedPicture.h) at [offset, offset + bytes),
   // which must decode to w x h. Empty when it cannot be read: logged once per file when the
   // file cannot be read, once per picture (named `picture`) when only that picture is bad.
   content::art::Image Decode(std::string_view file, std::string_view picture, unsigned offset, unsigned bytes, int w, int h);

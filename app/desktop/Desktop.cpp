@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/ads/StandInAdManager.h"
@@ -419,10 +420,9 @@ class DesktopApp {
     // Spare time paints the units' art ahead of the next fight.
     double spare = Ms(_next - now) - 3.0;
     if (spare > 1.0) _renderer.Prewarm(std::min(spare, 10.0));
-    while (Clock::now() < _next) {
-      auto left = _next - Clock::now();
-      if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));
-    }
+    // Asleep until then (the kernel's timer wakes within a fraction of a millisecond), never
+    // spinning on the clock.
+    std::this_thread::sleep_until(_next);
   }
 
   const Options& _options;

@@ -1,7 +1,8 @@
 // The world pass: the rooms behind everything, the flat things lying on the floor (sprites
 // such as the board slots, quads), then everything standing (units, effects, boxes,
-// spheres) from the far end of the view to the near end. What a renderer is comes from its
-// type alone: a room's or a unit's visual, a SpriteRenderer, a MeshRenderer's shape.
+// spheres) from the far end of the view to the near end. Each renderer type has one drawer,
+// registered in Drawers() and found by the renderer's exact type: a room's or a unit's
+// visual, a SpriteRenderer, a MeshRenderer (its shape says where it lies and how it looks).
 #include "app/scene/SceneRenderer.h"
 
 #include <algorithm>
@@ -9,6 +10,9 @@
 #include <cmath>
 #include <cstdio>
 #include <string_view>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
@@ -51,15 +55,6 @@ constexpr float kViewUnitHeight = 1.55f;
 
 // World units of floor drawn on the camera's side of a room.
 constexpr float kFloorApron = 8.0f;
-
-struct Item {
-  enum class Kind { Sprite, Flat, Unit, Effect, Box, Sphere } kind;
-  float depth = 0;
-  int order = 0;        // sortingOrder
-  uint64_t serial = 0;  // creation order among ties
-  const engine::Renderer* renderer = nullptr;
-  const engine::ParticleEffect* effect = nullptr;
-};
 
 // A box standing on its position (its base at the origin, as the scenes place them), turned
 // by its transform: the faces that look at the camera, shaded by a light from above left,
@@ -188,50 +183,86 @@ void SceneRenderer::KeepFloorLayer(Canvas& canvas, const std::string& key) {
   }
 }
 
-void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera) {
+// What one frame's world pass shares with the drawers.
+struct SceneRenderer::Pass {
   View view;
+  Canvas& canvas;
+  const engine::Camera& camera;
+  int viewUnitPx = 0;
+};
+
+// How the renderers of one type are drawn: which part of the pass they go to (none: not
+// drawn in this frame) and the function that draws one. One per type, registered below;
+// the renderer's exact type picks it.
+struct SceneRenderer::Drawer {
+  enum class Part { None, Room, Flat, Standing };
+  Part (*part)(const engine::Renderer&);
+  void (SceneRenderer::*draw)(Pass&, const engine::Renderer&);
+};
+
+const std::unordered_map<std::type_index, SceneRenderer::Drawer>& SceneRenderer::Drawers() {
+  using Part = Drawer::Part;
+  static const std::unordered_map<std::type_index, Drawer> drawers = {
+      {typeid(content::RoomVisual), {[](const engine::Renderer&) { return Part::Room; }, &SceneRenderer::DrawRoom}},
+      {typeid(content::UnitVisual), {[](const engine::Renderer&) { return Part::Standing; }, &SceneRenderer::DrawUnit}},
+      {typeid(engine::SpriteRenderer), {[](const engine::Renderer&) { return Part::Flat; }, &SceneRenderer::DrawSprite}},
+      {typeid(engine::MeshRenderer),
+       {[](const engine::Renderer& r) {
+          switch (static_cast<const engine::MeshRenderer&>(r).mesh) {
+            case engine::Mesh::Box:
+            case engine::Mesh::Sphere:
+              return Part::Standing;
+            default:
+              return Part::Flat;  // quads and planes lie on the floor
+          }
+        },
+        &SceneRenderer::DrawMesh}},
+  };
+  return drawers;
+}
+
+namespace {
+
+struct Item {
+  float depth = 0;
+  int order = 0;        // sortingOrder
+  uint64_t serial = 0;  // creation order among ties
+  const engine::Renderer* renderer = nullptr;
+  void (SceneRenderer::*draw)(SceneRenderer::Pass&, const engine::Renderer&) = nullptr;
+  const engine::ParticleEffect* effect = nullptr;
+};
+
+}  // namespace
+
+void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera) {
+  Pass pass{View{}, canvas, camera};
+  View& view = pass.view;
   view.camera = &camera;
   view.map = scene::ScreenMap::For(canvas);
   view.right = camera.transform().right();
 
   const auto& renderers = world.GetSystem<engine::RenderSystem>().renderers();
+  const auto& drawers = Drawers();
 
   // Rooms first, the farthest first.
   std::vector<const content::RoomVisual*> rooms;
   std::vector<Item> flat, standing;
   for (const engine::Renderer* r : renderers) {
     if (!r || !r->isActiveAndEnabled()) continue;
-    if (const auto* room = dynamic_cast<const content::RoomVisual*>(r)) {
-      rooms.push_back(room);
+    auto found = drawers.find(typeid(*r));
+    if (found == drawers.end()) continue;  // a renderer of no kind drawn here
+    const Drawer& drawer = found->second;
+    Drawer::Part part = drawer.part(*r);
+    if (part == Drawer::Part::None) continue;
+    if (part == Drawer::Part::Room) {
+      rooms.push_back(static_cast<const content::RoomVisual*>(r));
       continue;
-    }
-    Item::Kind kind;
-    if (dynamic_cast<const content::UnitVisual*>(r)) {
-      kind = Item::Kind::Unit;
-    } else if (dynamic_cast<const engine::SpriteRenderer*>(r)) {
-      kind = Item::Kind::Sprite;
-    } else if (const auto* mesh = dynamic_cast<const engine::MeshRenderer*>(r)) {
-      switch (mesh->mesh) {
-        case engine::Mesh::Box:
-          kind = Item::Kind::Box;
-          break;
-        case engine::Mesh::Sphere:
-          kind = Item::Kind::Sphere;
-          break;
-        case engine::Mesh::Quad:
-        case engine::Mesh::Plane:
-        default:
-          kind = Item::Kind::Flat;
-          break;
-      }
-    } else {
-      continue;  // a renderer of no kind drawn here
     }
     Vec2 p;
     float depth = 0;
     if (!view.Project(r->transform().position(), p, &depth)) continue;
-    Item it{kind, depth, r->sortingOrder, r->creationSerial(), r, nullptr};
-    (kind == Item::Kind::Sprite || kind == Item::Kind::Flat ? flat : standing).push_back(it);
+    Item it{depth, r->sortingOrder, r->creationSerial(), r, drawer.draw, nullptr};
+    (part == Drawer::Part::Flat ? flat : standing).push_back(it);
   }
   for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
     if (!e->isPlaying() || !e->isActiveAndEnabled()) continue;
@@ -239,7 +270,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     float depth = 0;
     if (!view.Project(e->transform().position(), p, &depth)) continue;
     // Effects sit a little in front of what they belong to.
-    standing.push_back(Item{Item::Kind::Effect, depth - 0.05f, 0, 0, nullptr, e});
+    standing.push_back(Item{depth - 0.05f, 0, 0, nullptr, nullptr, e});
   }
 
   // --- rooms ---------------------------------------------------------------------------
@@ -256,44 +287,9 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     viewUnitPx = std::max(viewUnitPx, static_cast<int>(LadderSize(ppu * kViewUnitHeight * ca::kUnitFrameH / ca::kUnitHeight)));
   }
   _viewUnitPx = viewUnitPx;
-  for (const content::RoomVisual* room : rooms) {
-    Vec3 pos = room->transform().position();
-    Vec3 scale = room->transform().lossyScale();
-    RoomArea area;
-    float hx = std::fabs(room->size.x * scale.x) * 0.5f, hz = std::fabs(room->size.z * scale.z) * 0.5f;
-    if (hx > 0.01f && hz > 0.01f) area = RoomArea{pos.x - hx, pos.x + hx, pos.z - hz, pos.z + hz};
-    // The floor runs on toward the camera past the room's near edge, so it reaches the
-    // bottom of a portrait screen.
-    area.minZ -= kFloorApron;
-    RoomTheme theme = room->theme;
-    int variant = std::clamp(room->variant, 0, 9);
-    float floorY = pos.y;
-    FloorProjection project = [&view, floorY](float x, float z) {
-      Vec2 p;
-      if (!view.Project({x, floorY, z}, p)) return Vec2{NAN, NAN};
-      return p;
-    };
-    // A view that holds still is drawn once into a cached layer; a moving one directly.
-    Vec3 cp = camera.transform().position();
-    engine::Quat cq = camera.transform().rotation();
-    char key[256];
-    std::snprintf(key, sizeof key, "%d:%d:%.3f,%.3f,%.3f:%.4f,%.4f,%.4f,%.4f:%.2f:%dx%d:%.3f,%.3f,%.3f,%.3f,%.3f",
-                  static_cast<int>(theme), variant, static_cast<double>(cp.x), static_cast<double>(cp.y),
-                  static_cast<double>(cp.z), static_cast<double>(cq.x), static_cast<double>(cq.y), static_cast<double>(cq.z),
-                  static_cast<double>(cq.w), static_cast<double>(camera.fieldOfView), engine::Screen::width(),
-                  engine::Screen::height(), static_cast<double>(area.minX), static_cast<double>(area.maxX),
-                  static_cast<double>(area.minZ), static_cast<double>(area.maxZ), static_cast<double>(floorY));
-    std::string viewKey(key);
-    if (rooms.size() == 1) {
-      _roomKeyFrames = viewKey == _lastRoomKey ? _roomKeyFrames + 1 : 0;
-      _lastRoomKey = viewKey;
-    }
-    if (rooms.size() == 1 && _roomKeyFrames >= 1) {
-      KeepFloorLayer(canvas, DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area));
-    } else {
-      DrawRoomFloor(canvas, theme, variant, project, area);
-    }
-  }
+  pass.viewUnitPx = viewUnitPx;
+  _roomsInPass = rooms.size();
+  for (const content::RoomVisual* room : rooms) DrawRoom(pass, *room);
 
   auto backToFront = [](const Item& a, const Item& b) {
     if (a.depth != b.depth) return a.depth > b.depth;
@@ -303,130 +299,202 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
   std::stable_sort(flat.begin(), flat.end(), backToFront);
   std::stable_sort(standing.begin(), standing.end(), backToFront);
 
-  // --- flat things on the floor ----------------------------------------------------------
-  for (const Item& it : flat) {
-    const engine::Renderer& r = *it.renderer;
-    const engine::Transform& tr = r.transform();
-    Vec3 scale = tr.lossyScale();
-    float hx = std::fabs(r.size.x * scale.x) * 0.5f, hz = std::fabs(r.size.z * scale.z) * 0.5f;
-    Vec3 c = tr.position();
-    Vec3 ax = tr.right() * hx, az = tr.forward() * hz;
-    Vec2 q[4];
-    bool ok = view.Project(c - ax - az, q[0]) && view.Project(c + ax - az, q[1]) && view.Project(c + ax + az, q[2]) &&
-              view.Project(c - ax + az, q[3]);
-    if (!ok) continue;
-    float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
-    float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
-    // The near and far edges differ a little in width under perspective; the sprite takes
-    // their mean so it stays crisp and axis-aligned.
-    float wNear = std::fabs(q[1].x - q[0].x), wFar = std::fabs(q[2].x - q[3].x);
-    float w = 0.5f * (wNear + wFar);
-    float cx = 0.5f * (x0 + x1);
-    RectF dst{std::round(cx - w * 0.5f), std::round(y0), std::round(w), std::round(y1 - y0)};
-    Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
-    engine::SpriteId texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite;
-    if (it.kind == Item::Kind::Sprite) {
-      const auto& sprite = static_cast<const engine::SpriteRenderer&>(r);
-      texture = sprite.shownSprite();
-      if (sprite.color != engine::Color::White()) tint = scene::Multiply(tint, ToRgba(sprite.color));
-    }
-    if (const content::assets::SpriteEntry* art = content::assets::Sprite(texture)) {
-      canvas.DrawSprite(art->name, dst, tint);
-    } else {
-      Vertex v[6] = {{q[0], tint, {}}, {q[1], tint, {}}, {q[2], tint, {}}, {q[0], tint, {}}, {q[2], tint, {}}, {q[3], tint, {}}};
-      canvas.DrawTriangles(v);
-    }
-    if (it.kind == Item::Kind::Sprite) _sprites.push_back({dst.Centre(), texture});
-    ++_stats.renderers;
-  }
-
-  // --- everything standing, far to near ---------------------------------------------------
+  // --- flat things on the floor, then everything standing, far to near ----------------------
+  for (const Item& it : flat) (this->*it.draw)(pass, *it.renderer);
   for (const Item& it : standing) {
-    if (it.kind == Item::Kind::Effect) {
-      const engine::ParticleEffect& e = *it.effect;
-      Vec3 pos = e.transform().position();
-      Vec2 at, ahead;
-      if (!view.Project(pos, at)) continue;
-      Vec2 fwd{0, 0};
-      if (view.Project(pos + e.transform().forward(), ahead)) {
-        Vec2 d{ahead.x - at.x, ahead.y - at.y};
-        float m = std::hypot(d.x, d.y);
-        if (m > 1e-3f) fwd = {d.x / m, d.y / m};
-      }
-      scene::DrawEffect(canvas, e, at, view.PixelsPerUnit(pos), fwd);
-      ++_stats.effects;
-      continue;
-    }
-    const engine::Renderer& r = *it.renderer;
-    Vec3 pos = r.transform().position();
-    Vec2 feet;
-    if (!view.Project(pos, feet)) continue;
-    float ppu = view.PixelsPerUnit(pos);
-    if (it.kind == Item::Kind::Unit) {
-      // What the content says the unit looks like.
-      const auto* visual = static_cast<const content::UnitVisual*>(&r);
-      ca::UnitPose pose = visual->pose;
-      float phase = visual->phase;
-      // Units standing idle on the board breathe out of step with each other.
-      if (pose == ca::UnitPose::Idle) phase += static_cast<float>(r.creationSerial() % 7) / 7.0f;
-      Vec3 scale = r.transform().lossyScale();
-      float worldHeight = visual->height * std::fabs(scale.y);
-      float frame = LadderSize(ppu * worldHeight * ca::kUnitFrameH / ca::kUnitHeight);
-      if (frame < 9) continue;
-      ca::UnitLook look{visual->kind, visual->side, std::clamp(visual->level, 1, 10), pose, phase};
-      _frames->Draw(canvas, std::round(feet.x), std::round(feet.y), static_cast<int>(frame), viewUnitPx, look, visual->flash);
-      float k = frame / ca::kUnitFrameH;
-      RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
-      _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
-      // Damage numbers rise from the unit's head, opaque (the fast copy) until they fade
-      // out over the last part of their rise; sizes in 4-pixel steps share their text.
-      for (const content::UnitVisual::Popup& p : visual->popups) {
-        float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
-        TextStyle st;
-        st.size = std::max(12.0f, 4.0f * std::round(34.0f * k / 4.0f));
-        st.align = Align::Center;
-        st.valign = VAlign::Bottom;
-        st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
-        st.outline = std::max(1.0f, std::round(st.size * 0.12f));
-        float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
-        if (fade < 1.0f) canvas.PushAlpha(fade);
-        canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k),
-                        st);
-        if (fade < 1.0f) canvas.PopAlpha();
-      }
-      ++_stats.units;
-      ++_stats.renderers;
-      continue;
-    }
-    // Any other renderer: a shaded box or ball in its material's colour, with its label.
-    Rgba color = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
-    Vec3 scale = r.transform().lossyScale();
-    float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
-    if (w < 1 || h < 1) continue;
-    if (it.kind == Item::Kind::Sphere) {
-      // A ball centred on its position, its size the diameter.
-      float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);
-      Vec2 c{std::round(feet.x), std::round(feet.y)};
-      canvas.FillCircle(c, rad + std::max(1.0f, std::round(rad * 0.12f)), kInk);
-      canvas.FillCircle(c, rad, color);
-      canvas.FillCircle({std::round(c.x + rad * 0.15f), std::round(c.y + rad * 0.2f)}, std::round(rad * 0.75f),
-                        Darken(color, 0.12f));
-      canvas.FillCircle({std::round(c.x - rad * 0.1f), std::round(c.y - rad * 0.1f)}, std::round(rad * 0.7f), color);
-      canvas.FillCircle({std::round(c.x - rad * 0.35f), std::round(c.y - rad * 0.35f)}, std::max(1.0f, std::round(rad * 0.25f)),
-                        WithAlpha(kWhite, 150));
-    } else {
-      DrawCuboid(canvas, view, r, color);
-    }
-    if (!r.label.empty()) {
-      TextStyle st;
-      st.size = std::max(10.0f, ppu * 0.4f);
-      st.align = Align::Center;
-      st.valign = VAlign::Bottom;
-      st.outline = std::max(1.0f, st.size * 0.1f);
-      canvas.DrawText(r.label, feet.x, feet.y - h - 2, st);
-    }
-    ++_stats.renderers;
+    if (it.effect) DrawParticleEffect(pass, *it.effect);
+    else (this->*it.draw)(pass, *it.renderer);
   }
+}
+
+void SceneRenderer::DrawRoom(Pass& pass, const engine::Renderer& r) {
+  const auto* room = static_cast<const content::RoomVisual*>(&r);
+  const View& view = pass.view;
+  Canvas& canvas = pass.canvas;
+  const engine::Camera& camera = pass.camera;
+  Vec3 pos = room->transform().position();
+  Vec3 scale = room->transform().lossyScale();
+  RoomArea area;
+  float hx = std::fabs(room->size.x * scale.x) * 0.5f, hz = std::fabs(room->size.z * scale.z) * 0.5f;
+  if (hx > 0.01f && hz > 0.01f) area = RoomArea{pos.x - hx, pos.x + hx, pos.z - hz, pos.z + hz};
+  // The floor runs on toward the camera past the room's near edge, so it reaches the
+  // bottom of a portrait screen.
+  area.minZ -= kFloorApron;
+  RoomTheme theme = room->theme;
+  int variant = std::clamp(room->variant, 0, 9);
+  float floorY = pos.y;
+  FloorProjection project = [&view, floorY](float x, float z) {
+    Vec2 p;
+    if (!view.Project({x, floorY, z}, p)) return Vec2{NAN, NAN};
+    return p;
+  };
+  // A view that holds still is drawn once into a cached layer; a moving one directly.
+  Vec3 cp = camera.transform().position();
+  engine::Quat cq = camera.transform().rotation();
+  char key[256];
+  std::snprintf(key, sizeof key, "%d:%d:%.3f,%.3f,%.3f:%.4f,%.4f,%.4f,%.4f:%.2f:%dx%d:%.3f,%.3f,%.3f,%.3f,%.3f",
+                static_cast<int>(theme), variant, static_cast<double>(cp.x), static_cast<double>(cp.y), static_cast<double>(cp.z),
+                static_cast<double>(cq.x), static_cast<double>(cq.y), static_cast<double>(cq.z), static_cast<double>(cq.w),
+                static_cast<double>(camera.fieldOfView), engine::Screen::width(), engine::Screen::height(),
+                static_cast<double>(area.minX), static_cast<double>(area.maxX), static_cast<double>(area.minZ),
+                static_cast<double>(area.maxZ), static_cast<double>(floorY));
+  std::string viewKey(key);
+  if (_roomsInPass == 1) {
+    _roomKeyFrames = viewKey == _lastRoomKey ? _roomKeyFrames + 1 : 0;
+    _lastRoomKey = viewKey;
+  }
+  if (_roomsInPass == 1 && _roomKeyFrames >= 1) {
+    KeepFloorLayer(canvas, DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area));
+  } else {
+    DrawRoomFloor(canvas, theme, variant, project, area);
+  }
+}
+
+void SceneRenderer::DrawSprite(Pass& pass, const engine::Renderer& r) { DrawFlat(pass, r, true); }
+
+void SceneRenderer::DrawMesh(Pass& pass, const engine::Renderer& r) {
+  switch (static_cast<const engine::MeshRenderer&>(r).mesh) {
+    case engine::Mesh::Box:
+      DrawShape(pass, r, false);
+      break;
+    case engine::Mesh::Sphere:
+      DrawShape(pass, r, true);
+      break;
+    default:
+      DrawFlat(pass, r, false);
+      break;
+  }
+}
+
+// A flat thing on the floor: a sprite (the board's slots) or a quad, its art or its colour.
+void SceneRenderer::DrawFlat(Pass& pass, const engine::Renderer& r, bool isSprite) {
+  const View& view = pass.view;
+  Canvas& canvas = pass.canvas;
+  const engine::Transform& tr = r.transform();
+  Vec3 scale = tr.lossyScale();
+  float hx = std::fabs(r.size.x * scale.x) * 0.5f, hz = std::fabs(r.size.z * scale.z) * 0.5f;
+  Vec3 c = tr.position();
+  Vec3 ax = tr.right() * hx, az = tr.forward() * hz;
+  Vec2 q[4];
+  bool ok = view.Project(c - ax - az, q[0]) && view.Project(c + ax - az, q[1]) && view.Project(c + ax + az, q[2]) &&
+            view.Project(c - ax + az, q[3]);
+  if (!ok) return;
+  float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x}), x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+  float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y}), y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+  // The near and far edges differ a little in width under perspective; the sprite takes
+  // their mean so it stays crisp and axis-aligned.
+  float wNear = std::fabs(q[1].x - q[0].x), wFar = std::fabs(q[2].x - q[3].x);
+  float w = 0.5f * (wNear + wFar);
+  float cx = 0.5f * (x0 + x1);
+  RectF dst{std::round(cx - w * 0.5f), std::round(y0), std::round(w), std::round(y1 - y0)};
+  Rgba tint = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
+  engine::SpriteId texture = r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite;
+  if (isSprite) {
+    const auto& sprite = static_cast<const engine::SpriteRenderer&>(r);
+    texture = sprite.shownSprite();
+    if (sprite.color != engine::Color::White()) tint = scene::Multiply(tint, ToRgba(sprite.color));
+  }
+  if (const content::assets::SpriteEntry* art = content::assets::Sprite(texture)) {
+    canvas.DrawSprite(art->name, dst, tint);
+  } else {
+    Vertex v[6] = {{q[0], tint, {}}, {q[1], tint, {}}, {q[2], tint, {}}, {q[0], tint, {}}, {q[2], tint, {}}, {q[3], tint, {}}};
+    canvas.DrawTriangles(v);
+  }
+  if (isSprite) _sprites.push_back({dst.Centre(), texture});
+  ++_stats.renderers;
+}
+
+void SceneRenderer::DrawParticleEffect(Pass& pass, const engine::ParticleEffect& e) {
+  const View& view = pass.view;
+  Vec3 pos = e.transform().position();
+  Vec2 at, ahead;
+  if (!view.Project(pos, at)) return;
+  Vec2 fwd{0, 0};
+  if (view.Project(pos + e.transform().forward(), ahead)) {
+    Vec2 d{ahead.x - at.x, ahead.y - at.y};
+    float m = std::hypot(d.x, d.y);
+    if (m > 1e-3f) fwd = {d.x / m, d.y / m};
+  }
+  scene::DrawEffect(pass.canvas, e, at, view.PixelsPerUnit(pos), fwd);
+  ++_stats.effects;
+}
+
+void SceneRenderer::DrawUnit(Pass& pass, const engine::Renderer& r) {
+  const View& view = pass.view;
+  Canvas& canvas = pass.canvas;
+  Vec3 pos = r.transform().position();
+  Vec2 feet;
+  if (!view.Project(pos, feet)) return;
+  float ppu = view.PixelsPerUnit(pos);
+  // What the content says the unit looks like.
+  const auto* visual = static_cast<const content::UnitVisual*>(&r);
+  ca::UnitPose pose = visual->pose;
+  float phase = visual->phase;
+  // Units standing idle on the board breathe out of step with each other.
+  if (pose == ca::UnitPose::Idle) phase += static_cast<float>(r.creationSerial() % 7) / 7.0f;
+  Vec3 scale = r.transform().lossyScale();
+  float worldHeight = visual->height * std::fabs(scale.y);
+  float frame = LadderSize(ppu * worldHeight * ca::kUnitFrameH / ca::kUnitHeight);
+  if (frame < 9) return;
+  ca::UnitLook look{visual->kind, visual->side, std::clamp(visual->level, 1, 10), pose, phase};
+  _frames->Draw(canvas, std::round(feet.x), std::round(feet.y), static_cast<int>(frame), pass.viewUnitPx, look, visual->flash);
+  float k = frame / ca::kUnitFrameH;
+  RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
+  _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
+  // Damage numbers rise from the unit's head, opaque (the fast copy) until they fade
+  // out over the last part of their rise; sizes in 4-pixel steps share their text.
+  for (const content::UnitVisual::Popup& p : visual->popups) {
+    float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
+    TextStyle st;
+    st.size = std::max(12.0f, 4.0f * std::round(34.0f * k / 4.0f));
+    st.align = Align::Center;
+    st.valign = VAlign::Bottom;
+    st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
+    st.outline = std::max(1.0f, std::round(st.size * 0.12f));
+    float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
+    if (fade < 1.0f) canvas.PushAlpha(fade);
+    canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k), st);
+    if (fade < 1.0f) canvas.PopAlpha();
+  }
+  ++_stats.units;
+  ++_stats.renderers;
+}
+
+// Any other standing renderer: a shaded box or ball in its material's colour, with its label.
+void SceneRenderer::DrawShape(Pass& pass, const engine::Renderer& r, bool ball) {
+  const View& view = pass.view;
+  Canvas& canvas = pass.canvas;
+  Vec3 pos = r.transform().position();
+  Vec2 feet;
+  if (!view.Project(pos, feet)) return;
+  float ppu = view.PixelsPerUnit(pos);
+  Rgba color = ToRgba(r.sharedMaterial ? r.sharedMaterial->color : engine::Color::White());
+  Vec3 scale = r.transform().lossyScale();
+  float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
+  if (w < 1 || h < 1) return;
+  if (ball) {
+    // A ball centred on its position, its size the diameter.
+    float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);
+    Vec2 c{std::round(feet.x), std::round(feet.y)};
+    canvas.FillCircle(c, rad + std::max(1.0f, std::round(rad * 0.12f)), kInk);
+    canvas.FillCircle(c, rad, color);
+    canvas.FillCircle({std::round(c.x + rad * 0.15f), std::round(c.y + rad * 0.2f)}, std::round(rad * 0.75f),
+                      Darken(color, 0.12f));
+    canvas.FillCircle({std::round(c.x - rad * 0.1f), std::round(c.y - rad * 0.1f)}, std::round(rad * 0.7f), color);
+    canvas.FillCircle({std::round(c.x - rad * 0.35f), std::round(c.y - rad * 0.35f)}, std::max(1.0f, std::round(rad * 0.25f)),
+                      WithAlpha(kWhite, 150));
+  } else {
+    DrawCuboid(canvas, view, r, color);
+  }
+  if (!r.label.empty()) {
+    TextStyle st;
+    st.size = std::max(10.0f, ppu * 0.4f);
+    st.align = Align::Center;
+    st.valign = VAlign::Bottom;
+    st.outline = std::max(1.0f, st.size * 0.1f);
+    canvas.DrawText(r.label, feet.x, feet.y - h - 2, st);
+  }
+  ++_stats.renderers;
 }
 
 }  // namespace app

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/Canvas.h"
@@ -22,7 +24,9 @@
 
 namespace engine {
 class Camera;
-}
+class ParticleEffect;
+class Renderer;
+}  // namespace engine
 
 namespace app::scene {
 class UnitFrames;
@@ -84,8 +88,24 @@ class SceneRenderer {
   // Unit frames painted since this renderer was made (the costly part of new art).
   size_t paintedUnitFrames() const;
 
+  // One world pass's shared state, and how one renderer type is drawn (see the .cpp).
+  struct Pass;
+  struct Drawer;
+
  private:
+  // The drawer of each renderer type drawn, by its exact type.
+  static const std::unordered_map<std::type_index, Drawer>& Drawers();
+
   void DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera);
+  // The drawers.
+  void DrawRoom(Pass& pass, const engine::Renderer& r);
+  void DrawUnit(Pass& pass, const engine::Renderer& r);
+  void DrawSprite(Pass& pass, const engine::Renderer& r);
+  void DrawMesh(Pass& pass, const engine::Renderer& r);
+  // What they share.
+  void DrawFlat(Pass& pass, const engine::Renderer& r, bool isSprite);
+  void DrawShape(Pass& pass, const engine::Renderer& r, bool ball);
+  void DrawParticleEffect(Pass& pass, const engine::ParticleEffect& e);
   void DrawUi(engine::World& world, Canvas& canvas);
   void KeepFloorLayer(Canvas& canvas, const std::string& key);
 
@@ -96,6 +116,7 @@ class SceneRenderer {
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
+  size_t _roomsInPass = 0;   // rooms in this frame's pass
   static constexpr size_t kFloorLayersKept = 2;
   std::vector<std::string> _floorLayers;  // the still views' floor layers kept, oldest first
 };

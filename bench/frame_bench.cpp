@@ -5,6 +5,8 @@
 // sizes and poses. The units' frames are loaded and scaled ahead first, as the window does
 // while the player is in the lobby. The armies hold 20 different unit looks (kind, level, side), the
 // worst case for the art's memory; "FewLooks" has the 8 of a more usual pair of armies.
+// "SkillOffer" is a frame of the same fight at 1080x1920 with a level-up's skill offer shown
+// over it (the game paused under the panel), stepped and drawn.
 #include <benchmark/benchmark.h>
 
 #include "bench/FightFixture.h"
@@ -30,6 +32,20 @@ void RunFight(benchmark::State& state, int w, int h, bool step, int levels = 5) 
   state.counters["units"] = fight.units();
 }
 
+void BM_StepAndDrawSkillOfferAt1080(benchmark::State& state) {
+  FightFixture fight(1080, 1920, 5);
+  if (!fight.ready) return state.SkipWithError("no 15-against-15 fight");
+  if (!fight.ShowSkillOffer()) return state.SkipWithError("the skill offer did not show");
+  for (auto _ : state) {
+    fight.Step(false);
+    if (!fight.OfferShown() || engine::Time::timeScale() != 0) {
+      state.SkipWithError("the skill offer closed, or the game under it runs");
+      break;
+    }
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_Draw15v15At540(benchmark::State& state) { RunFight(state, 540, 960, false); }
 void BM_Draw15v15At1080(benchmark::State& state) { RunFight(state, 1080, 1920, false); }
 void BM_StepAndDraw15v15At540(benchmark::State& state) { RunFight(state, 540, 960, true); }
@@ -43,3 +59,4 @@ BENCHMARK(BM_Draw15v15At1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepAndDraw15v15At540)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepAndDraw15v15At1080)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepAndDraw15v15At1080FewLooks)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepAndDrawSkillOfferAt1080)->Unit(benchmark::kMillisecond)->UseRealTime();

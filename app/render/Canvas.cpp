@@ -160,14 +160,21 @@ void Canvas::SetDrawColor(Rgba c) {
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, a);
 }
 
+void Canvas::BeginFrame() {
+  if (_layerDepth > 0) return;  // a layer's painter starts no frame
+  ++_frame;
+  _textures.SetNow(_frame);
+  _texts.SetNow(_frame);
+  _textures.DropUnusedFor(kFramesKept);
+  _texts.DropUnusedFor(kFramesKept);
+}
+
 void Canvas::Clear(Rgba color) {
-  if (_layerDepth == 0) {  // a layer's painter clearing its layer starts no frame
-    ++_frame;
-    _textures.SetNow(_frame);
-    _texts.SetNow(_frame);
-    _textures.DropUnusedFor(kFramesKept);
-    _texts.DropUnusedFor(kFramesKept);
-  }
+  BeginFrame();
+  Fill(color);
+}
+
+void Canvas::Fill(Rgba color) {
   SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
   SDL_RenderClear(_renderer);
 }

@@ -97,6 +97,11 @@ class Canvas {
   // texts no frame has drawn for kFramesKept frames (the caches hold what is on show, within
   // their byte bounds, rather than everything seen since the start).
   void Clear(Rgba color);
+  // Starts a frame (as Clear does) without painting: for a frame whose first drawing covers
+  // the whole canvas.
+  void BeginFrame();
+  // Paints the whole target in one colour (the clip ignored), starting no frame.
+  void Fill(Rgba color);
   static constexpr uint64_t kFramesKept = 600;  // 10 s at 60 frames a second
   uint64_t frameNumber() const { return _frame; }
   // Multiplies the opacity of everything drawn until the matching Pop.

@@ -29,6 +29,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
+#include "engine/ui/UI.h"
 #include "content/visuals/Visuals.h"
 
 namespace app {
@@ -138,14 +139,42 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _units.clear();
   _sprites.clear();
   _stats = {};
+  canvas.BeginFrame();
   const engine::Camera* camera = MainCamera(world);
-  if (camera) {
-    canvas.Clear(ToRgba(camera->backgroundColor));
-    DrawWorld(world, canvas, *camera);
-  } else {
-    canvas.Clear(Hex(0x1A1C2C));
+  std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
+  UiPass ui = BeginUi(world, canvas);
+  // Everything up to the UI item `end`: the world's view, then the UI under it.
+  auto drawUnder = [&](Canvas& c, size_t end) {
+    if (camera) DrawWorld(world, c, *camera);
+    else c.Fill(Hex(0x1A1C2C));
+    DrawUi(c, items, 0, end, ui);
+  };
+  // While the game is paused under a full-screen shade (a skill offer, the settings), what
+  // lies under the shade does not change: it is drawn once into a layer and copied.
+  size_t under = 0;
+  std::string key = PausedUnderKey(world, canvas, camera, items, ui, under);
+  if (key != _underKey && !_underKey.empty()) canvas.ForgetLayer(_underKey, canvas.Width(), canvas.Height());
+  _underKey = key;
+  if (key.empty()) {
+    drawUnder(canvas, items.size());
+    return;
   }
-  DrawUi(world, canvas);
+  bool painted = false;
+  canvas.DrawLayer(key, canvas.Width(), canvas.Height(), {0, 0}, [&](Canvas& c) {
+    drawUnder(c, under);
+    painted = true;
+  });
+  if (painted) {
+    _underUnits = _units;
+    _underSprites = _sprites;
+    _underStats = _stats;
+  } else {
+    // What the frame shows is what the layer was painted with.
+    _units = _underUnits;
+    _sprites = _underSprites;
+    _stats = _underStats;
+  }
+  DrawUi(canvas, items, under, items.size(), ui);
 }
 
 void SceneRenderer::ReleaseTextures() { _frames->ReleaseTextures(); }
@@ -189,6 +218,13 @@ struct SceneRenderer::Pass {
   Canvas& canvas;
   const engine::Camera& camera;
   int viewUnitPx = 0;
+  Rgba background;
+  bool covered = false;  // the canvas has been painted over whole this frame
+  // Paints the camera's background unless the canvas is painted over whole already.
+  void Cover() {
+    if (!covered) canvas.Fill(background);
+    covered = true;
+  }
 };
 
 // How the renderers of one type are drawn: which part of the pass they go to (none: not
@@ -236,6 +272,7 @@ struct Item {
 
 void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera) {
   Pass pass{View{}, canvas, camera};
+  pass.background = ToRgba(camera.backgroundColor);
   View& view = pass.view;
   view.camera = &camera;
   view.map = scene::ScreenMap::For(canvas);
@@ -290,6 +327,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
   pass.viewUnitPx = viewUnitPx;
   _roomsInPass = rooms.size();
   for (const content::RoomVisual* room : rooms) DrawRoom(pass, *room);
+  pass.Cover();  // the background under whatever no floor covers
 
   auto backToFront = [](const Item& a, const Item& b) {
     if (a.depth != b.depth) return a.depth > b.depth;
@@ -344,8 +382,11 @@ void SceneRenderer::DrawRoom(Pass& pass, const engine::Renderer& r) {
     _lastRoomKey = viewKey;
   }
   if (_roomsInPass == 1 && _roomKeyFrames >= 1) {
+    // The layer is copied opaque over the whole canvas: nothing under it needs clearing.
+    pass.covered = true;
     KeepFloorLayer(canvas, DrawRoomFloorCached(canvas, theme, variant, project, viewKey, area));
   } else {
+    pass.Cover();
     DrawRoomFloor(canvas, theme, variant, project, area);
   }
 }

@@ -26,6 +26,7 @@ namespace engine {
 class Camera;
 class ParticleEffect;
 class Renderer;
+struct UIDrawable;
 }  // namespace engine
 
 namespace app::scene {
@@ -106,7 +107,16 @@ class SceneRenderer {
   void DrawFlat(Pass& pass, const engine::Renderer& r, bool isSprite);
   void DrawShape(Pass& pass, const engine::Renderer& r, bool ball);
   void DrawParticleEffect(Pass& pass, const engine::ParticleEffect& e);
-  void DrawUi(engine::World& world, Canvas& canvas);
+  // The UI pass, in the engine's draw order: items [begin, end) of it.
+  struct UiPass;
+  UiPass BeginUi(engine::World& world, Canvas& canvas);
+  void DrawUi(Canvas& canvas, const std::vector<engine::UIDrawable>& items, size_t begin, size_t end, UiPass& ui);
+  // While the game is paused under a full-screen shade: the key of what lies under it (the
+  // world's view and the UI items before `under`, the shade included), a key that changes
+  // with anything drawn there; "" when there is no such shade, or when something under it
+  // moves with real time.
+  std::string PausedUnderKey(engine::World& world, Canvas& canvas, const engine::Camera* camera,
+                             const std::vector<engine::UIDrawable>& items, const UiPass& ui, size_t& under);
   void KeepFloorLayer(Canvas& canvas, const std::string& key);
 
   std::unique_ptr<scene::UnitFrames> _frames;
@@ -117,6 +127,11 @@ class SceneRenderer {
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
   size_t _roomsInPass = 0;   // rooms in this frame's pass
+  // What lies under a paused game's shade, kept as a layer: its key, and what its frame drew.
+  std::string _underKey;
+  std::vector<DrawnUnit> _underUnits;
+  std::vector<DrawnSprite> _underSprites;
+  Stats _underStats;
   static constexpr size_t kFloorLayersKept = 2;
   std::vector<std::string> _floorLayers;  // the still views' floor layers kept, oldest first
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/render/Canvas.h"
+#include "app/scene/SceneRenderer.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -68,3 +69,15 @@ struct View {
 };
 
 }  // namespace app::scene
+
+namespace app {
+
+// One frame's UI pass: the canvas's map of the screen and the control a held touch presses.
+struct SceneRenderer::UiPass {
+  scene::ScreenMap map;
+  const engine::GameObject* pressed = nullptr;
+  RectF pressedRect{};
+  float now = 0;  // real seconds (what animates while the game is paused)
+};
+
+}  // namespace app

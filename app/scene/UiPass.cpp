@@ -4,9 +4,13 @@
 // draw as switches; the control under a held touch draws pressed in; controls that are not
 // interactable dim.
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "app/render/UnitDrawing.h"
@@ -17,7 +21,9 @@
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
+#include "engine/fx/ParticleEffect.h"
 #include "engine/input/Input.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
@@ -321,21 +327,26 @@ void DrawUiText(Canvas& c, const engine::Text& text, RectF r, float scale, Rgba 
 
 }  // namespace
 
-void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
-  scene::ScreenMap map = scene::ScreenMap::For(canvas);
-  std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
-
+SceneRenderer::UiPass SceneRenderer::BeginUi(engine::World& world, Canvas& canvas) {
+  UiPass ui;
+  ui.map = scene::ScreenMap::For(canvas);
   // The control under a held touch draws pressed in.
-  const engine::GameObject* pressed = nullptr;
   if (engine::Input::touchCount() > 0) {
     engine::Touch t = engine::Input::GetTouch(0);
     if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
-      if (const engine::Component* hit = engine::UI::HitTest(world, t.position)) pressed = hit->gameObject();
+      if (const engine::Component* hit = engine::UI::HitTest(world, t.position)) ui.pressed = hit->gameObject();
   }
-  RectF pressedRect{};
-  float now = static_cast<float>(world.time().unscaledTime);
+  ui.now = static_cast<float>(world.time().unscaledTime);
+  return ui;
+}
 
-  for (const engine::UIDrawable& d : items) {
+void SceneRenderer::DrawUi(Canvas& canvas, const std::vector<engine::UIDrawable>& items, size_t begin, size_t end, UiPass& ui) {
+  const scene::ScreenMap& map = ui.map;
+  const engine::GameObject* pressed = ui.pressed;
+  RectF& pressedRect = ui.pressedRect;
+  const float now = ui.now;
+  for (size_t i = begin; i < end && i < items.size(); ++i) {
+    const engine::UIDrawable& d = items[i];
     const engine::Graphic* g = d.graphic;
     if (!g) continue;
     const engine::GameObject* go = g->gameObject();
@@ -479,6 +490,147 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
     if (clipped) canvas.PopClip();
     ++_stats.widgets;
   }
+}
+
+namespace {
+
+// FNV-1a over the bytes of what a frame draws.
+struct Stamp {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    Bytes(text.data(), text.size());
+  }
+};
+
+}  // namespace
+
+std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, const engine::Camera* camera,
+                                          const std::vector<engine::UIDrawable>& items, const UiPass& ui, size_t& under) {
+  under = 0;
+  // Only a paused game, with no finger down (a pressed control draws pressed in).
+  if (world.time().timeScale != 0 || ui.pressed || engine::Input::touchCount() > 0) return {};
+  const float cw = static_cast<float>(canvas.Width()), ch = static_cast<float>(canvas.Height());
+  // The last shade over the whole canvas: a plain colour that lets the picture through.
+  size_t shade = items.size();
+  for (size_t i = items.size(); i-- > 0;) {
+    const auto* img = dynamic_cast<const engine::Image*>(items[i].graphic);
+    if (!img || img->sprite || dynamic_cast<const content::ShapeImage*>(img) ||
+        img->fillMethod != engine::Image::FillMethod::None || img->gameObject()->GetComponent<engine::Toggle>() ||
+        img->gameObject()->GetComponent<engine::Selectable>())
+      continue;
+    const engine::UIDrawable& d = items[i];
+    RectF r = Round(ui.map.Rect(d.screenRect.x, d.screenRect.y, d.screenRect.w, d.screenRect.h));
+    Rgba tint = ToRgba(img->color);
+    if (tint.a > 0 && tint.a < 255 && r.x <= 0 && r.y <= 0 && r.Right() >= cw && r.Bottom() >= ch &&
+        UiAngle(img->gameObject()) == 0) {
+      shade = i;
+      break;
+    }
+  }
+  if (shade == items.size()) return {};
+
+  Stamp st;
+  st.Add(canvas.Width());
+  st.Add(canvas.Height());
+  st.Add(ui.map);
+  st.Add(world.time().time);  // the game's own time stands still while it is paused
+  if (camera) {
+    st.Add(camera->transform().position());
+    st.Add(camera->transform().rotation());
+    st.Add(camera->fieldOfView);
+    st.Add(camera->backgroundColor);
+  }
+  // The world's renderers as their drawers read them.
+  for (const engine::Renderer* r : world.GetSystem<engine::RenderSystem>().renderers()) {
+    if (!r || !r->isActiveAndEnabled()) continue;
+    st.Add(r);
+    st.Add(r->transform().position());
+    st.Add(r->transform().rotation());
+    st.Add(r->transform().lossyScale());
+    st.Add(r->size);
+    st.Add(r->sortingOrder);
+    st.Add(std::string_view(r->label));
+    if (r->sharedMaterial) {
+      st.Add(r->sharedMaterial->color);
+      st.Add(r->sharedMaterial->mainTexture);
+    }
+    if (typeid(*r) == typeid(content::UnitVisual)) {
+      const auto& u = static_cast<const content::UnitVisual&>(*r);
+      st.Add(u.kind);
+      st.Add(u.side);
+      st.Add(u.level);
+      st.Add(u.pose);
+      st.Add(u.phase);
+      st.Add(u.height);
+      st.Add(u.flash);
+      for (const content::UnitVisual::Popup& p : u.popups) {
+        st.Add(p.amount);
+        st.Add(p.age);
+      }
+    } else if (typeid(*r) == typeid(engine::SpriteRenderer)) {
+      const auto& sp = static_cast<const engine::SpriteRenderer&>(*r);
+      st.Add(sp.shownSprite());
+      st.Add(sp.color);
+    } else if (typeid(*r) == typeid(engine::MeshRenderer)) {
+      st.Add(static_cast<const engine::MeshRenderer&>(*r).mesh);
+    } else if (typeid(*r) == typeid(content::RoomVisual)) {
+      const auto& room = static_cast<const content::RoomVisual&>(*r);
+      st.Add(room.theme);
+      st.Add(room.variant);
+    }
+  }
+  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+    st.Add(e);
+    st.Add(e->isPlaying() && e->isActiveAndEnabled());
+    st.Add(e->transform().position());
+  }
+  // The UI under the shade, the shade included.
+  for (size_t i = 0; i <= shade; ++i) {
+    const engine::UIDrawable& d = items[i];
+    const engine::Graphic* g = d.graphic;
+    if (!g) continue;
+    const engine::GameObject* go = g->gameObject();
+    st.Add(g);
+    st.Add(d.screenRect);
+    st.Add(d.scale);
+    st.Add(g->color);
+    st.Add(UiAngle(go));
+    if (const auto* control = go->GetComponent<engine::Selectable>()) st.Add(control->interactable);
+    if (const auto* toggle = go->GetComponent<engine::Toggle>()) st.Add(toggle->isOn());
+    if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
+      st.Add(std::string_view(text->text));
+      st.Add(text->fontSize);
+      st.Add(text->alignment);
+      st.Add(text->bold);
+    } else if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
+      // Pictures that move with real time keep the layer from being kept.
+      if (const auto* shaped = dynamic_cast<const content::ShapeImage*>(img)) {
+        if (shaped->shape == content::UiShape::Sparkles || shaped->shape == content::UiShape::Intro) return {};
+        st.Add(shaped->shape);
+      }
+      if (go->GetComponent<engine::VideoPlayer>()) return {};
+      st.Add(img->sprite);
+      st.Add(img->effectiveFill());
+      st.Add(img->fillMethod);
+      st.Add(img->fillOrigin);
+      st.Add(img->fillClockwise);
+      st.Add(img->preserveAspect);
+    }
+  }
+  under = shade + 1;
+  char key[48];
+  std::snprintf(key, sizeof key, "paused-under:%016llx", static_cast<unsigned long long>(st.h));
+  return key;
 }
 
 }  // namespace app

@@ -36,6 +36,14 @@ void BM_StepAndDrawSkillOfferAt1080(benchmark::State& state) {
   FightFixture fight(1080, 1920, 5);
   if (!fight.ready) return state.SkipWithError("no 15-against-15 fight");
   if (!fight.ShowSkillOffer()) return state.SkipWithError("the skill offer did not show");
+  // The picture kept under the offer (painted again only where scenery moved) is the one a
+  // fresh renderer draws.
+  for (int i = 0; i < 30; ++i) fight.Step(false);
+  app::OffscreenRenderer fresh(1080, 1920);
+  app::Canvas* kept = fight.Render();
+  app::Canvas* drawn = fresh.Render(fight.world());
+  if (!kept || !drawn || kept->ReadPixels() != drawn->ReadPixels())
+    return state.SkipWithError("the frame under the offer differs from a fresh one");
   for (auto _ : state) {
     fight.Step(false);
     if (!fight.OfferShown() || engine::Time::timeScale() != 0) {

@@ -176,7 +176,14 @@ void Canvas::Clear(Rgba color) {
 
 void Canvas::Fill(Rgba color) {
   SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
-  SDL_RenderClear(_renderer);
+  if (_clips.empty()) {
+    SDL_RenderClear(_renderer);
+    return;
+  }
+  // Inside a clip (a layer repainted in part): only the clip's pixels.
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_Rect r{0, 0, _w, _h};
+  SDL_RenderFillRect(_renderer, &r);
 }
 
 void Canvas::PushAlpha(float alpha) { _alpha.push_back(_alpha.back() * std::clamp(alpha, 0.0f, 1.0f)); }
@@ -746,6 +753,29 @@ std::string LayerKey(const std::string& key, int w, int h) {
 }  // namespace
 
 void Canvas::ForgetLayer(const std::string& key, int w, int h) { _textures.Erase(LayerKey(key, w, h)); }
+
+bool Canvas::RepaintLayer(const std::string& key, int w, int h, RectF area, const std::function<void(Canvas&)>& paint) {
+  Tex* t = _textures.Find(LayerKey(key, w, h));
+  if (!t || !t->tex || !(area.w > 0) || !(area.h > 0)) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  int ow = _w, oh = _h;
+  std::vector<RectF> clips;
+  clips.swap(_clips);
+  SDL_SetRenderTarget(_renderer, t->tex);
+  _w = t->w;
+  _h = t->h;
+  _clips.push_back(area);
+  ApplyClip();
+  ++_layerDepth;
+  paint(*this);
+  --_layerDepth;
+  SDL_SetRenderTarget(_renderer, previous);
+  _w = ow;
+  _h = oh;
+  _clips.swap(clips);
+  ApplyClip();
+  return true;
+}
 
 void Canvas::DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint) {
   std::string k = LayerKey(key, w, h);

@@ -100,7 +100,8 @@ class Canvas {
   // Starts a frame (as Clear does) without painting: for a frame whose first drawing covers
   // the whole canvas.
   void BeginFrame();
-  // Paints the whole target in one colour (the clip ignored), starting no frame.
+  // Paints the whole target in one colour (inside the clip, when there is one), starting no
+  // frame.
   void Fill(Rgba color);
   static constexpr uint64_t kFramesKept = 600;  // 10 s at 60 frames a second
   uint64_t frameNumber() const { return _frame; }
@@ -154,6 +155,9 @@ class Canvas {
   void DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint);
   // Frees the layer DrawLayer keeps under the key at that size (nothing when there is none).
   void ForgetLayer(const std::string& key, int w, int h);
+  // Paints `paint` again into the kept layer, inside `area` only (layer pixels); false (and
+  // nothing painted) when there is no such layer or the area is empty.
+  bool RepaintLayer(const std::string& key, int w, int h, RectF area, const std::function<void(Canvas&)>& paint);
 
   // Readback (offscreen and window canvases).
   Rgba ReadPixel(int x, int y);

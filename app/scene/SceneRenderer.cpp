@@ -150,20 +150,65 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     DrawUi(c, items, 0, end, ui);
   };
   // While the game is paused under a full-screen shade (a skill offer, the settings), what
-  // lies under the shade does not change: it is drawn once into a layer and copied.
+  // lies under the shade is kept in a layer: drawn once, then again only where something
+  // under it changed (scenery that moves on while the game is paused).
+  static const std::string kUnder = "paused-under";
+  const int w = canvas.Width(), h = canvas.Height();
   size_t under = 0;
   std::string key = PausedUnderKey(world, canvas, camera, items, ui, under);
-  if (key != _underKey && !_underKey.empty()) canvas.ForgetLayer(_underKey, canvas.Width(), canvas.Height());
-  _underKey = key;
   if (key.empty()) {
+    if (!_underKey.empty()) canvas.ForgetLayer(kUnder, w, h);
+    _underKey.clear();
+    _underWorld.clear();
     drawUnder(canvas, items.size());
     return;
   }
+  std::vector<UnderItem> now;
+  if (camera) StampWorld(world, canvas, *camera, now);
+  RectF dirty{};
+  bool whole = key != _underKey, any = false;
+  auto add = [&](const UnderItem& it) {
+    if (!it.bounded) whole = true;
+    float x0 = any ? std::min(dirty.x, it.bounds.x) : it.bounds.x, y0 = any ? std::min(dirty.y, it.bounds.y) : it.bounds.y;
+    float x1 = any ? std::max(dirty.Right(), it.bounds.Right()) : it.bounds.Right();
+    float y1 = any ? std::max(dirty.Bottom(), it.bounds.Bottom()) : it.bounds.Bottom();
+    dirty = {x0, y0, x1 - x0, y1 - y0};
+    any = true;
+  };
+  if (!whole) {
+    std::unordered_map<const void*, const UnderItem*> before;
+    for (const UnderItem& it : _underWorld) before[it.who] = &it;
+    for (const UnderItem& it : now) {
+      auto found = before.find(it.who);
+      if (found == before.end()) {
+        add(it);
+      } else {
+        if (found->second->stamp != it.stamp) {
+          add(*found->second);
+          add(it);
+        }
+        before.erase(found);
+      }
+    }
+    for (const auto& gone : before) add(*gone.second);
+  }
+  // The area to paint again, in whole pixels on the canvas.
+  float x0 = std::max(0.0f, std::floor(dirty.x)), y0 = std::max(0.0f, std::floor(dirty.y));
+  float x1 = std::min(static_cast<float>(w), std::ceil(dirty.Right())),
+        y1 = std::min(static_cast<float>(h), std::ceil(dirty.Bottom()));
   bool painted = false;
-  canvas.DrawLayer(key, canvas.Width(), canvas.Height(), {0, 0}, [&](Canvas& c) {
+  if (whole) {
+    canvas.ForgetLayer(kUnder, w, h);
+  } else if (any && x1 > x0 && y1 > y0 &&
+             canvas.RepaintLayer(kUnder, w, h, {x0, y0, x1 - x0, y1 - y0}, [&](Canvas& c) { drawUnder(c, under); })) {
+    painted = true;
+  }
+  canvas.DrawLayer(kUnder, w, h, {0, 0}, [&](Canvas& c) {
     drawUnder(c, under);
     painted = true;
   });
+  _underKey = key;
+  _underWorld = std::move(now);
   if (painted) {
     _underUnits = _units;
     _underSprites = _sprites;
@@ -234,14 +279,94 @@ struct SceneRenderer::Drawer {
   enum class Part { None, Room, Flat, Standing };
   Part (*part)(const engine::Renderer&);
   void (SceneRenderer::*draw)(Pass&, const engine::Renderer&);
+  // What the drawer reads of its renderer beyond the transform, size, material and label,
+  // and where on the canvas it may paint (false: anywhere).
+  void (*stamp)(scene::Stamp&, const engine::Renderer&) = nullptr;
+  bool (*bounds)(const View&, const engine::Renderer&, RectF&) = nullptr;
 };
+
+namespace {
+
+// The box round projected points, pushed out by `margin` pixels; false when one is not seen.
+bool BoundsOf(const View& view, std::initializer_list<Vec3> points, float margin, RectF& out) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Vec3 w : points) {
+    Vec2 p;
+    if (!view.Project(w, p)) return false;
+    x0 = std::min(x0, p.x);
+    y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x);
+    y1 = std::max(y1, p.y);
+  }
+  out = {x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin};
+  return true;
+}
+
+// A thing of the renderer's size round its position, corner to corner (a box stands on its
+// position, a ball is centred on it, a flat thing lies there).
+bool RendererBounds(const View& view, const engine::Renderer& r, RectF& out) {
+  if (!r.label.empty()) return false;  // its label's size is the font's
+  const engine::Transform& tr = r.transform();
+  Vec3 scale = tr.lossyScale();
+  Vec3 o = tr.position();
+  Vec3 ax = tr.right() * (std::fabs(r.size.x * scale.x) * 0.6f), ay = tr.up() * (std::fabs(r.size.y * scale.y) * 1.1f),
+       az = tr.forward() * (std::fabs(r.size.z * scale.z) * 0.6f);
+  float m = std::max({ax.Magnitude(), ay.Magnitude(), az.Magnitude()});
+  Vec3 up{0, m, 0};
+  return BoundsOf(view,
+                  {o - ax - az - up, o + ax - az - up, o - ax + az - up, o + ax + az - up, o - ax - az + ay + up,
+                   o + ax - az + ay + up, o - ax + az + ay + up, o + ax + az + ay + up},
+                  4, out);
+}
+
+}  // namespace
 
 const std::unordered_map<std::type_index, SceneRenderer::Drawer>& SceneRenderer::Drawers() {
   using Part = Drawer::Part;
   static const std::unordered_map<std::type_index, Drawer> drawers = {
-      {typeid(content::RoomVisual), {[](const engine::Renderer&) { return Part::Room; }, &SceneRenderer::DrawRoom}},
-      {typeid(content::UnitVisual), {[](const engine::Renderer&) { return Part::Standing; }, &SceneRenderer::DrawUnit}},
-      {typeid(engine::SpriteRenderer), {[](const engine::Renderer&) { return Part::Flat; }, &SceneRenderer::DrawSprite}},
+      {typeid(content::RoomVisual),
+       {[](const engine::Renderer&) { return Part::Room; }, &SceneRenderer::DrawRoom,
+        [](scene::Stamp& st, const engine::Renderer& r) {
+          const auto& room = static_cast<const content::RoomVisual&>(r);
+          st.Add(room.theme);
+          st.Add(room.variant);
+        },
+        nullptr}},
+      {typeid(content::UnitVisual),
+       {[](const engine::Renderer&) { return Part::Standing; }, &SceneRenderer::DrawUnit,
+        [](scene::Stamp& st, const engine::Renderer& r) {
+          const auto& u = static_cast<const content::UnitVisual&>(r);
+          st.Add(u.kind);
+          st.Add(u.side);
+          st.Add(u.level);
+          st.Add(u.pose);
+          st.Add(u.phase);
+          st.Add(u.height);
+          st.Add(u.flash);
+          for (const content::UnitVisual::Popup& p : u.popups) {
+            st.Add(p.amount);
+            st.Add(p.age);
+          }
+        },
+        [](const View& view, const engine::Renderer& r, RectF& out) {
+          // The figure's frame round its feet, and its damage numbers over its head.
+          const auto& u = static_cast<const content::UnitVisual&>(r);
+          Vec3 pos = r.transform().position();
+          Vec2 feet;
+          if (!view.Project(pos, feet)) return false;
+          float h = LadderSize(view.PixelsPerUnit(pos) * u.height * std::fabs(r.transform().lossyScale().y) * ca::kUnitFrameH /
+                               ca::kUnitHeight);
+          out = {feet.x - h - 8, feet.y - 2.2f * h - 8, 2 * h + 16, 2.7f * h + 16};
+          return true;
+        }}},
+      {typeid(engine::SpriteRenderer),
+       {[](const engine::Renderer&) { return Part::Flat; }, &SceneRenderer::DrawSprite,
+        [](scene::Stamp& st, const engine::Renderer& r) {
+          const auto& sp = static_cast<const engine::SpriteRenderer&>(r);
+          st.Add(sp.shownSprite());
+          st.Add(sp.color);
+        },
+        RendererBounds}},
       {typeid(engine::MeshRenderer),
        {[](const engine::Renderer& r) {
           switch (static_cast<const engine::MeshRenderer&>(r).mesh) {
@@ -252,9 +377,47 @@ const std::unordered_map<std::type_index, SceneRenderer::Drawer>& SceneRenderer:
               return Part::Flat;  // quads and planes lie on the floor
           }
         },
-        &SceneRenderer::DrawMesh}},
+        &SceneRenderer::DrawMesh,
+        [](scene::Stamp& st, const engine::Renderer& r) { st.Add(static_cast<const engine::MeshRenderer&>(r).mesh); },
+        RendererBounds}},
   };
   return drawers;
+}
+
+void SceneRenderer::StampWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera, std::vector<UnderItem>& out) {
+  out.clear();
+  View view;
+  view.camera = &camera;
+  view.map = scene::ScreenMap::For(canvas);
+  view.right = camera.transform().right();
+  const auto& drawers = Drawers();
+  for (const engine::Renderer* r : world.GetSystem<engine::RenderSystem>().renderers()) {
+    if (!r || !r->isActiveAndEnabled()) continue;
+    auto found = drawers.find(typeid(*r));
+    if (found == drawers.end()) continue;
+    const Drawer& drawer = found->second;
+    scene::Stamp st;
+    st.Add(r->transform().position());
+    st.Add(r->transform().rotation());
+    st.Add(r->transform().lossyScale());
+    st.Add(r->size);
+    st.Add(r->sortingOrder);
+    st.Add(std::string_view(r->label));
+    if (r->sharedMaterial) {
+      st.Add(r->sharedMaterial->color);
+      st.Add(r->sharedMaterial->mainTexture);
+    }
+    if (drawer.stamp) drawer.stamp(st, *r);
+    UnderItem item{r, st.h, {}, false};
+    item.bounded = drawer.bounds && drawer.bounds(view, *r, item.bounds);
+    out.push_back(item);
+  }
+  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+    scene::Stamp st;
+    st.Add(e->isPlaying() && e->isActiveAndEnabled());
+    st.Add(e->transform().position());
+    out.push_back({e, st.h, {}, false});
+  }
 }
 
 namespace {

@@ -128,7 +128,16 @@ class SceneRenderer {
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
   size_t _roomsInPass = 0;   // rooms in this frame's pass
   // What lies under a paused game's shade, kept as a layer: its key, and what its frame drew.
-  std::string _underKey;
+  struct UnderItem {
+    const void* who;  // a renderer or an effect
+    uint64_t stamp;   // what its drawer reads
+    RectF bounds;     // where it may paint, when `bounded`
+    bool bounded;
+  };
+  // Each world renderer's and effect's stamp and bounds, in draw-list order.
+  void StampWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera, std::vector<UnderItem>& out);
+  std::string _underKey;               // the view's and the UI's stamp ("": no layer)
+  std::vector<UnderItem> _underWorld;  // the world as the layer shows it
   std::vector<DrawnUnit> _underUnits;
   std::vector<DrawnSprite> _underSprites;
   Stats _underStats;

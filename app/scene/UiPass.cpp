@@ -4,13 +4,10 @@
 // draw as switches; the control under a held touch draws pressed in; controls that are not
 // interactable dim.
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cmath>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "app/render/UnitDrawing.h"
@@ -21,9 +18,7 @@
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
-#include "engine/fx/ParticleEffect.h"
 #include "engine/input/Input.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Button.h"
@@ -492,28 +487,6 @@ void SceneRenderer::DrawUi(Canvas& canvas, const std::vector<engine::UIDrawable>
   }
 }
 
-namespace {
-
-// FNV-1a over the bytes of what a frame draws.
-struct Stamp {
-  uint64_t h = 1469598103934665603ull;
-  void Bytes(const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  }
-  template <class T>
-  void Add(const T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Bytes(&v, sizeof v);
-  }
-  void Add(std::string_view text) {
-    Add(text.size());
-    Bytes(text.data(), text.size());
-  }
-};
-
-}  // namespace
-
 std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, const engine::Camera* camera,
                                           const std::vector<engine::UIDrawable>& items, const UiPass& ui, size_t& under) {
   under = 0;
@@ -539,7 +512,7 @@ std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, 
   }
   if (shade == items.size()) return {};
 
-  Stamp st;
+  scene::Stamp st;
   st.Add(canvas.Width());
   st.Add(canvas.Height());
   st.Add(ui.map);
@@ -549,50 +522,6 @@ std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, 
     st.Add(camera->transform().rotation());
     st.Add(camera->fieldOfView);
     st.Add(camera->backgroundColor);
-  }
-  // The world's renderers as their drawers read them.
-  for (const engine::Renderer* r : world.GetSystem<engine::RenderSystem>().renderers()) {
-    if (!r || !r->isActiveAndEnabled()) continue;
-    st.Add(r);
-    st.Add(r->transform().position());
-    st.Add(r->transform().rotation());
-    st.Add(r->transform().lossyScale());
-    st.Add(r->size);
-    st.Add(r->sortingOrder);
-    st.Add(std::string_view(r->label));
-    if (r->sharedMaterial) {
-      st.Add(r->sharedMaterial->color);
-      st.Add(r->sharedMaterial->mainTexture);
-    }
-    if (typeid(*r) == typeid(content::UnitVisual)) {
-      const auto& u = static_cast<const content::UnitVisual&>(*r);
-      st.Add(u.kind);
-      st.Add(u.side);
-      st.Add(u.level);
-      st.Add(u.pose);
-      st.Add(u.phase);
-      st.Add(u.height);
-      st.Add(u.flash);
-      for (const content::UnitVisual::Popup& p : u.popups) {
-        st.Add(p.amount);
-        st.Add(p.age);
-      }
-    } else if (typeid(*r) == typeid(engine::SpriteRenderer)) {
-      const auto& sp = static_cast<const engine::SpriteRenderer&>(*r);
-      st.Add(sp.shownSprite());
-      st.Add(sp.color);
-    } else if (typeid(*r) == typeid(engine::MeshRenderer)) {
-      st.Add(static_cast<const engine::MeshRenderer&>(*r).mesh);
-    } else if (typeid(*r) == typeid(content::RoomVisual)) {
-      const auto& room = static_cast<const content::RoomVisual&>(*r);
-      st.Add(room.theme);
-      st.Add(room.variant);
-    }
-  }
-  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
-    st.Add(e);
-    st.Add(e->isPlaying() && e->isActiveAndEnabled());
-    st.Add(e->transform().position());
   }
   // The UI under the shade, the shade included.
   for (size_t i = 0; i <= shade; ++i) {
@@ -629,7 +558,7 @@ std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, 
   }
   under = shade + 1;
   char key[48];
-  std::snprintf(key, sizeof key, "paused-under:%016llx", static_cast<unsigned long long>(st.h));
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(st.h));
   return key;
 }
 

@@ -400,10 +400,25 @@ class DesktopApp {
 
     _audio.Update(_host.world());
     if (Canvas* canvas = _window.BeginFrame()) {
+      // The software window keeps its picture: a frame paints only what changed, and an
+      // unchanged one is not presented again.
+      const bool retained = _window.keepsPicture();
+      _renderer.SetRetainedIfChanged(retained);
+      if (_window.canvasGeneration() != _canvasGeneration) {
+        _canvasGeneration = _window.canvasGeneration();
+        _renderer.ForgetFrame();
+      }
       _renderer.Draw(_host.world(), *canvas);
+      bool changed = _renderer.frameChanged();
+      // What is drawn over the scene is not the scene's: the next frame paints it whole.
+      if (AdOverlay::Showing() || _showTimings || _overlaid) {
+        _renderer.ForgetFrame();
+        changed = true;
+      }
+      _overlaid = AdOverlay::Showing() || _showTimings;
       _adOverlay.Draw(*canvas);
       if (_showTimings) DrawTimings(*canvas, _timings, _renderer, _window.rendererName(), _frames);
-      _window.EndFrame();
+      _window.EndFrame(changed);
     }
     Clock::time_point drawn = Clock::now();
     // The frame time is the real time between frames, pacing included.
@@ -444,6 +459,8 @@ class DesktopApp {
   int _code = kExitOk;
   int64_t _frames = 0;
   Clock::time_point _last, _next;
+  int _canvasGeneration = -1;  // the window's canvas the renderer last drew on
+  bool _overlaid = false;      // the last frame had an overlay over the scene
   std::filesystem::path _shotFolder;
 };
 

@@ -135,11 +135,72 @@ const engine::Camera* MainCamera(engine::World& world) {
 SceneRenderer::SceneRenderer() : _frames(std::make_unique<scene::UnitFrames>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
+namespace {
+
+// The canvas areas where `before` and `now` differ (what changed, where it was and where
+// it is), in whole pixels inside a w x h canvas, overlapping ones merged; false when a
+// change may have painted anywhere.
+bool ChangedAreas(const std::vector<SceneRenderer::UnderItem>& before, const std::vector<SceneRenderer::UnderItem>& now, int w,
+                  int h, std::vector<RectF>& areas) {
+  areas.clear();
+  bool whole = false;
+  auto add = [&](const SceneRenderer::UnderItem& it) {
+    if (!it.bounded) whole = true;
+    float x0 = std::max(0.0f, std::floor(it.bounds.x)), y0 = std::max(0.0f, std::floor(it.bounds.y));
+    float x1 = std::min(static_cast<float>(w), std::ceil(it.bounds.Right()));
+    float y1 = std::min(static_cast<float>(h), std::ceil(it.bounds.Bottom()));
+    if (x1 > x0 && y1 > y0) areas.push_back({x0, y0, x1 - x0, y1 - y0});
+  };
+  std::unordered_map<const void*, const SceneRenderer::UnderItem*> seen;
+  seen.reserve(before.size());
+  for (const auto& it : before) seen[it.who] = &it;
+  for (const auto& it : now) {
+    auto found = seen.find(it.who);
+    if (found == seen.end()) {
+      add(it);
+      continue;
+    }
+    if (found->second->stamp != it.stamp) {
+      add(*found->second);
+      add(it);
+    }
+    seen.erase(found);
+  }
+  for (const auto& gone : seen) add(*gone.second);
+  if (whole) return false;
+  // Areas that touch become their common box, until none touch.
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < areas.size() && !merged; ++i)
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const RectF &a = areas[i], &b = areas[j];
+        if (a.x > b.Right() || b.x > a.Right() || a.y > b.Bottom() || b.y > a.Bottom()) continue;
+        float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        areas[i] = {x0, y0, std::max(a.Right(), b.Right()) - x0, std::max(a.Bottom(), b.Bottom()) - y0};
+        areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+        merged = true;
+        break;
+      }
+  }
+  // Many small areas cost more passes than one more pixels: past a few, their common box.
+  if (areas.size() > 4) {
+    RectF all = areas[0];
+    for (const RectF& r : areas) {
+      float x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
+      all = {x0, y0, std::max(all.Right(), r.Right()) - x0, std::max(all.Bottom(), r.Bottom()) - y0};
+    }
+    areas.assign(1, all);
+  }
+  return true;
+}
+
+}  // namespace
+
 void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _units.clear();
   _sprites.clear();
   _stats = {};
-  canvas.BeginFrame();
+  _frameChanged = true;
   const engine::Camera* camera = MainCamera(world);
   std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
   UiPass ui = BeginUi(world, canvas);
@@ -149,59 +210,99 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     else c.Fill(Hex(0x1A1C2C));
     DrawUi(c, items, 0, end, ui);
   };
-  // While the game is paused under a full-screen shade (a skill offer, the settings), what
-  // lies under the shade is kept in a layer: drawn once, then again only where something
-  // under it changed (scenery that moves on while the game is paused).
-  static const std::string kUnder = "paused-under";
+  auto keep = [&] {
+    _keptUnits = _units;
+    _keptSprites = _sprites;
+    _keptStats = _stats;
+  };
+  auto restore = [&] {
+    _units = _keptUnits;
+    _sprites = _keptSprites;
+    _stats = _keptStats;
+  };
   const int w = canvas.Width(), h = canvas.Height();
   size_t under = 0;
   std::string key = PausedUnderKey(world, canvas, camera, items, ui, under);
-  if (key.empty()) {
-    if (!_underKey.empty()) canvas.ForgetLayer(kUnder, w, h);
-    _underKey.clear();
-    _underWorld.clear();
-    drawUnder(canvas, items.size());
-    return;
-  }
+  static const std::string kUnder = "paused-under";
+  if (key.empty() && !_underKey.empty()) canvas.ForgetLayer(kUnder, w, h);
+  if (key.empty()) _underKey.clear();
+
+  // What the frame shows, each piece with where it may paint (to draw only what changed).
   std::vector<UnderItem> now;
-  if (camera) StampWorld(world, canvas, *camera, now);
-  RectF dirty{};
-  bool whole = key != _underKey, any = false;
-  auto add = [&](const UnderItem& it) {
-    if (!it.bounded) whole = true;
-    float x0 = any ? std::min(dirty.x, it.bounds.x) : it.bounds.x, y0 = any ? std::min(dirty.y, it.bounds.y) : it.bounds.y;
-    float x1 = any ? std::max(dirty.Right(), it.bounds.Right()) : it.bounds.Right();
-    float y1 = any ? std::max(dirty.Bottom(), it.bounds.Bottom()) : it.bounds.Bottom();
-    dirty = {x0, y0, x1 - x0, y1 - y0};
-    any = true;
-  };
-  if (!whole) {
-    std::unordered_map<const void*, const UnderItem*> before;
-    for (const UnderItem& it : _underWorld) before[it.who] = &it;
-    for (const UnderItem& it : now) {
-      auto found = before.find(it.who);
-      if (found == before.end()) {
-        add(it);
-      } else {
-        if (found->second->stamp != it.stamp) {
-          add(*found->second);
-          add(it);
-        }
-        before.erase(found);
+  if (camera && (!key.empty() || _retained)) StampWorld(world, canvas, *camera, now);
+
+  if (key.empty()) {
+    if (!_retained) {
+      canvas.BeginFrame();
+      drawUnder(canvas, items.size());
+      return;
+    }
+    // The canvas keeps its picture: paint again only where something changed.
+    scene::Stamp head;
+    head.Add(&canvas);
+    head.Add(w);
+    head.Add(h);
+    head.Add(ui.map);
+    head.Add(camera);
+    if (camera) {
+      head.Add(camera->transform().position());
+      head.Add(camera->transform().rotation());
+      head.Add(camera->fieldOfView);
+      head.Add(camera->backgroundColor);
+    }
+    for (size_t i = 0; i < items.size(); ++i) {
+      UnderItem item{};
+      StampUiItem(items[i], ui, item);
+      scene::Stamp st;
+      st.Add(item.stamp);
+      st.Add(i);  // the draw order
+      item.stamp = st.h;
+      now.push_back(item);
+    }
+    std::vector<RectF> areas;
+    const bool whole = !_retainedValid || head.h != _retainedHead || !ChangedAreas(_retainedItems, now, w, h, areas);
+    _retainedHead = head.h;
+    _retainedItems = std::move(now);
+    _retainedValid = true;
+    if (!whole && areas.empty()) {
+      _frameChanged = false;  // nothing to paint: the canvas shows this frame already
+      restore();
+      return;
+    }
+    canvas.BeginFrame();
+    if (whole) {
+      drawUnder(canvas, items.size());
+    } else {
+      for (const RectF& area : areas) {
+        _units.clear();
+        _sprites.clear();
+        _stats = {};
+        canvas.PushClip(area);
+        drawUnder(canvas, items.size());
+        canvas.PopClip();
       }
     }
-    for (const auto& gone : before) add(*gone.second);
+    keep();
+    return;
   }
-  // The area to paint again, in whole pixels on the canvas.
-  float x0 = std::max(0.0f, std::floor(dirty.x)), y0 = std::max(0.0f, std::floor(dirty.y));
-  float x1 = std::min(static_cast<float>(w), std::ceil(dirty.Right())),
-        y1 = std::min(static_cast<float>(h), std::ceil(dirty.Bottom()));
+
+  // While the game is paused under a full-screen shade (a skill offer, the settings), what
+  // lies under the shade is kept in a layer: drawn once, then again only where something
+  // under it changed (scenery that moves on while the game is paused).
+  _retainedValid = false;
+  canvas.BeginFrame();
+  std::vector<RectF> areas;
+  const bool whole = key != _underKey || !ChangedAreas(_underWorld, now, w, h, areas);
   bool painted = false;
   if (whole) {
     canvas.ForgetLayer(kUnder, w, h);
-  } else if (any && x1 > x0 && y1 > y0 &&
-             canvas.RepaintLayer(kUnder, w, h, {x0, y0, x1 - x0, y1 - y0}, [&](Canvas& c) { drawUnder(c, under); })) {
-    painted = true;
+  } else {
+    for (const RectF& area : areas) {
+      _units.clear();
+      _sprites.clear();
+      _stats = {};
+      painted = canvas.RepaintLayer(kUnder, w, h, area, [&](Canvas& c) { drawUnder(c, under); }) || painted;
+    }
   }
   canvas.DrawLayer(kUnder, w, h, {0, 0}, [&](Canvas& c) {
     drawUnder(c, under);
@@ -209,16 +310,9 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   });
   _underKey = key;
   _underWorld = std::move(now);
-  if (painted) {
-    _underUnits = _units;
-    _underSprites = _sprites;
-    _underStats = _stats;
-  } else {
-    // What the frame shows is what the layer was painted with.
-    _units = _underUnits;
-    _sprites = _underSprites;
-    _stats = _underStats;
-  }
+  // What the frame shows is what the layer was painted with.
+  if (painted) keep();
+  else restore();
   DrawUi(canvas, items, under, items.size(), ui);
 }
 
@@ -414,9 +508,37 @@ void SceneRenderer::StampWorld(engine::World& world, Canvas& canvas, const engin
   }
   for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
     scene::Stamp st;
-    st.Add(e->isPlaying() && e->isActiveAndEnabled());
-    st.Add(e->transform().position());
-    out.push_back({e, st.h, {}, false});
+    const bool shown = e->isPlaying() && e->isActiveAndEnabled();
+    st.Add(shown);
+    const Vec3 pos = e->transform().position();
+    st.Add(pos);
+    st.Add(e->transform().forward());
+    if (shown) {
+      // Its drawing is a function of its time, size and colour.
+      st.Add(e->time());
+      st.Add(e->playSerial());
+      st.Add(e->size);
+      st.Add(e->color);
+      st.Add(e->loop);
+      st.Add(e->duration);
+      st.Add(typeid(*e) == typeid(content::EffectVisual) ? static_cast<const content::EffectVisual*>(e)->kind
+                                                         : content::EffectLook::Sparks);
+    }
+    UnderItem item{e, st.h, {}, false};
+    // Every look stays within a few of its sizes round its place, a meteor's fall and a
+    // lightning's bolt (some twelve world units over it) included.
+    Vec2 at;
+    if (!view.Project(pos, at)) {
+      item.bounded = true;  // out of the view: it draws nothing
+    } else {
+      float size = std::isfinite(e->size) && e->size > 0 ? std::min(e->size, 20.0f) : 1.0f;
+      float reach = view.PixelsPerUnit(pos) * (3 * std::max(size, 1.0f) + 13) + 16;
+      if (std::isfinite(reach)) {
+        item.bounds = {at.x - reach, at.y - reach, 2 * reach, 2 * reach};
+        item.bounded = true;
+      }
+    }
+    out.push_back(item);
   }
 }
 

@@ -525,41 +525,68 @@ std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, 
   }
   // The UI under the shade, the shade included.
   for (size_t i = 0; i <= shade; ++i) {
-    const engine::UIDrawable& d = items[i];
-    const engine::Graphic* g = d.graphic;
-    if (!g) continue;
-    const engine::GameObject* go = g->gameObject();
-    st.Add(g);
-    st.Add(d.screenRect);
-    st.Add(d.scale);
-    st.Add(g->color);
-    st.Add(UiAngle(go));
-    if (const auto* control = go->GetComponent<engine::Selectable>()) st.Add(control->interactable);
-    if (const auto* toggle = go->GetComponent<engine::Toggle>()) st.Add(toggle->isOn());
-    if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
-      st.Add(std::string_view(text->text));
-      st.Add(text->fontSize);
-      st.Add(text->alignment);
-      st.Add(text->bold);
-    } else if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
-      // Pictures that move with real time keep the layer from being kept.
-      if (const auto* shaped = dynamic_cast<const content::ShapeImage*>(img)) {
-        if (shaped->shape == content::UiShape::Sparkles || shaped->shape == content::UiShape::Intro) return {};
-        st.Add(shaped->shape);
-      }
-      if (go->GetComponent<engine::VideoPlayer>()) return {};
-      st.Add(img->sprite);
-      st.Add(img->effectiveFill());
-      st.Add(img->fillMethod);
-      st.Add(img->fillOrigin);
-      st.Add(img->fillClockwise);
-      st.Add(img->preserveAspect);
-    }
+    UnderItem item{};
+    if (!StampUiItem(items[i], ui, item)) return {};  // it moves with real time
+    st.Add(item.stamp);
   }
   under = shade + 1;
   char key[48];
   std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(st.h));
   return key;
+}
+
+bool SceneRenderer::StampUiItem(const engine::UIDrawable& d, const UiPass& ui, UnderItem& out) {
+  out = {d.graphic, 0, {}, false};
+  const engine::Graphic* g = d.graphic;
+  if (!g) return true;
+  const engine::GameObject* go = g->gameObject();
+  scene::Stamp st;
+  st.Add(g);
+  st.Add(d.screenRect);
+  st.Add(d.scale);
+  st.Add(g->color);
+  const float angle = UiAngle(go);
+  st.Add(angle);
+  st.Add(ui.pressed && IsUnder(go, ui.pressed));
+  if (const auto* control = go->GetComponent<engine::Selectable>()) st.Add(control->interactable);
+  if (const auto* toggle = go->GetComponent<engine::Toggle>()) st.Add(toggle->isOn());
+  bool still = true;
+  if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
+    st.Add(std::string_view(text->text));
+    st.Add(text->fontSize);
+    st.Add(text->alignment);
+    st.Add(text->bold);
+  } else if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
+    if (const auto* shaped = dynamic_cast<const content::ShapeImage*>(img)) {
+      st.Add(shaped->shape);
+      // Sparkles and the intro move with real time.
+      if (shaped->shape == content::UiShape::Sparkles || shaped->shape == content::UiShape::Intro) {
+        still = false;
+        st.Add(ui.now);
+      }
+    }
+    if (go->GetComponent<engine::VideoPlayer>()) {
+      still = false;
+      st.Add(ui.now);
+    }
+    st.Add(img->sprite);
+    st.Add(img->effectiveFill());
+    st.Add(img->fillMethod);
+    st.Add(img->fillOrigin);
+    st.Add(img->fillClockwise);
+    st.Add(img->preserveAspect);
+  }
+  out.stamp = st.h;
+  // Where it may paint: its rectangle (a turned one anywhere on the circle round it), with a
+  // margin for outlines and rings.
+  RectF r = ui.map.Rect(d.screenRect.x, d.screenRect.y, d.screenRect.w, d.screenRect.h);
+  if (std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h)) {
+    float m = 12 + 0.15f * std::max(r.w, r.h);
+    if (angle != 0) m += 0.5f * std::hypot(r.w, r.h);
+    out.bounds = {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+    out.bounded = true;
+  }
+  return still;
 }
 
 }  // namespace app

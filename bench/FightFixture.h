@@ -91,6 +91,10 @@ class FightFixture {
     _host->StepFrame(app::GameHost::kFrameSeconds);
     Render();
   }
+  bool Fighting() {
+    game::GameController* gc = game::GameController::Instante();
+    return gc && gc->gameState == game::GameState::Fight;
+  }
   bool OfferShown() {
     engine::GameObject* offer = _host->world().Find("SkillOfferPanel");
     return offer && offer->activeInHierarchy();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Under CI=true it also checks the formatting, runs the suite in the
-# sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
+# Sets up, builds and runs every test (through ctest, then each test program whole and
+# shuffled: scripts/run-tests-shuffled.sh). Under CI=true it also checks the formatting,
+# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
 # for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
 # package (scripts/check-release.sh).
 set -euo pipefail
@@ -8,6 +9,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 bash scripts/build.sh default
 ctest --preset default
+# Every test program once more as one process, its tests shuffled: no test leans on another.
+bash scripts/run-tests-shuffled.sh default
 if [ "${CI:-}" = "true" ]; then
   # The code follows .clang-format (scripts/format.sh formats it).
   bash scripts/format.sh --check

@@ -237,7 +237,7 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
                                 panel, another control) does not count; when none counts
                                 the error names what is in the way, e.g.
                                   press: StartFightButton is covered by SettingsPanel
-  touch began|moved|stationary|ended X Y
+  touch began|moved|stationary|ended|canceled X Y
                                 a raw touch at screen point X Y (pixels from the
                                 bottom-left) for the next frame
   drag A B                      drag the unit on board slot A onto slot B with touches

@@ -61,12 +61,14 @@ struct SaveScene {
   engine::World world;
   int sink;
   int saved = 0;   // "Game data saved!" lines
-  int failed = 0;  // any other line (a save that failed or was not made)
+  int failed = 0;  // "Game data not saved: ..." and "Game data could not be saved: ..." lines
   game::SaveData live = FullRecord();
   SaveScene() {
     sink = engine::Log::AddSink([this](std::string_view line) {
       if (line.find("Game data saved!") != std::string_view::npos) ++saved;
-      else ++failed;
+      else if (line.find("Game data not saved") != std::string_view::npos ||
+               line.find("Game data could not be saved") != std::string_view::npos)
+        ++failed;
     });
     engine::Files::SetPersistentDataPath(dir.path);
     engine::PlayerPrefs::Open(dir.path);

@@ -17,10 +17,11 @@
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
 #include "app/scene/EffectDrawing.h"
+#include "app/scene/DamageNumbers.h"
 #include "app/scene/SceneView.h"
 #include "app/scene/UnitFrames.h"
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "engine/anim/Animator.h"
@@ -199,6 +200,7 @@ bool ChangedAreas(const std::vector<SceneRenderer::UnderItem>& before, const std
 void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _units.clear();
   _sprites.clear();
+  _numbers.clear();
   _stats = {};
   _frameChanged = true;
   const engine::Camera* camera = MainCamera(world);
@@ -213,11 +215,13 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   auto keep = [&] {
     _keptUnits = _units;
     _keptSprites = _sprites;
+    _keptNumbers = _numbers;
     _keptStats = _stats;
   };
   auto restore = [&] {
     _units = _keptUnits;
     _sprites = _keptSprites;
+    _numbers = _keptNumbers;
     _stats = _keptStats;
   };
   const int w = canvas.Width(), h = canvas.Height();
@@ -276,6 +280,7 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
       for (const RectF& area : areas) {
         _units.clear();
         _sprites.clear();
+        _numbers.clear();
         _stats = {};
         canvas.PushClip(area);
         drawUnder(canvas, items.size());
@@ -300,6 +305,7 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     for (const RectF& area : areas) {
       _units.clear();
       _sprites.clear();
+      _numbers.clear();
       _stats = {};
       painted = canvas.RepaintLayer(kUnder, w, h, area, [&](Canvas& c) { drawUnder(c, under); }) || painted;
     }
@@ -400,6 +406,22 @@ bool BoundsOf(const View& view, std::initializer_list<Vec3> points, float margin
 // position, a ball is centred on it, a flat thing lies there).
 bool RendererBounds(const View& view, const engine::Renderer& r, RectF& out) {
   if (!r.label.empty()) return false;  // its label's size is the font's
+  // A box or ball with a picture stands as its picture, as wide as the thing, turned about
+  // its pivot on the position: anywhere within the picture's diagonal of it.
+  if (const content::assets::SpriteEntry* art =
+          content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite);
+      art && art->w > 0 && typeid(r) == typeid(engine::MeshRenderer) &&
+      (static_cast<const engine::MeshRenderer&>(r).mesh == engine::Mesh::Box ||
+       static_cast<const engine::MeshRenderer&>(r).mesh == engine::Mesh::Sphere)) {
+    Vec3 pos = r.transform().position();
+    Vec2 feet;
+    if (!view.Project(pos, feet)) return false;
+    float w = std::round(std::fabs(r.size.x * r.transform().lossyScale().x) * view.PixelsPerUnit(pos));
+    float reach = std::hypot(w, w * static_cast<float>(art->h) / static_cast<float>(art->w)) + 4;
+    if (!std::isfinite(reach)) return false;
+    out = {feet.x - reach, feet.y - reach, 2 * reach, 2 * reach};
+    return true;
+  }
   const engine::Transform& tr = r.transform();
   Vec3 scale = tr.lossyScale();
   Vec3 o = tr.position();
@@ -443,8 +465,10 @@ const std::unordered_map<std::type_index, SceneRenderer::Drawer>& SceneRenderer:
           }
         },
         [](const View& view, const engine::Renderer& r, RectF& out) {
-          // The figure's frame round its feet, and its damage numbers over its head.
+          // The figure's frame round its feet. Damage numbers are laid out clear of each
+          // other over every unit: a unit that shows some may paint anywhere.
           const auto& u = static_cast<const content::UnitVisual&>(r);
+          if (!u.popups.empty()) return false;
           Vec3 pos = r.transform().position();
           Vec2 feet;
           if (!view.Project(pos, feet)) return false;
@@ -628,6 +652,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     if (it.effect) DrawParticleEffect(pass, *it.effect);
     else (this->*it.draw)(pass, *it.renderer);
   }
+  // Over every unit, clear of each other and of the heads.
+  scene::DrawDamageNumbers(canvas, _numbers);
 }
 
 void SceneRenderer::DrawRoom(Pass& pass, const engine::Renderer& r) {
@@ -767,20 +793,22 @@ void SceneRenderer::DrawUnit(Pass& pass, const engine::Renderer& r) {
   float k = frame / ca::kUnitFrameH;
   RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
   _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
-  // Damage numbers rise from the unit's head, opaque (the fast copy) until they fade
-  // out over the last part of their rise; sizes in 4-pixel steps share their text.
+  // Damage numbers rise from over the unit's head; they are placed and drawn once every
+  // unit is (DamageNumbers), opaque until they fade out over the last part of their rise.
   for (const content::UnitVisual::Popup& p : visual->popups) {
     float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
-    TextStyle st;
-    st.size = std::max(12.0f, 4.0f * std::round(34.0f * k / 4.0f));
-    st.align = Align::Center;
-    st.valign = VAlign::Bottom;
-    st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
-    st.outline = std::max(1.0f, std::round(st.size * 0.12f));
-    float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
-    if (fade < 1.0f) canvas.PushAlpha(fade);
-    canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k), st);
-    if (fade < 1.0f) canvas.PopAlpha();
+    scene::DamageNumber n;
+    n.text = "-" + std::to_string(p.amount);
+    n.style.size = scene::DamageNumberSize(k, canvas.Height());
+    n.style.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
+    n.style.outline = std::max(1.0f, std::round(n.style.size * 0.12f));
+    n.x = std::round(feet.x + 14 * k);
+    n.headTop = std::round(box.y - 4 * k);
+    n.bottom = std::round(n.headTop - t * 50.0f * k);
+    n.age = p.age;
+    n.unit = static_cast<int>(_units.size()) - 1;
+    n.fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
+    _numbers.push_back(std::move(n));
   }
   ++_stats.units;
   ++_stats.renderers;
@@ -798,6 +826,26 @@ void SceneRenderer::DrawShape(Pass& pass, const engine::Renderer& r, bool ball) 
   Vec3 scale = r.transform().lossyScale();
   float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
   if (w < 1 || h < 1) return;
+  // A box or ball with a picture stands upright as its picture, as wide as it is, the
+  // picture's pivot on its position; a ball's picture turns with the object's roll.
+  if (const content::assets::SpriteEntry* art =
+          content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite)) {
+    float k = std::round(w) / static_cast<float>(art->w);
+    RectF dst{std::round(feet.x - art->pivot.x * k), std::round(feet.y - art->pivot.y * k), std::round(w),
+              std::round(static_cast<float>(art->h) * k)};
+    Vec2 up;
+    float roll = 0;
+    if (ball && view.Project(pos + r.transform().up(), up))
+      roll = std::round(std::atan2(up.x - feet.x, feet.y - up.y) * engine::kRad2Deg);
+    if (roll != 0) {
+      canvas.DrawSpriteRotated(art->name, dst, roll,
+                               {art->pivot.x / static_cast<float>(art->w), art->pivot.y / static_cast<float>(art->h)}, color);
+    } else {
+      canvas.DrawSprite(art->name, dst, color);
+    }
+    ++_stats.renderers;
+    return;
+  }
   if (ball) {
     // A ball centred on its position, its size the diameter.
     float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);

@@ -107,11 +107,12 @@ TEST_F(BuyEntityButtonTest, PressesThatCannotBeServedDoNothing) {
   grid()->canMove = false;
   fighter->OnBuy();  // a drop is under way
   grid()->canMove = true;
+  EXPECT_FALSE(ui()->noEmptyCellsInfo->activeSelf());
   FillBoard();
-  fighter->OnBuy();  // no free slot
+  fighter->OnBuy();  // no free slot: the player is told the board is full
   EXPECT_EQ(gc()->moneyCount, 500);
   EXPECT_FALSE(engine::PlayerPrefs::HasKey("FighterBuyCount"));
-  EXPECT_FALSE(ui()->noEmptyCellsInfo->activeSelf());
+  EXPECT_TRUE(ui()->noEmptyCellsInfo->activeSelf());
 }
 
 TEST_F(BuyEntityButtonTest, TheLooksFollowCoinsLevelAndReadiness) {

@@ -155,6 +155,13 @@ class Canvas {
   void DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint);
   // Frees the layer DrawLayer keeps under the key at that size (nothing when there is none).
   void ForgetLayer(const std::string& key, int w, int h);
+  // A texture copy of a srcW x srcH source onto the x, y, w, h rectangle, `turned` when
+  // rotated: notes when the clip cuts it where SDL would draw the cut part differently from
+  // the whole (a stretched or turned copy), so a picture painted again in part would not be
+  // the one painted whole. Drawing code that copies textures itself calls it.
+  void NoteCopy(int srcW, int srcH, int x, int y, int w, int h, bool turned = false);
+  // Whether a copy since the last call was cut that way (and forgets it).
+  bool TakeClipInexact();
   // Paints `paint` again into the kept layer, inside `area` only (layer pixels); false (and
   // nothing painted) when there is no such layer or the area is empty.
   bool RepaintLayer(const std::string& key, int w, int h, RectF area, const std::function<void(Canvas&)>& paint);
@@ -171,7 +178,8 @@ class Canvas {
 
  private:
   uint64_t _frame = 0;
-  int _layerDepth = 0;  // DrawLayer painting into a layer
+  bool _clipInexact = false;  // NoteCopy
+  int _layerDepth = 0;        // DrawLayer painting into a layer
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;

@@ -138,6 +138,11 @@ SceneRenderer::~SceneRenderer() = default;
 
 namespace {
 
+// Keeping the picture under a paused game's shade as a layer: off. At 1080x1920 with the
+// skill offer shown the kept frame came out different from one painted whole (the offer's
+// cards), and the cause is not found yet; the benchmark of that frame checks it.
+constexpr bool kKeepUnderShade = false;
+
 // The canvas areas where `before` and `now` differ (what changed, where it was and where
 // it is), in whole pixels inside a w x h canvas, overlapping ones merged; false when a
 // change may have painted anywhere.
@@ -226,7 +231,7 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   };
   const int w = canvas.Width(), h = canvas.Height();
   size_t under = 0;
-  std::string key = PausedUnderKey(world, canvas, camera, items, ui, under);
+  std::string key = kKeepUnderShade ? PausedUnderKey(world, canvas, camera, items, ui, under) : std::string();
   static const std::string kUnder = "paused-under";
   if (key.empty() && !_underKey.empty()) canvas.ForgetLayer(kUnder, w, h);
   if (key.empty()) _underKey.clear();
@@ -274,18 +279,25 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
       return;
     }
     canvas.BeginFrame();
-    if (whole) {
+    bool exact = !whole;
+    canvas.TakeClipInexact();
+    for (size_t i = 0; exact && i < areas.size(); ++i) {
+      _units.clear();
+      _sprites.clear();
+      _numbers.clear();
+      _stats = {};
+      canvas.PushClip(areas[i]);
       drawUnder(canvas, items.size());
-    } else {
-      for (const RectF& area : areas) {
-        _units.clear();
-        _sprites.clear();
-        _numbers.clear();
-        _stats = {};
-        canvas.PushClip(area);
-        drawUnder(canvas, items.size());
-        canvas.PopClip();
-      }
+      canvas.PopClip();
+      exact = !canvas.TakeClipInexact();
+    }
+    if (!exact) {
+      // Painted whole (or again whole: a cut copy would not be the whole one's pixels).
+      _units.clear();
+      _sprites.clear();
+      _numbers.clear();
+      _stats = {};
+      drawUnder(canvas, items.size());
     }
     keep();
     return;
@@ -302,6 +314,7 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   if (whole) {
     canvas.ForgetLayer(kUnder, w, h);
   } else {
+    canvas.TakeClipInexact();
     for (const RectF& area : areas) {
       _units.clear();
       _sprites.clear();
@@ -309,6 +322,8 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
       _stats = {};
       painted = canvas.RepaintLayer(kUnder, w, h, area, [&](Canvas& c) { drawUnder(c, under); }) || painted;
     }
+    // A cut copy would not be the whole one's pixels: the layer is painted again whole.
+    if (canvas.TakeClipInexact()) canvas.ForgetLayer(kUnder, w, h);
   }
   canvas.DrawLayer(kUnder, w, h, {0, 0}, [&](Canvas& c) {
     drawUnder(c, under);
@@ -408,8 +423,8 @@ bool RendererBounds(const View& view, const engine::Renderer& r, RectF& out) {
   if (!r.label.empty()) return false;  // its label's size is the font's
   // A box or ball with a picture stands as its picture, as wide as the thing, turned about
   // its pivot on the position: anywhere within the picture's diagonal of it.
-  if (const content::assets::SpriteEntry* art =
-          content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite);
+  if (const content::assets::SpriteEntry* art = content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture
+                                                                                         : engine::kNoSprite);
       art && art->w > 0 && typeid(r) == typeid(engine::MeshRenderer) &&
       (static_cast<const engine::MeshRenderer&>(r).mesh == engine::Mesh::Box ||
        static_cast<const engine::MeshRenderer&>(r).mesh == engine::Mesh::Sphere)) {
@@ -828,8 +843,8 @@ void SceneRenderer::DrawShape(Pass& pass, const engine::Renderer& r, bool ball) 
   if (w < 1 || h < 1) return;
   // A box or ball with a picture stands upright as its picture, as wide as it is, the
   // picture's pivot on its position; a ball's picture turns with the object's roll.
-  if (const content::assets::SpriteEntry* art =
-          content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture : engine::kNoSprite)) {
+  if (const content::assets::SpriteEntry* art = content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture
+                                                                                         : engine::kNoSprite)) {
     float k = std::round(w) / static_cast<float>(art->w);
     RectF dst{std::round(feet.x - art->pivot.x * k), std::round(feet.y - art->pivot.y * k), std::round(w),
               std::round(static_cast<float>(art->h) * k)};

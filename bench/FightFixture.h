@@ -17,8 +17,10 @@
 #include "engine/render/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
+#include "engine/core/Time.h"
 #include "game/core/GameController.h"
 #include "game/merge/MergeGrid.h"
+#include "game/skills/SkillsController.h"
 
 namespace bench {
 
@@ -78,14 +80,39 @@ class FightFixture {
     game::GameController* gc = game::GameController::Instante();
     return gc && gc->gameState == game::GameState::Fight && gc->playerArmy.size() == 15 && gc->enemyArmy.size() == 15;
   }
-  void Step() {
-    // A level-up pauses the fight for a skill offer: its first card is taken and the rest
-    // turned down as soon as they can be, so the frames measured are fight frames.
-    if (engine::GameObject* offer = _host->world().Find("SkillOfferPanel"); offer && offer->activeInHierarchy())
+  // One frame stepped and drawn. A level-up pauses the fight for a skill offer: unless
+  // `answerOffers` is false, its first card is taken and the rest turned down as soon as
+  // they can be, so the frames measured are fight frames.
+  void Step(bool answerOffers = true) {
+    if (answerOffers && OfferShown())
       for (const char* name : {"SkillCard0", "SkillNoThanksButton"})
         if (auto* c = engine::UI::FindControl(_host->world(), name); c && engine::UI::IsInteractable(c)) engine::UI::Press(c);
     _host->StepFrame(app::GameHost::kFrameSeconds);
     Render();
+  }
+  bool Fighting() {
+    game::GameController* gc = game::GameController::Instante();
+    return gc && gc->gameState == game::GameState::Fight;
+  }
+  bool OfferShown() {
+    engine::GameObject* offer = _host->world().Find("SkillOfferPanel");
+    return offer && offer->activeInHierarchy();
+  }
+  // Opens a level-up's skill offer over the fight, as a level gained does, and steps until
+  // its cards have come in and can be taken; false when it does not show.
+  bool ShowSkillOffer() {
+    game::GameController* gc = game::GameController::Instante();
+    if (!gc || !gc->skillsController) return false;
+    gc->skillsController->ReceiveNewLevel();
+    for (int i = 0; i < 180; ++i) {
+      auto* card = engine::UI::FindControl(_host->world(), "SkillCard0");
+      if (OfferShown() && card && engine::UI::IsInteractable(card) && engine::Time::timeScale() == 0) {
+        for (int j = 0; j < 60; ++j) Step(false);  // the cards' entrance is over
+        return OfferShown();
+      }
+      Step(false);
+    }
+    return false;
   }
   app::Canvas* Render() { return _shots.Render(_host->world()); }
   engine::World& world() { return _host->world(); }

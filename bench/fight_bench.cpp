@@ -1,7 +1,13 @@
 // The game scene during a fight of level-10 units.
 //   BM_FightFrame: one whole frame of the scene with fifteen units on each side (units,
 //                  navigation, animation, effects, HUD bars, drops), microseconds per frame.
+//                  Every frame timed is a fight frame: running (not paused), with living
+//                  units on both sides. A fight that is over is started again, and a
+//                  level-up's skill offer is answered (first card, then "no thanks"), both
+//                  off the clock; a scene that stays paused or empty is an error.
 //   BM_FightFrame1v1: the same with one unit on each side.
+//   BM_FightFrameUnits/N: the same with N units on each side (1, 5, 10, 15), so the cost per
+//                  pair of units shows.
 //   BM_FightLoopPass: one pass of the fight loop (counting and target picking).
 //   BM_LevelCycle: whole level cycles played headless (lobby, fight, result, next room),
 //                  reporting simulated seconds per wall second as `sim_s_per_wall_s`; the
@@ -79,10 +85,71 @@ class FullFight {
   }
   bool fighting() const { return game::GameController::Instante()->gameState == game::GameState::Fight; }
 
+  // A frame of a fight can be timed now: the fight is on and running, no skill offer is
+  // open and both sides have living units.
+  bool Running() const {
+    const game::GameController* gc = game::GameController::Instante();
+    return gc && gc->gameState == game::GameState::Fight && engine::Time::timeScale() > 0 && !OfferOpen() &&
+           Alive(gc->playerArmy) > 0 && Alive(gc->enemyArmy) > 0;
+  }
+  // Brings the scene back to a running fight (the offer answered, an ended fight started
+  // again), stepping frames; false with `why` when it does not come within a minute.
+  bool Settle(std::string& why) {
+    for (int i = 0; i < 3600; ++i) {
+      if (Running()) return true;
+      const game::GameController* gc = game::GameController::Instante();
+      if (OfferOpen()) {
+        AnswerOffer();
+      } else if (!gc || gc->gameState != game::GameState::Fight || Alive(gc->playerArmy) == 0 || Alive(gc->enemyArmy) == 0) {
+        Start();
+        ++restarts;
+        if (!Running()) {
+          why = engine::Time::timeScale() > 0 ? "a fight started again has a side with no living unit"
+                                              : "a fight started again is paused";
+          return false;
+        }
+        continue;
+      }
+      world->Step(kFrame);
+    }
+    why = engine::Time::timeScale() > 0 ? "the fight did not come back to a running fight in a minute"
+                                        : "the scene stays paused (time scale 0) with no skill offer to answer";
+    return false;
+  }
+  // Living units on both sides, summed over the frames timed.
+  void CountAlive() {
+    const game::GameController* gc = game::GameController::Instante();
+    alive += Alive(gc->playerArmy) + Alive(gc->enemyArmy);
+  }
+
   std::unique_ptr<engine::World> world;
+  int64_t restarts = 0;
+  int64_t alive = 0;
 
  private:
+  static int Alive(const std::vector<game::Entity*>& army) {
+    int n = 0;
+    for (const game::Entity* e : army) n += e && !e->isDeath;
+    return n;
+  }
+  // The panel is looked up once per scene: the check costs next to nothing beside a frame.
+  bool OfferOpen() const {
+    if (!_offer.Get())
+      if (engine::GameObject* go = world->FindIncludingInactive("SkillOfferPanel")) _offer = go->weak();
+    engine::GameObject* panel = _offer.Get();
+    return panel && panel->activeInHierarchy();
+  }
+  // A reward offer is turned down; a level-up's takes its first card.
+  void AnswerOffer() {
+    for (const char* name : {"SkillNoThanksButton", "SkillCard0"})
+      if (engine::Component* c = engine::UI::FindControl(*world, name); c && engine::UI::IsInteractable(c)) {
+        engine::UI::Press(c);
+        return;
+      }
+  }
+
   int _units;
+  mutable engine::Weak<engine::GameObject> _offer;
   std::filesystem::path _dir;
   int _sink = 0;
 };
@@ -90,16 +157,26 @@ class FullFight {
 void RunFightFrames(benchmark::State& state, int units) {
   FullFight fight(units);
   fight.Start();
+  std::string why;
+  if (!fight.Settle(why)) return state.SkipWithError(why.c_str());
   for (auto _ : state) {
-    if (!fight.fighting()) {
+    if (!fight.Running()) {
       state.PauseTiming();
-      fight.Start();
+      bool settled = fight.Settle(why);
       state.ResumeTiming();
+      if (!settled) {
+        state.SkipWithError(why.c_str());
+        break;
+      }
     }
     fight.world->Step(kFrame);
+    fight.CountAlive();
   }
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   state.counters["us_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["fights_restarted"] = static_cast<double>(fight.restarts);
+  state.counters["units_alive"] = static_cast<double>(fight.alive) / frames;
 }
 
 void BM_FightFrame(benchmark::State& state) { RunFightFrames(state, 15); }
@@ -107,6 +184,9 @@ BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_FightFrame1v1(benchmark::State& state) { RunFightFrames(state, 1); }
 BENCHMARK(BM_FightFrame1v1)->Unit(benchmark::kMicrosecond);
+
+void BM_FightFrameUnits(benchmark::State& state) { RunFightFrames(state, static_cast<int>(state.range(0))); }
+BENCHMARK(BM_FightFrameUnits)->Arg(1)->Arg(5)->Arg(10)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 void BM_FightLoopPass(benchmark::State& state) {
   FullFight fight;

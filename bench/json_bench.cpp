@@ -77,13 +77,11 @@ class FullBoardLobby {
   std::unique_ptr<app::GameHost> _host;
 };
 
-FullBoardLobby& Lobby() {
-  static FullBoardLobby lobby;
-  return lobby;
-}
+// One lobby per benchmark, gone when it ends: a game left running for the whole process
+// would share the process's game state with the next benchmark's game (and outlive it).
 
 void BM_DumpStateFullBoard(benchmark::State& state) {
-  FullBoardLobby& lobby = Lobby();
+  FullBoardLobby lobby;
   if (!lobby.ready) return state.SkipWithError("no lobby");
   size_t bytes = 0;
   for (auto _ : state) {
@@ -95,7 +93,7 @@ void BM_DumpStateFullBoard(benchmark::State& state) {
 }
 
 void BM_ReadStateFullBoard(benchmark::State& state) {
-  FullBoardLobby& lobby = Lobby();
+  FullBoardLobby lobby;
   if (!lobby.ready) return state.SkipWithError("no lobby");
   const std::string line = app::DumpState(lobby.world());
   for (auto _ : state) {
@@ -259,7 +257,7 @@ std::string ProjectWrite(const StateSnapshot& s) {
 }
 
 void BM_WriteStateFullBoard(benchmark::State& state) {
-  FullBoardLobby& lobby = Lobby();
+  FullBoardLobby lobby;
   if (!lobby.ready) return state.SkipWithError("no lobby");
   const StateSnapshot snap = Snapshot(lobby.world());
   for (auto _ : state) benchmark::DoNotOptimize(ProjectWrite(snap));
@@ -311,7 +309,7 @@ std::string NlohmannWrite(const StateSnapshot& s) {
 }
 
 void BM_NlohmannWriteStateFullBoard(benchmark::State& state) {
-  FullBoardLobby& lobby = Lobby();
+  FullBoardLobby lobby;
   if (!lobby.ready) return state.SkipWithError("no lobby");
   const StateSnapshot snap = Snapshot(lobby.world());
   for (auto _ : state) benchmark::DoNotOptimize(NlohmannWrite(snap));
@@ -319,7 +317,7 @@ void BM_NlohmannWriteStateFullBoard(benchmark::State& state) {
 }
 
 void BM_NlohmannReadStateFullBoard(benchmark::State& state) {
-  FullBoardLobby& lobby = Lobby();
+  FullBoardLobby lobby;
   if (!lobby.ready) return state.SkipWithError("no lobby");
   const std::string line = app::DumpState(lobby.world());
   for (auto _ : state) benchmark::DoNotOptimize(Json::parse(line, nullptr, false));

@@ -1,5 +1,6 @@
-// One whole SaveLoadManager::SaveData call (gather the live state, encode, write a
-// temporary file, fsync, rename, fsync the directory) beside a bare write-and-rename of the
+// One whole save (SaveLoadManager::SaveData gathers the live state, encodes it and hands it
+// to the writer thread, which writes a temporary file, fsyncs it, renames it and fsyncs the
+// directory; the benchmark waits until it is on disk) beside a bare write-and-rename of the
 // same bytes with the same system calls, in the same run. The record is a full one: 15
 // units on the board and 6 skills. The target is a whole save within 1.2x of the bare one.
 #include <benchmark/benchmark.h>
@@ -59,9 +60,16 @@ struct SaveScene {
   SaveBenchDir dir;
   engine::World world;
   int sink;
+  int saved = 0;   // "Game data saved!" lines
+  int failed = 0;  // "Game data not saved: ..." and "Game data could not be saved: ..." lines
   game::SaveData live = FullRecord();
   SaveScene() {
-    sink = engine::Log::AddSink([](std::string_view) {});  // "Game data saved!" goes nowhere
+    sink = engine::Log::AddSink([this](std::string_view line) {
+      if (line.find("Game data saved!") != std::string_view::npos) ++saved;
+      else if (line.find("Game data not saved") != std::string_view::npos ||
+               line.find("Game data could not be saved") != std::string_view::npos)
+        ++failed;
+    });
     engine::Files::SetPersistentDataPath(dir.path);
     engine::PlayerPrefs::Open(dir.path);
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
@@ -83,7 +91,15 @@ struct SaveScene {
       for (auto& s : *live.passiveSkills) d.passiveSkills->push_back(s);
     };
   }
+  // One save, waited for: true when it reached the disk.
+  bool SaveAndWait() {
+    const int before = saved;
+    game::SaveLoadManager::SaveData();
+    game::SaveLoadManager::FlushSaves();
+    return saved == before + 1 && failed == 0;
+  }
   ~SaveScene() {
+    game::SaveLoadManager::FlushSaves();
     game::SaveLoadManager::gatherState = nullptr;
     engine::PlayerPrefs::Close();
     engine::Log::RemoveSink(sink);
@@ -93,7 +109,7 @@ struct SaveScene {
 void BM_SaveLoadManagerSaveData(benchmark::State& state) {
   SaveScene scene;
   for (auto _ : state) {
-    game::SaveLoadManager::SaveData();
+    if (!scene.SaveAndWait()) return state.SkipWithError("a save did not reach the disk");
     ++scene.live.moneyCount;  // a kill's coins
   }
   if (!std::filesystem::exists(game::SaveLoadManager::SavePath())) state.SkipWithError("nothing was saved");
@@ -123,7 +139,8 @@ void BM_BareWriteAndRename(benchmark::State& state) {
 }
 
 // Both side by side in one loop, so disk noise from other work hits both alike: the
-// medians of each and their ratio (the target is at most 1.2).
+// medians of each (the whole save waited for until it is on disk, and the bare write of the
+// same bytes) and their ratio (the target is at most 1.2).
 void BM_SaveVersusBareInterleaved(benchmark::State& state) {
   SaveScene scene;
   SaveBenchDir bare;
@@ -132,7 +149,7 @@ void BM_SaveVersusBareInterleaved(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    game::SaveLoadManager::SaveData();
+    if (!scene.SaveAndWait()) return state.SkipWithError("a save did not reach the disk");
     auto t1 = Clock::now();
     const std::vector<uint8_t> bytes = game::EncodeSaveData(scene.live);  // not timed: the same bytes
     auto t2 = Clock::now();

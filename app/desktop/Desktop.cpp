@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/ads/StandInAdManager.h"
@@ -398,10 +399,25 @@ class DesktopApp {
 
     _audio.Update(_host.world());
     if (Canvas* canvas = _window.BeginFrame()) {
+      // The software window keeps its picture: a frame paints only what changed, and an
+      // unchanged one is not presented again.
+      const bool retained = _window.keepsPicture();
+      _renderer.SetRetainedIfChanged(retained);
+      if (_window.canvasGeneration() != _canvasGeneration) {
+        _canvasGeneration = _window.canvasGeneration();
+        _renderer.ForgetFrame();
+      }
       _renderer.Draw(_host.world(), *canvas);
+      bool changed = _renderer.frameChanged();
+      // What is drawn over the scene is not the scene's: the next frame paints it whole.
+      if (AdOverlay::Showing() || _showTimings || _overlaid) {
+        _renderer.ForgetFrame();
+        changed = true;
+      }
+      _overlaid = AdOverlay::Showing() || _showTimings;
       _adOverlay.Draw(*canvas);
       if (_showTimings) DrawTimings(*canvas, _timings, _renderer, _window.rendererName(), _frames);
-      _window.EndFrame();
+      _window.EndFrame(changed);
     }
     Clock::time_point drawn = Clock::now();
     // The frame time is the real time between frames, pacing included.
@@ -418,10 +434,9 @@ class DesktopApp {
     // Spare time paints the units' art ahead of the next fight.
     double spare = Ms(_next - now) - 3.0;
     if (spare > 1.0) _renderer.Prewarm(std::min(spare, 10.0));
-    while (Clock::now() < _next) {
-      auto left = _next - Clock::now();
-      if (left > std::chrono::milliseconds(2)) SDL_Delay(static_cast<Uint32>(Ms(left) - 1.0));
-    }
+    // Asleep until then (the kernel's timer wakes within a fraction of a millisecond), never
+    // spinning on the clock.
+    std::this_thread::sleep_until(_next);
   }
 
   const Options& _options;
@@ -443,6 +458,8 @@ class DesktopApp {
   int _code = kExitOk;
   int64_t _frames = 0;
   Clock::time_point _last, _next;
+  int _canvasGeneration = -1;  // the window's canvas the renderer last drew on
+  bool _overlaid = false;      // the last frame had an overlay over the scene
   std::filesystem::path _shotFolder;
 };
 

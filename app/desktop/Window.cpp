@@ -168,6 +168,7 @@ void Window::OnWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
+      _needsPresent = true;
       KeepTitleBarOnScreen();
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -176,6 +177,7 @@ void Window::OnWindowEvent(const SDL_WindowEvent& event) {
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESTORED:
+      _needsPresent = true;
       RememberPlacement();
       break;
     default:
@@ -207,9 +209,12 @@ void Window::Resize() {
   Letterbox box = Letterbox::Fit(ow, oh);
   if (_canvas && box.w == _box.w && box.h == _box.h) {
     _box = box;
+    _needsPresent = true;  // the bars round the picture may have moved
     return;
   }
   _box = box;
+  _needsPresent = true;
+  ++_canvasGeneration;
   _canvas.reset();
   if (_target) SDL_DestroyTexture(_target);
   _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, box.w, box.h);
@@ -226,13 +231,32 @@ Canvas* Window::BeginFrame() {
   return _canvas.get();
 }
 
-void Window::EndFrame() {
+void Window::EndFrame(bool changed) {
   SDL_SetRenderTarget(_renderer, nullptr);
+  // An unchanged picture is not shown again, unless the window system asked for it.
+  if (!changed && !_needsPresent) return;
   SDL_SetRenderDrawColor(_renderer, 12, 10, 24, 255);
-  SDL_RenderClear(_renderer);
   SDL_Rect dst{_box.x, _box.y, _box.w, _box.h};
+  if (keepsPicture() && !_needsPresent) {
+    // The window's surface keeps what was shown: only the bars round the picture need
+    // their colour, and the picture covers the rest.
+    const SDL_Rect bars[4] = {{0, 0, _outW, dst.y},
+                              {0, dst.y + dst.h, _outW, _outH - dst.y - dst.h},
+                              {0, dst.y, dst.x, dst.h},
+                              {dst.x + dst.w, dst.y, _outW - dst.x - dst.w, dst.h}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(_renderer, &bar);
+  } else {
+    SDL_RenderClear(_renderer);
+  }
   SDL_RenderCopy(_renderer, _target, nullptr, &dst);
   SDL_RenderPresent(_renderer);
+  _needsPresent = false;
+}
+
+bool Window::keepsPicture() const {
+  SDL_RendererInfo info;
+  return _renderer && SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 }  // namespace app

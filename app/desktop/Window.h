@@ -47,7 +47,13 @@ class Window {
   }
 
   Canvas* BeginFrame();
-  void EndFrame();
+  // Shows the picture; one that did not change since the last is not shown again (unless the
+  // window system needs it, after an expose or a resize).
+  void EndFrame(bool changed = true);
+  // Whether the window's canvas keeps its picture from one frame to the next (the software
+  // renderer), and how many canvases it has made (a new one starts blank).
+  bool keepsPicture() const;
+  int canvasGeneration() const { return _canvasGeneration; }
 
   SDL_Window* sdl() const { return _window; }
   // The renderer's name ("software", "opengl", ...).
@@ -74,6 +80,8 @@ class Window {
   Letterbox _box;
   float _pixelsPerPoint = 1;
   int _outW = 1, _outH = 1;
+  bool _needsPresent = true;  // the window system wants the picture shown again
+  int _canvasGeneration = 0;
 };
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 
@@ -160,17 +161,46 @@ void Canvas::SetDrawColor(Rgba c) {
   SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, a);
 }
 
-void Canvas::Clear(Rgba color) {
-  if (_layerDepth == 0) {  // a layer's painter clearing its layer starts no frame
-    ++_frame;
-    _textures.SetNow(_frame);
-    _texts.SetNow(_frame);
-    _textures.DropUnusedFor(kFramesKept);
-    _texts.DropUnusedFor(kFramesKept);
-  }
-  SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
-  SDL_RenderClear(_renderer);
+void Canvas::BeginFrame() {
+  if (_layerDepth > 0) return;  // a layer's painter starts no frame
+  ++_frame;
+  _textures.SetNow(_frame);
+  _texts.SetNow(_frame);
+  _textures.DropUnusedFor(kFramesKept);
+  _texts.DropUnusedFor(kFramesKept);
 }
+
+void Canvas::Clear(Rgba color) {
+  BeginFrame();
+  Fill(color);
+}
+
+void Canvas::Fill(Rgba color) {
+  SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, color.a);
+  if (_clips.empty()) {
+    SDL_RenderClear(_renderer);
+    return;
+  }
+  // Inside a clip (a layer repainted in part): only the clip's pixels.
+  SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+  SDL_Rect r{0, 0, _w, _h};
+  SDL_RenderFillRect(_renderer, &r);
+}
+
+void Canvas::NoteCopy(int srcW, int srcH, int x, int y, int w, int h, bool turned) {
+  const SDL_Rect dst{x, y, w, h};
+  if (_clips.empty() || _clipInexact) return;
+  const RectF& c = _clips.back();
+  const int x0 = Round(c.x), y0 = Round(c.y), x1 = Round(c.Right()), y1 = Round(c.Bottom());
+  if (dst.x >= x1 || dst.x + dst.w <= x0 || dst.y >= y1 || dst.y + dst.h <= y0) return;  // wholly outside
+  const bool cutX = dst.x < x0 || dst.x + dst.w > x1, cutY = dst.y < y0 || dst.y + dst.h > y1;
+  // SDL works a cut stretched (or turned) copy's source out afresh from the part that is
+  // drawn, so its pixels may differ from the uncut copy's.
+  const bool stretchedX = srcW > 1 && srcW != dst.w, stretchedY = srcH > 1 && srcH != dst.h;
+  if (turned ? (cutX || cutY) : ((cutX && stretchedX) || (cutY && stretchedY))) _clipInexact = true;
+}
+
+bool Canvas::TakeClipInexact() { return std::exchange(_clipInexact, false); }
 
 void Canvas::PushAlpha(float alpha) { _alpha.push_back(_alpha.back() * std::clamp(alpha, 0.0f, 1.0f)); }
 void Canvas::PopAlpha() {
@@ -393,6 +423,7 @@ void Canvas::DrawRoundLayer(RectF r, float radius, float ringWidth, Rgba top, Rg
         }
         SDL_Rect src{us[i], v0, midX ? 1 : us[i + 1] - us[i], vh};
         SDL_Rect dst{xs[i], ra, xs[i + 1] - xs[i], rb - ra};
+        NoteCopy(src.w, src.h, dst.x, dst.y, dst.w, dst.h);
         SDL_RenderCopy(_renderer, piece->tex, &src, &dst);
       }
     }
@@ -623,6 +654,7 @@ void Canvas::DrawLine(Vec2 a, Vec2 b, float thickness, Rgba color) {
     if (to > from) {
       SDL_Rect src = flatX ? SDL_Rect{mid, 0, 1, m.size} : SDL_Rect{0, mid, m.size, 1};
       SDL_Rect dst = flatX ? SDL_Rect{from, m.y0, to - from, m.size} : SDL_Rect{m.x0, from, m.size, to - from};
+      NoteCopy(src.w, src.h, dst.x, dst.y, dst.w, dst.h);
       SDL_RenderCopy(_renderer, disc->tex, &src, &dst);
     }
   } else {
@@ -711,6 +743,7 @@ void Canvas::DrawSpriteRotated(std::string_view name, RectF dst, float angleDeg,
   SDL_FRect d{static_cast<float>(Round(dst.x)), static_cast<float>(Round(dst.y)), static_cast<float>(w), static_cast<float>(h)};
   SDL_FPoint centre{pivot.x * static_cast<float>(w), pivot.y * static_cast<float>(h)};
   double angle = std::isfinite(angleDeg) ? static_cast<double>(std::fmod(angleDeg, 360.0f)) : 0.0;
+  NoteCopy(0, 0, Round(d.x), Round(d.y), w, h, angle != 0);
   SDL_RenderCopyExF(_renderer, t->tex, nullptr, &d, angle, &centre, SDL_FLIP_NONE);
 }
 
@@ -739,6 +772,29 @@ std::string LayerKey(const std::string& key, int w, int h) {
 }  // namespace
 
 void Canvas::ForgetLayer(const std::string& key, int w, int h) { _textures.Erase(LayerKey(key, w, h)); }
+
+bool Canvas::RepaintLayer(const std::string& key, int w, int h, RectF area, const std::function<void(Canvas&)>& paint) {
+  Tex* t = _textures.Find(LayerKey(key, w, h));
+  if (!t || !t->tex || !(area.w > 0) || !(area.h > 0)) return false;
+  SDL_Texture* previous = SDL_GetRenderTarget(_renderer);
+  int ow = _w, oh = _h;
+  std::vector<RectF> clips;
+  clips.swap(_clips);
+  SDL_SetRenderTarget(_renderer, t->tex);
+  _w = t->w;
+  _h = t->h;
+  _clips.push_back(area);
+  ApplyClip();
+  ++_layerDepth;
+  paint(*this);
+  --_layerDepth;
+  SDL_SetRenderTarget(_renderer, previous);
+  _w = ow;
+  _h = oh;
+  _clips.swap(clips);
+  ApplyClip();
+  return true;
+}
 
 void Canvas::DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint) {
   std::string k = LayerKey(key, w, h);

@@ -97,6 +97,12 @@ class Canvas {
   // texts no frame has drawn for kFramesKept frames (the caches hold what is on show, within
   // their byte bounds, rather than everything seen since the start).
   void Clear(Rgba color);
+  // Starts a frame (as Clear does) without painting: for a frame whose first drawing covers
+  // the whole canvas.
+  void BeginFrame();
+  // Paints the whole target in one colour (inside the clip, when there is one), starting no
+  // frame.
+  void Fill(Rgba color);
   static constexpr uint64_t kFramesKept = 600;  // 10 s at 60 frames a second
   uint64_t frameNumber() const { return _frame; }
   // Multiplies the opacity of everything drawn until the matching Pop.
@@ -149,6 +155,16 @@ class Canvas {
   void DrawLayer(const std::string& key, int w, int h, Vec2 topLeft, const std::function<void(Canvas&)>& paint);
   // Frees the layer DrawLayer keeps under the key at that size (nothing when there is none).
   void ForgetLayer(const std::string& key, int w, int h);
+  // A texture copy of a srcW x srcH source onto the x, y, w, h rectangle, `turned` when
+  // rotated: notes when the clip cuts it where SDL would draw the cut part differently from
+  // the whole (a stretched or turned copy), so a picture painted again in part would not be
+  // the one painted whole. Drawing code that copies textures itself calls it.
+  void NoteCopy(int srcW, int srcH, int x, int y, int w, int h, bool turned = false);
+  // Whether a copy since the last call was cut that way (and forgets it).
+  bool TakeClipInexact();
+  // Paints `paint` again into the kept layer, inside `area` only (layer pixels); false (and
+  // nothing painted) when there is no such layer or the area is empty.
+  bool RepaintLayer(const std::string& key, int w, int h, RectF area, const std::function<void(Canvas&)>& paint);
 
   // Readback (offscreen and window canvases).
   Rgba ReadPixel(int x, int y);
@@ -162,7 +178,8 @@ class Canvas {
 
  private:
   uint64_t _frame = 0;
-  int _layerDepth = 0;  // DrawLayer painting into a layer
+  bool _clipInexact = false;  // NoteCopy
+  int _layerDepth = 0;        // DrawLayer painting into a layer
   struct Tex {
     SDL_Texture* tex = nullptr;
     int w = 0, h = 0;

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "app/render/Canvas.h"
@@ -23,7 +25,10 @@
 
 namespace engine {
 class Camera;
-}
+class ParticleEffect;
+class Renderer;
+struct UIDrawable;
+}  // namespace engine
 
 namespace app::scene {
 class UnitFrames;
@@ -62,6 +67,21 @@ class SceneRenderer {
   // Draws the frame; the canvas is cleared first.
   void Draw(engine::World& world, Canvas& canvas);
 
+  // Retained: the canvas keeps its picture from one Draw to the next (a window's target), so
+  // a frame paints again only where something changed, and nothing when nothing did. Off
+  // by default: every frame is painted whole.
+  void SetRetained(bool retained) {
+    _retained = retained;
+    _retainedValid = false;
+  }
+  void SetRetainedIfChanged(bool retained) {
+    if (retained != _retained) SetRetained(retained);
+  }
+  // Something else painted on the canvas since the last Draw: the next one paints it whole.
+  void ForgetFrame() { _retainedValid = false; }
+  // Whether the last Draw changed the canvas (false: it already showed that frame).
+  bool frameChanged() const { return _frameChanged; }
+
   // Uses up to `budgetMs` of wall time painting, ahead of need, the unit art the units
   // of the last frame may soon need (every frame of their walk, attack, idle and death). A
   // window calls it with its spare frame time so fights start smoothly. Returns true when
@@ -87,9 +107,41 @@ class SceneRenderer {
   // Unit frames painted since this renderer was made (the costly part of new art).
   size_t paintedUnitFrames() const;
 
+  // A piece of a frame as drawn: a world renderer, an effect or a UI graphic.
+  struct UnderItem {
+    const void* who;  // a renderer or an effect
+    uint64_t stamp;   // what its drawer reads
+    RectF bounds;     // where it may paint, when `bounded`
+    bool bounded;
+  };
+  // One world pass's shared state, and how one renderer type is drawn (see the .cpp).
+  struct Pass;
+  struct Drawer;
+
  private:
+  // The drawer of each renderer type drawn, by its exact type.
+  static const std::unordered_map<std::type_index, Drawer>& Drawers();
+
   void DrawWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera);
-  void DrawUi(engine::World& world, Canvas& canvas);
+  // The drawers.
+  void DrawRoom(Pass& pass, const engine::Renderer& r);
+  void DrawUnit(Pass& pass, const engine::Renderer& r);
+  void DrawSprite(Pass& pass, const engine::Renderer& r);
+  void DrawMesh(Pass& pass, const engine::Renderer& r);
+  // What they share.
+  void DrawFlat(Pass& pass, const engine::Renderer& r, bool isSprite);
+  void DrawShape(Pass& pass, const engine::Renderer& r, bool ball);
+  void DrawParticleEffect(Pass& pass, const engine::ParticleEffect& e);
+  // The UI pass, in the engine's draw order: items [begin, end) of it.
+  struct UiPass;
+  UiPass BeginUi(engine::World& world, Canvas& canvas);
+  void DrawUi(Canvas& canvas, const std::vector<engine::UIDrawable>& items, size_t begin, size_t end, UiPass& ui);
+  // While the game is paused under a full-screen shade: the key of what lies under it (the
+  // world's view and the UI items before `under`, the shade included), a key that changes
+  // with anything drawn there; "" when there is no such shade, or when something under it
+  // moves with real time.
+  std::string PausedUnderKey(engine::World& world, Canvas& canvas, const engine::Camera* camera,
+                             const std::vector<engine::UIDrawable>& items, const UiPass& ui, size_t& under);
   void KeepFloorLayer(Canvas& canvas, const std::string& key);
 
   std::unique_ptr<scene::UnitFrames> _frames;
@@ -100,6 +152,24 @@ class SceneRenderer {
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
+  size_t _roomsInPass = 0;   // rooms in this frame's pass
+  // What lies under a paused game's shade, kept as a layer: its key, and what its frame drew.
+  // A UI item's stamp and bounds; false when it moves with real time.
+  static bool StampUiItem(const engine::UIDrawable& d, const UiPass& ui, UnderItem& out);
+  // Each world renderer's and effect's stamp and bounds, in draw-list order.
+  void StampWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera, std::vector<UnderItem>& out);
+  std::string _underKey;               // the view's and the UI's stamp ("": no layer)
+  std::vector<UnderItem> _underWorld;  // the world as the layer shows it
+  // What the picture kept (in the layer, or on a retained canvas) drew.
+  std::vector<DrawnUnit> _keptUnits;
+  std::vector<DrawnSprite> _keptSprites;
+  std::vector<scene::DamageNumber> _keptNumbers;
+  Stats _keptStats;
+  bool _retained = false;
+  bool _retainedValid = false;  // the canvas shows the frame _retainedItems describe
+  uint64_t _retainedHead = 0;   // the canvas, the view and the screen of that frame
+  std::vector<UnderItem> _retainedItems;
+  bool _frameChanged = true;
   static constexpr size_t kFloorLayersKept = 2;
   std::vector<std::string> _floorLayers;  // the still views' floor layers kept, oldest first
 };

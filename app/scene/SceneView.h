@@ -2,8 +2,13 @@
 // Internal to the scene renderer: the engine camera's projection onto the canvas, and the
 // small helpers the world and UI passes share.
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
 
 #include "app/render/Canvas.h"
+#include "app/scene/SceneRenderer.h"
 #include "engine/math/Math.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -68,3 +73,37 @@ struct View {
 };
 
 }  // namespace app::scene
+
+namespace app {
+
+namespace scene {
+
+// FNV-1a over the bytes of what a frame draws: equal stamps, the same drawing.
+struct Stamp {
+  uint64_t h = 1469598103934665603ull;
+  void Bytes(const void* p, size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+  }
+  template <class T>
+  void Add(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Bytes(&v, sizeof v);
+  }
+  void Add(std::string_view text) {
+    Add(text.size());
+    Bytes(text.data(), text.size());
+  }
+};
+
+}  // namespace scene
+
+// One frame's UI pass: the canvas's map of the screen and the control a held touch presses.
+struct SceneRenderer::UiPass {
+  scene::ScreenMap map;
+  const engine::GameObject* pressed = nullptr;
+  RectF pressedRect{};
+  float now = 0;  // real seconds (what animates while the game is paused)
+};
+
+}  // namespace app

@@ -4,6 +4,7 @@
 // draw as switches; the control under a held touch draws pressed in; controls that are not
 // interactable dim.
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -303,21 +304,26 @@ void DrawUiText(Canvas& c, const engine::Text& text, RectF r, float scale, Rgba 
 
 }  // namespace
 
-void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
-  scene::ScreenMap map = scene::ScreenMap::For(canvas);
-  std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
-
+SceneRenderer::UiPass SceneRenderer::BeginUi(engine::World& world, Canvas& canvas) {
+  UiPass ui;
+  ui.map = scene::ScreenMap::For(canvas);
   // The control under a held touch draws pressed in.
-  const engine::GameObject* pressed = nullptr;
   if (engine::Input::touchCount() > 0) {
     engine::Touch t = engine::Input::GetTouch(0);
     if (t.phase != engine::TouchPhase::Ended && t.phase != engine::TouchPhase::Canceled)
-      if (const engine::Component* hit = engine::UI::HitTest(world, t.position)) pressed = hit->gameObject();
+      if (const engine::Component* hit = engine::UI::HitTest(world, t.position)) ui.pressed = hit->gameObject();
   }
-  RectF pressedRect{};
-  float now = static_cast<float>(world.time().unscaledTime);
+  ui.now = static_cast<float>(world.time().unscaledTime);
+  return ui;
+}
 
-  for (const engine::UIDrawable& d : items) {
+void SceneRenderer::DrawUi(Canvas& canvas, const std::vector<engine::UIDrawable>& items, size_t begin, size_t end, UiPass& ui) {
+  const scene::ScreenMap& map = ui.map;
+  const engine::GameObject* pressed = ui.pressed;
+  RectF& pressedRect = ui.pressedRect;
+  const float now = ui.now;
+  for (size_t i = begin; i < end && i < items.size(); ++i) {
+    const engine::UIDrawable& d = items[i];
     const engine::Graphic* g = d.graphic;
     if (!g) continue;
     const engine::GameObject* go = g->gameObject();
@@ -461,6 +467,108 @@ void SceneRenderer::DrawUi(engine::World& world, Canvas& canvas) {
     if (clipped) canvas.PopClip();
     ++_stats.widgets;
   }
+}
+
+std::string SceneRenderer::PausedUnderKey(engine::World& world, Canvas& canvas, const engine::Camera* camera,
+                                          const std::vector<engine::UIDrawable>& items, const UiPass& ui, size_t& under) {
+  under = 0;
+  // Only a paused game, with no finger down (a pressed control draws pressed in).
+  if (world.time().timeScale != 0 || ui.pressed || engine::Input::touchCount() > 0) return {};
+  const float cw = static_cast<float>(canvas.Width()), ch = static_cast<float>(canvas.Height());
+  // The last shade over the whole canvas: a plain colour that lets the picture through.
+  size_t shade = items.size();
+  for (size_t i = items.size(); i-- > 0;) {
+    const auto* img = dynamic_cast<const engine::Image*>(items[i].graphic);
+    if (!img || img->sprite || dynamic_cast<const content::ShapeImage*>(img) ||
+        img->fillMethod != engine::Image::FillMethod::None || img->gameObject()->GetComponent<engine::Toggle>() ||
+        img->gameObject()->GetComponent<engine::Selectable>())
+      continue;
+    const engine::UIDrawable& d = items[i];
+    RectF r = Round(ui.map.Rect(d.screenRect.x, d.screenRect.y, d.screenRect.w, d.screenRect.h));
+    Rgba tint = ToRgba(img->color);
+    if (tint.a > 0 && tint.a < 255 && r.x <= 0 && r.y <= 0 && r.Right() >= cw && r.Bottom() >= ch &&
+        UiAngle(img->gameObject()) == 0) {
+      shade = i;
+      break;
+    }
+  }
+  if (shade == items.size()) return {};
+
+  scene::Stamp st;
+  st.Add(canvas.Width());
+  st.Add(canvas.Height());
+  st.Add(ui.map);
+  st.Add(world.time().time);  // the game's own time stands still while it is paused
+  if (camera) {
+    st.Add(camera->transform().position());
+    st.Add(camera->transform().rotation());
+    st.Add(camera->fieldOfView);
+    st.Add(camera->backgroundColor);
+  }
+  // The UI under the shade, the shade included.
+  for (size_t i = 0; i <= shade; ++i) {
+    UnderItem item{};
+    if (!StampUiItem(items[i], ui, item)) return {};  // it moves with real time
+    st.Add(item.stamp);
+  }
+  under = shade + 1;
+  char key[48];
+  std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(st.h));
+  return key;
+}
+
+bool SceneRenderer::StampUiItem(const engine::UIDrawable& d, const UiPass& ui, UnderItem& out) {
+  out = {d.graphic, 0, {}, false};
+  const engine::Graphic* g = d.graphic;
+  if (!g) return true;
+  const engine::GameObject* go = g->gameObject();
+  scene::Stamp st;
+  st.Add(g);
+  st.Add(d.screenRect);
+  st.Add(d.scale);
+  st.Add(g->color);
+  const float angle = UiAngle(go);
+  st.Add(angle);
+  st.Add(ui.pressed && IsUnder(go, ui.pressed));
+  if (const auto* control = go->GetComponent<engine::Selectable>()) st.Add(control->interactable);
+  if (const auto* toggle = go->GetComponent<engine::Toggle>()) st.Add(toggle->isOn());
+  bool still = true;
+  if (const auto* text = dynamic_cast<const engine::Text*>(g)) {
+    st.Add(std::string_view(text->text));
+    st.Add(text->fontSize);
+    st.Add(text->alignment);
+    st.Add(text->bold);
+  } else if (const auto* img = dynamic_cast<const engine::Image*>(g)) {
+    if (const auto* shaped = dynamic_cast<const content::ShapeImage*>(img)) {
+      st.Add(shaped->shape);
+      // Sparkles and the intro move with real time.
+      if (shaped->shape == content::UiShape::Sparkles || shaped->shape == content::UiShape::Intro) {
+        still = false;
+        st.Add(ui.now);
+      }
+    }
+    if (go->GetComponent<engine::VideoPlayer>()) {
+      still = false;
+      st.Add(ui.now);
+    }
+    st.Add(img->sprite);
+    st.Add(img->effectiveFill());
+    st.Add(img->fillMethod);
+    st.Add(img->fillOrigin);
+    st.Add(img->fillClockwise);
+    st.Add(img->preserveAspect);
+  }
+  out.stamp = st.h;
+  // Where it may paint: its rectangle (a turned one anywhere on the circle round it), with a
+  // margin for outlines and rings.
+  RectF r = ui.map.Rect(d.screenRect.x, d.screenRect.y, d.screenRect.w, d.screenRect.h);
+  if (std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h)) {
+    float m = 12 + 0.15f * std::max(r.w, r.h);
+    if (angle != 0) m += 0.5f * std::hypot(r.w, r.h);
+    out.bounds = {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+    out.bounded = true;
+  }
+  return still;
 }
 
 }  // namespace app

@@ -178,6 +178,9 @@ void UnitFrames::Draw(Canvas& canvas, float x, float y, int framePx, int viewPx,
     int x0 = engine::RoundToInt(left + f.x * s), y0 = engine::RoundToInt(top + f.y * s);
     int x1 = engine::RoundToInt(left + (f.x + f.w) * s), y1 = engine::RoundToInt(top + (f.y + f.h) * s);
     SDL_Rect dst{x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+    int tw = 0, th = 0;
+    SDL_QueryTexture(f.texture, nullptr, nullptr, &tw, &th);
+    canvas.NoteCopy(tw, th, dst.x, dst.y, dst.w, dst.h);
     SDL_RenderCopy(canvas.Renderer(), f.texture, nullptr, &dst);
     if (flash > 0.0f && std::isfinite(flash)) {
       // The same pixels added once more: the figure lights up without a box around it.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
 
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -36,40 +36,57 @@ struct Framer {
   Extent box;
   float lobbyDepth;  // the nearest point's depth in the lobby
 
+  // What every pose of the search shares: its rotation (so its axes and their inverse), the
+  // lens, and the box's eight corners on the floor and at figure height.
+  Quat inverse = rotation.Normalized().Inverse();
+  Vec3 axis = rotation.Normalized() * Vec3::Forward();
+  float tanHalf = std::tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
+  Vec3 corners[8] = {Corner(0), Corner(1), Corner(2), Corner(3), Corner(4), Corner(5), Corner(6), Corner(7)};
+
+  Vec3 Corner(int i) const {
+    Vec3 p = origin + right * ((i & 1) ? box.acrossMax + view.figureHalfWidth : box.acrossMin - view.figureHalfWidth) +
+             heading * ((i & 2) ? box.alongMax : box.alongMin);
+    p.y = box.floorY + ((i & 4) ? view.figureHeight : 0.0f);
+    return p;
+  }
   Vec3 Aim(float s) const { return origin + heading * s; }
   float MinDistance(float s) const { return lobbyDepth - engine::Dot(view.nearestPoint - Aim(s), forward); }
   CameraPose Pose(float s, float distance) const { return {Aim(s) - forward * distance, rotation}; }
 
-  // The box's figures on the viewport: false when a part of them is behind the eye.
-  bool Bounds(const CameraPose& pose, Vec2& lo, Vec2& hi) const {
-    lo = {1e9f, 1e9f};
-    hi = {-1e9f, -1e9f};
-    for (int i = 0; i < 8; ++i) {
-      Vec3 p = origin + right * ((i & 1) ? box.acrossMax + view.figureHalfWidth : box.acrossMin - view.figureHalfWidth) +
-               heading * ((i & 2) ? box.alongMax : box.alongMin);
-      p.y = box.floorY + ((i & 4) ? view.figureHeight : 0.0f);
-      if (DepthAlong(pose, p) < kNearClip) return false;
-      Vec2 v = ViewportPoint(view, pose, p);
-      lo = {std::min(lo.x, v.x), std::min(lo.y, v.y)};
-      hi = {std::max(hi.x, v.x), std::max(hi.y, v.y)};
+  // The box's figures' height on the viewport from an eye at `eye` (in the pose's rotation):
+  // false when a part of them is behind the eye. The same sums as DepthAlong and
+  // ViewportPoint, with what they share computed once.
+  bool HeightBounds(Vec3 eye, float& lo, float& hi) const {
+    lo = 1e9f;
+    hi = -1e9f;
+    for (const Vec3& p : corners) {
+      if (engine::Dot(p - eye, axis) < kNearClip) return false;
+      Vec3 v = inverse * (p - eye);
+      float z = std::fabs(v.z) < 1e-6f ? (v.z < 0 ? -1e-6f : 1e-6f) : v.z;
+      float y = (v.y / (z * tanHalf) + 1) * 0.5f;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
     }
     return true;
   }
 
   // How far the figures' middle sits above the band's middle (negative: below, or aimed past them).
   float Offset(float s) const {
-    Vec2 lo, hi;
-    if (!Bounds(Pose(s, MinDistance(s)), lo, hi)) return -1;
-    return (lo.y + hi.y) * 0.5f - (view.bandBottom + view.bandTop) * 0.5f;
+    float lo, hi;
+    if (!HeightBounds(Pose(s, MinDistance(s)).position, lo, hi)) return -1;
+    return (lo + hi) * 0.5f - (view.bandBottom + view.bandTop) * 0.5f;
   }
 
-  // The aim that centres the figures in the band.
+  // The aim that centres the figures in the band: halving the range until a halving leaves
+  // it as it was (the floats have stopped changing, and every further halving would too).
   float CentredAim() const {
     float a = box.alongMin - 4 * lobbyDepth, b = box.alongMax;
     for (int i = 0; i < 48; ++i) {
+      const float wasA = a, wasB = b;
       float m = 0.5f * (a + b);
       if (Offset(m) > 0) a = m;  // figures above the middle: aim further on
       else b = m;
+      if (a == wasA && b == wasB) break;
     }
     return 0.5f * (a + b);
   }
@@ -89,11 +106,15 @@ Vec2 ViewportPoint(const FramingView& view, const CameraPose& pose, Vec3 world) 
 }
 
 CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet) {
+  FramingMemo memo;
+  return FramedFightPose(view, feet, memo);
+}
+
+CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet, FramingMemo& memo) {
   const CameraPose& lobby = view.lobby;
-  std::vector<Vec3> points;
-  for (Vec3 p : feet)
-    if (Finite(p)) points.push_back(p);
-  if (points.empty() || !Finite(lobby.position) || !(view.aspect > 0)) return lobby;
+  size_t count = 0;
+  for (Vec3 p : feet) count += Finite(p);
+  if (count == 0 || !Finite(lobby.position) || !(view.aspect > 0)) return lobby;
 
   Vec3 lobbyForward = lobby.rotation.Normalized() * Vec3::Forward();
   Vec3 heading{lobbyForward.x, 0, lobbyForward.z};
@@ -104,12 +125,19 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet) 
   Vec3 origin{lobby.position.x, 0, lobby.position.z};
 
   Extent box{1e9f, -1e9f, 1e9f, -1e9f, 0};
-  for (Vec3 p : points) {
+  for (Vec3 p : feet) {
+    if (!Finite(p)) continue;
     float across = engine::Dot(p - origin, right), along = engine::Dot(p - origin, heading);
     box = {std::min(box.acrossMin, across), std::max(box.acrossMax, across), std::min(box.alongMin, along),
-           std::max(box.alongMax, along), box.floorY + p.y / static_cast<float>(points.size())};
+           std::max(box.alongMax, along), box.floorY + p.y / static_cast<float>(count)};
   }
   origin.y = box.floorY;
+
+  // The pose depends on the view and the box alone: the same (bit for bit) as the last
+  // call's, the same pose.
+  static_assert(sizeof(Extent) == sizeof(memo.box) && sizeof(FramingView) % sizeof(float) == 0);
+  if (memo.valid && std::memcmp(&memo.view, &view, sizeof view) == 0 && std::memcmp(memo.box, &box, sizeof box) == 0)
+    return memo.pose;
 
   Framer f{view,    origin,
            heading, right,
@@ -119,7 +147,12 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet) 
   // middle is the band's.
   float aim = f.CentredAim();
   CameraPose pose = f.Pose(aim, f.MinDistance(aim));
-  return Finite(pose.position) ? pose : lobby;
+  if (!Finite(pose.position)) pose = lobby;
+  memo.valid = true;
+  memo.view = view;
+  std::memcpy(memo.box, &box, sizeof box);
+  memo.pose = pose;
+  return pose;
 }
 
 FramingView FightFraming::View() const {
@@ -163,24 +196,25 @@ void FightFraming::LateUpdate() {
   float dt = engine::Time::deltaTime();
   if (!std::isfinite(dt) || dt < 0) dt = 0;
 
-  if (state == game::GameState::Fight) {
-    std::vector<Vec3> feet;
+  // The framing is worked out only when it can be used: as the fight's view is first taken,
+  // and once the view has settled and held still long enough to follow it.
+  if (state == game::GameState::Fight && (!_inFight || (_glide >= 1 && _held >= holdSeconds))) {
+    _feet.clear();
     for (const auto* army : {&gc->playerArmy, &gc->enemyArmy})
       for (const game::Entity* unit : *army)
-        if (unit && !unit->isDeath && unit->gameObject()->activeInHierarchy()) feet.push_back(unit->transform().position());
-    if (!feet.empty()) {
-      CameraPose target = FramedFightPose(View(), feet);
+        if (unit && !unit->isDeath && unit->gameObject()->activeInHierarchy()) _feet.push_back(unit->transform().position());
+    if (!_feet.empty()) {
+      CameraPose target = FramedFightPose(View(), _feet, _memo);
       if (!_inFight) {
         _inFight = true;
         Glide(target);
-      } else if (_glide >= 1 && _held >= holdSeconds &&
-                 ((target.position - _to.position).Magnitude() > retargetDistance ||
-                  engine::Angle(target.rotation, _to.rotation) > 1)) {
+      } else if ((target.position - _to.position).Magnitude() > retargetDistance ||
+                 engine::Angle(target.rotation, _to.rotation) > 1) {
         // The framing has moved by a good step since the view last settled: follow it.
         Glide(target);
       }
     }
-  } else if (_inFight) {
+  } else if (state != game::GameState::Fight && _inFight) {
     _inFight = false;  // the fight is over: back to the board's view
     Glide(_lobby);
   }

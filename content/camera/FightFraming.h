@@ -17,6 +17,7 @@
 // A fight deeper than the band overflows it evenly. The field of view is left as the
 // screen fit set it.
 #include <span>
+#include <vector>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -56,6 +57,16 @@ engine::Vec2 ViewportPoint(const FramingView& view, const CameraPose& pose, engi
 // Feet that are not numbers are left out; with none left, the lobby pose.
 CameraPose FramedFightPose(const FramingView& view, std::span<const engine::Vec3> feet);
 
+// The last framing worked out: a call with the same view and the same box of units (bit
+// for bit) gives the same pose, so it is not searched for again.
+struct FramingMemo {
+  bool valid = false;
+  FramingView view;
+  float box[5] = {};  // across and along extents, the floor's height
+  CameraPose pose;
+};
+CameraPose FramedFightPose(const FramingView& view, std::span<const engine::Vec3> feet, FramingMemo& memo);
+
 // On the main camera.
 class FightFraming : public engine::Component {
  public:
@@ -88,6 +99,8 @@ class FightFraming : public engine::Component {
   float _held = 0;        // seconds since the view last settled
   bool _inFight = false;  // heading for (or at) a fight's view
   bool _started = false;
+  std::vector<engine::Vec3> _feet;  // the living units' feet (kept: no allocation a frame)
+  FramingMemo _memo;
 };
 
 }  // namespace content

@@ -1,7 +1,10 @@
 // The main camera in a fight: the framed view of the armies (no nearer to the room than the
 // board's view, the figures inside the screen band between the HUD's bars), and the board's
 // own view, field of view included, whenever the lobby is on.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -109,6 +112,86 @@ TEST(FramedFightPose, WithNoUnitToFrameItIsTheBoardsView) {
   CameraPose one = content::FramedFightPose(v, std::vector<Vec3>{{0, 0, 6}});
   CameraPose withNan = content::FramedFightPose(v, std::vector<Vec3>{{0, 0, 6}, {nan, nan, nan}});
   EXPECT_EQ(one.position, withNan.position);
+}
+
+// The framing as first written, plainly: every corner projected through DepthAlong and
+// ViewportPoint, 48 halvings. The search the camera runs must give its pose bit for bit
+// (screenshots and recordings depend on it).
+CameraPose PlainFramedPose(const FramingView& view, const std::vector<Vec3>& feet) {
+  Vec3 lobbyForward = view.lobby.rotation.Normalized() * Vec3::Forward();
+  Vec3 heading = Vec3{lobbyForward.x, 0, lobbyForward.z}.Normalized();
+  float pitch = std::clamp(view.pitch, 5.0f, 90.0f) * engine::kDeg2Rad;
+  Vec3 forward = heading * std::cos(pitch) + Vec3{0, -std::sin(pitch), 0};
+  Vec3 right = engine::Cross(Vec3::Up(), heading).Normalized();
+  Vec3 origin{view.lobby.position.x, 0, view.lobby.position.z};
+  float box[5] = {1e9f, -1e9f, 1e9f, -1e9f, 0};
+  for (Vec3 p : feet) {
+    float across = engine::Dot(p - origin, right), along = engine::Dot(p - origin, heading);
+    box[0] = std::min(box[0], across);
+    box[1] = std::max(box[1], across);
+    box[2] = std::min(box[2], along);
+    box[3] = std::max(box[3], along);
+    box[4] = box[4] + p.y / static_cast<float>(feet.size());
+  }
+  origin.y = box[4];
+  const engine::Quat rotation = engine::Quat::LookRotation(forward, Vec3::Up());
+  const float lobbyDepth = std::max(content::DepthAlong(view.lobby, view.nearestPoint), 0.3f);
+  auto aim = [&](float s) { return origin + heading * s; };
+  auto distance = [&](float s) { return lobbyDepth - engine::Dot(view.nearestPoint - aim(s), forward); };
+  auto offset = [&](float s) {
+    CameraPose pose{aim(s) - forward * distance(s), rotation};
+    float lo = 1e9f, hi = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+      Vec3 p = origin + right * ((i & 1) ? box[1] + view.figureHalfWidth : box[0] - view.figureHalfWidth) +
+               heading * ((i & 2) ? box[3] : box[2]);
+      p.y = box[4] + ((i & 4) ? view.figureHeight : 0.0f);
+      if (content::DepthAlong(pose, p) < 0.3f) return -1.0f;
+      float y = content::ViewportPoint(view, pose, p).y;
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    return (lo + hi) * 0.5f - (view.bandBottom + view.bandTop) * 0.5f;
+  };
+  float a = box[2] - 4 * lobbyDepth, b = box[3];
+  for (int i = 0; i < 48; ++i) {
+    float m = 0.5f * (a + b);
+    if (offset(m) > 0) a = m;
+    else b = m;
+  }
+  float s = 0.5f * (a + b);
+  return {aim(s) - forward * distance(s), rotation};
+}
+
+TEST(FramedFightPose, IsThePlainSearchBitForBitAndRemembersOnlyTheSameBox) {
+  FramingView v = BoardsView();
+  std::vector<std::vector<Vec3>> fights = {
+      Formation(-1, -2, 3), Formation(7, 2.2f, 3), {{3, 0, 11}}, {{-1, 0.2f, 4}, {0.5f, 0, 4.5f}, {1, 0, 3.2f}}};
+  // Armies on the move: a spread of positions and heights as a fight goes.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24);
+  };
+  for (int f = 0; f < 40; ++f) {
+    std::vector<Vec3> feet;
+    for (int i = 0, n = 1 + f % 15; i < n; ++i) feet.push_back({next() * 12 - 6, next() * 0.1f, next() * 16 - 3});
+    fights.push_back(feet);
+  }
+  content::FramingMemo memo;
+  for (const std::vector<Vec3>& feet : fights) {
+    const CameraPose plain = PlainFramedPose(v, feet);
+    for (int pass = 0; pass < 2; ++pass) {  // the second from the memo
+      const CameraPose fast = content::FramedFightPose(v, feet, memo);
+      ASSERT_EQ(std::memcmp(&fast.position, &plain.position, sizeof plain.position), 0) << feet.size() << " units";
+      ASSERT_EQ(std::memcmp(&fast.rotation, &plain.rotation, sizeof plain.rotation), 0);
+    }
+  }
+  // Another view with the same units is worked out afresh, not taken from the memo.
+  FramingView steeper = v;
+  steeper.pitch = 70;
+  const CameraPose plain = PlainFramedPose(steeper, fights.back());
+  EXPECT_EQ(content::FramedFightPose(steeper, fights.back(), memo).position, plain.position);
+  EXPECT_NE(plain.position, content::FramedFightPose(v, fights.back(), memo).position);
 }
 
 // The real scene on a phone taller than 9:16, where the screen fit widens the field of view.

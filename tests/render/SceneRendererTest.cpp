@@ -259,4 +259,67 @@ TEST_F(SceneRendererTest, ShapeImagesDrawTheirShapeAndPlainImagesTheirSprite) {
   EXPECT_NE(switchFrame(false, true), plain);
 }
 
+// While the game is paused under a full-screen shade, what lies under it is drawn once and
+// kept; the frame is the one drawn afresh, and follows anything that changes under it.
+TEST_F(SceneRendererTest, APausedGamesShadeKeepsWhatLiesUnderItAndTheFrameIsTheSame) {
+  engine::MeshRenderer* box = Put<engine::MeshRenderer>({0, 0, 0});
+  GameObject* label = Rect(300, 80);  // under the shade
+  label->AddComponent<engine::Image>()->color = {0, 0, 1, 1};
+  GameObject* shade = Rect(1400, 2400);
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
+  GameObject* card = Rect(200, 200);  // over it
+  auto* cardImage = card->AddComponent<engine::Image>();
+  cardImage->color = {1, 0, 0, 1};
+  card->GetComponent<engine::RectTransform>()->anchoredPosition = {0, 500};
+
+  // Drawn afresh by a renderer of its own in a running game.
+  app::OffscreenRenderer fresh(kW, kH);
+  auto afresh = [&] {
+    const float scale = world.time().timeScale;
+    world.time().timeScale = 1;
+    app::Canvas* c = fresh.Render(world);
+    world.time().timeScale = scale;
+    return c ? c->ReadPixels() : std::vector<uint32_t>{};
+  };
+  world.time().timeScale = 0;
+  const std::vector<uint32_t> first = Frame(), kept = Frame();
+  EXPECT_EQ(shots.renderer().stats().renderers, 1);  // the kept frame still counts what it shows
+  EXPECT_EQ(first, afresh());
+  EXPECT_EQ(kept, first);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"the box moves",
+       [&] {
+         box->transform().localPosition = {1, 0, 0};
+       }},
+      {"the colour under the shade",
+       [&] {
+         label->GetComponent<engine::Image>()->color = {0, 1, 0, 1};
+       }},
+      {"the shade",
+       [&] {
+         shade->GetComponent<engine::Image>()->color = {0, 0, 0, 0.3f};
+       }},
+      {"the card over it",
+       [&] {
+         cardImage->color = {1, 1, 0, 1};
+       }},
+  };
+  std::vector<uint32_t> before = kept;
+  for (const Change& c : changes) {
+    c.make();
+    const std::vector<uint32_t> now = Frame();
+    EXPECT_GT(Changed(now, before), 0) << c.what;
+    EXPECT_EQ(now, afresh()) << c.what;
+    EXPECT_EQ(Frame(), now) << c.what;
+    before = now;
+  }
+  world.time().timeScale = 1;
+  EXPECT_EQ(Frame(), afresh());
+}
+
 }  // namespace

@@ -1,0 +1,251 @@
+// The page around the game (app/web/WebMain.cpp), as the global MF:
+//  - one tab plays: a Web Lock is held while the game runs; a second tab says so, saves
+//    nothing and takes over when the first one closes;
+//  - the data directory (/data: the save file and the preference store) lives in
+//    IndexedDB: copied in before the game starts, and out whenever the game changed it
+//    (the game waits for the copy before its next frame) and when the page is hidden;
+//  - the art: what the first frame needs is fetched with the program, the rest streams in
+//    behind it, what the game asks for first (assets.json lists the files); each file goes
+//    into the in-memory file system (/assets) and into the page's cache for offline play;
+//  - a service worker (sw.js) keeps the page for offline play after one visit.
+// Query options: ?measure (time the GPU's work per frame), ?bench=fight (the measured
+// fight), ?nosw (no service worker).
+'use strict';
+var MF = (function () {
+  var params = new URLSearchParams(location.search);
+  var DATA = '/data', ASSETS = '/assets';
+  var bench = params.get('bench');
+  var measure = params.has('measure');
+  var started = 0;  // marks are ms since the navigation began
+  var arrived = new Set();
+  var queue = [];
+  var inFlight = 0;
+  var list = null;  // assets.json
+  var syncing = false, syncAgain = false, syncs = 0, syncErrors = 0;
+  var marks = {};
+  var gpu = [];
+  var rafTimes = [];
+  var lines = [];
+  var notice = document.getElementById('notice');
+
+  function say(text) {
+    notice.textContent = text;
+    notice.hidden = false;
+  }
+
+  function artUrl(name) {
+    return 'assets/' + name + '?v=' + list.art;
+  }
+
+  // One art file: from the page's cache when it holds it, else from the network (then kept).
+  function fetchArt(name) {
+    var url = artUrl(name);
+    var fromCache = self.caches ? caches.open('mergefight-art-' + list.art).then(function (c) {
+      return c.match(url).then(function (hit) {
+        if (hit) return hit.arrayBuffer();
+        return fetch(url).then(function (r) {
+          if (!r.ok) throw new Error(url + ': ' + r.status);
+          c.put(url, r.clone()).catch(function () {});
+          return r.arrayBuffer();
+        });
+      });
+    }) : fetch(url).then(function (r) {
+      if (!r.ok) throw new Error(url + ': ' + r.status);
+      return r.arrayBuffer();
+    });
+    return fromCache;
+  }
+
+  function store(name, buffer) {
+    FS.writeFile(ASSETS + '/' + name, new Uint8Array(buffer));
+    arrived.add(name);
+  }
+
+  // The background stream: two files at a time, the ones asked for first.
+  function pump() {
+    while (inFlight < 2 && queue.length) {
+      var name = queue.shift();
+      if (arrived.has(name)) continue;
+      inFlight++;
+      fetchArt(name).then(function (n, buf) {
+        store(n, buf);
+      }.bind(null, name), function (n, err) {
+        console.error('mergefight: cannot fetch ' + n + ': ' + err);
+        setTimeout(function () { queue.push(n); pump(); }, 2000);
+      }.bind(null, name)).then(function () {
+        inFlight--;
+        if (!queue.length && !inFlight && !marks.allArt) marks.allArt = performance.now() - started;
+        pump();
+      });
+    }
+  }
+
+  function sync() {
+    if (bench) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      syncs++;
+      if (err) {
+        syncErrors++;
+        console.error('mergefight: progress could not be stored in the browser: ' + err);
+      }
+      if (syncAgain) {
+        syncAgain = false;
+        sync();
+      }
+    });
+  }
+
+  function hidden(isHidden) {
+    if (self.Module && Module._mf_web_hidden) Module._mf_web_hidden(isHidden ? 1 : 0);
+  }
+
+  function dump(what) {
+    if (!self.Module || !Module.calledRun || !Module.ccall) return null;
+    try {
+      return JSON.parse(Module.ccall('mf_web_dump', 'string', ['string'], [what || 'state']));
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function startGame(first) {
+    var args = ['--data-dir', DATA, '--assets-dir', ASSETS];
+    if (measure) args.push('--measure');
+    if (bench) args.push('--bench', bench);
+    self.Module = {
+      canvas: document.getElementById('canvas'),
+      arguments: args,
+      print: function (t) { console.log(t); },
+      printErr: function (t) { console.error(t); },
+      preRun: [function () {
+        FS.mkdir(ASSETS);
+        first.forEach(function (f) { store(f.name, f.buffer); });
+        FS.mkdir(DATA);
+        if (bench) return;
+        FS.mount(IDBFS, {}, DATA);
+        addRunDependency('mf-data');
+        FS.syncfs(true, function (err) {
+          if (err) console.error('mergefight: stored progress could not be read: ' + err);
+          removeRunDependency('mf-data');
+        });
+      }],
+      onRuntimeInitialized: function () {
+        marks.runtime = performance.now() - started;
+        pump();
+      },
+      onAbort: function (what) {
+        say('The game stopped: ' + what);
+      },
+    };
+    var s = document.createElement('script');
+    s.src = 'mergefight.js?v=' + list.build;
+    document.body.appendChild(s);
+  }
+
+  function start() {
+    fetch('assets.json?t=' + Date.now()).catch(function () {
+      return caches.match('assets.json');  // offline: the service worker's copy
+    }).then(function (r) {
+      return r.json();
+    }).then(function (l) {
+      list = l;
+      var first = l.files.filter(function (f) { return f.first; });
+      l.files.forEach(function (f) { if (!f.first) queue.push(f.name); });
+      return Promise.all(first.map(function (f) {
+        return fetchArt(f.name).then(function (buf) { return { name: f.name, buffer: buf }; });
+      }));
+    }).then(startGame, function (err) {
+      say('The game could not be loaded: ' + err);
+    });
+  }
+
+  document.addEventListener('visibilitychange', function () { hidden(document.visibilityState === 'hidden'); });
+  addEventListener('pagehide', function () { hidden(true); });
+  addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });
+
+  // SDL follows the page's resize events; a change of the pixel ratio alone (a window moved
+  // to another screen, the browser's zoom) is made one too.
+  (function watchRatio() {
+    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function () {
+      dispatchEvent(new Event('resize'));
+      watchRatio();
+    }, { once: true });
+  })();
+
+  // Frame intervals, for the measurements.
+  (function tick(t) {
+    rafTimes.push(t);
+    if (rafTimes.length > 4000) rafTimes.shift();
+    requestAnimationFrame(tick);
+  })(performance.now());
+
+  if (bench) {
+    start();
+  } else if (navigator.locks) {
+    navigator.locks.request('mergefight-game', { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        say('the game is already open in another tab');
+        marks.otherTab = true;
+        // Once that tab closes, this one plays.
+        navigator.locks.request('mergefight-game', function () { location.reload(); });
+        return;
+      }
+      start();
+      return new Promise(function () {});  // held for the page's life
+    });
+  } else {
+    start();
+  }
+
+  if (!params.has('nosw') && !bench && 'serviceWorker' in navigator) {
+    addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.error('mergefight: no offline play: ' + e);
+      });
+    });
+  }
+
+  return {
+    sync: sync,
+    syncing: function () { return syncing; },
+    assetArrived: function (name) { return arrived.has(name); },
+    wantAsset: function (name) {
+      if (arrived.has(name)) return;
+      var i = queue.indexOf(name);
+      if (i > 0) {
+        queue.splice(i, 1);
+        queue.unshift(name);
+      } else if (i < 0 && list && list.files.some(function (f) { return f.name === name; })) {
+        queue.unshift(name);
+      }
+      pump();
+    },
+    frameShown: function (what) {
+      if (marks[what] === undefined) marks[what] = performance.now() - started;
+    },
+    gameLine: function (line) {
+      lines.push(line);
+      if (lines.length > 2000) lines.shift();
+      console.log(line);
+    },
+    gpuSample: function (ms) {
+      gpu.push(ms);
+      if (gpu.length > 4000) gpu.shift();
+    },
+    // For tests and measurements.
+    dump: dump,
+    marks: marks,
+    lines: lines,
+    gpu: gpu,
+    rafTimes: rafTimes,
+    stats: function () {
+      return { arrived: arrived.size, queued: queue.length, inFlight: inFlight, syncs: syncs, syncErrors: syncErrors, syncing: syncing };
+    },
+  };
+})();

@@ -67,7 +67,7 @@ class Assets {
 
   std::string _dir;
   bool _resolved = false;
-  std::set<std::string> _badFiles;  // files found missing or unreadable (logged once)
+  std::set<std::string> _badFiles;                   // files found missing or unreadable (logged once)
   std::function<bool(const std::string&)> _arrived;  // SetStreaming
   std::function<void(const std::string&)> _want;
   // A sprite's baked image and its halvings (each half the size of the one before), so a

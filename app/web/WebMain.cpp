@@ -107,8 +107,7 @@ class WebApp {
     }
     // The page sizes the canvas with CSS; SDL follows it and draws every device pixel.
     _window = SDL_CreateWindow("mergefight", 0, 0, 540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (_window)
-      _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!_renderer) {
       ConsoleLine(std::string("mergefight: no WebGL renderer: ") + SDL_GetError());
       return false;
@@ -287,8 +286,8 @@ class WebApp {
     _canvas = Canvas::ForRenderer(_renderer, fit.box.w, fit.box.h);
     SDL_SetRenderTarget(_renderer, nullptr);
     engine::Screen::SetSize(fit.box.w, fit.box.h);
-    ConsoleLine("mergefight: canvas " + std::to_string(ow) + "x" + std::to_string(oh) + ", screen " +
-                std::to_string(fit.box.w) + "x" + std::to_string(fit.box.h));
+    ConsoleLine("mergefight: canvas " + std::to_string(ow) + "x" + std::to_string(oh) + ", screen " + std::to_string(fit.box.w) +
+                "x" + std::to_string(fit.box.h));
   }
 
   void Draw() {

@@ -2,7 +2,7 @@
 // same renderer the browser version uses (SDL's OpenGL ES 2 renderer on WebGL), on a canvas
 // of the page's device pixels: one full-screen opaque copy (the background) and 60 unscaled
 // 224 px sprites with alpha (the unit frames' size), then a one-pixel read-back that waits
-// for the frame's GPU work. bench/web-floor.html shows it; the page times the frames and
+// for the frame's GPU work. bench/web-floor/web-floor.html shows it; the page times the frames and
 // the read-back (MF_FLOOR.samples), as the measuring build of the game does.
 #include <GLES2/gl2.h>
 #include <SDL.h>

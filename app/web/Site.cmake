@@ -6,6 +6,7 @@
 #   ART          the baked art (its packs and clips go into SITE/assets)
 # assets.json lists the art: the files the first frame needs ("first": the sprites and the
 # first lobby's four unit looks) and the rest, streamed in behind it.
+cmake_minimum_required(VERSION 3.25)
 file(MAKE_DIRECTORY ${SITE}/assets ${SITE}/bench)
 foreach(f index.html main.js style.css manifest.webmanifest icon-192.png icon-512.png)
   file(COPY_FILE ${SHELL}/${f} ${SITE}/${f} ONLY_IF_DIFFERENT)

@@ -85,7 +85,7 @@ std::string DirectorySignature(const std::string& dir) {
     std::error_code e2;
     if (!it->is_regular_file(e2)) continue;
     auto size = it->file_size(e2);
-    auto time = it->last_write_time(e2).time_since_epoch().count();
+    auto time = static_cast<long long>(it->last_write_time(e2).time_since_epoch().count());
     sig += it->path().string() + ':' + std::to_string(size) + ':' + std::to_string(time) + ';';
   }
   return sig;

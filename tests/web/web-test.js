@@ -157,7 +157,7 @@ async function main() {
     check(true, 'first lobby frame', `${marks.lobby.toFixed(0)} ms after navigation, ${(dl.bytes / 1e6).toFixed(2)} MB downloaded`);
     check(dl.bytes <= 6e6, 'at most 6 MB before the first frame', `${dl.bytes} bytes`);
 
-    let st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.visible.includes('BuyFighterButton'), 30000, 'the tutorial lobby');
+    let st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.visible.includes('BuyFighterButton') && x.board[0], 30000, 'the tutorial lobby');
     check(st.tutorialStep === 0 && boardText(st).startsWith('Fighter1,Archer1,-'), 'a new player starts the tutorial', boardText(st));
     await tap(s, 'BuyFighterButton');
     st = await waitState(s, (x) => x.board[2] && x.board[2].type === 'Fighter', 5000, 'the bought fighter');

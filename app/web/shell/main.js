@@ -169,17 +169,15 @@ var MF = (function () {
   addEventListener('pagehide', function () { hidden(true); });
   addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });
 
-  // SDL follows the page's resize events; a change of the pixel ratio alone (a window moved
-  // to another screen, the browser's zoom) is made one too.
-  (function watchRatio() {
-    matchMedia('(resolution: ' + devicePixelRatio + 'dppx)').addEventListener('change', function () {
-      dispatchEvent(new Event('resize'));
-      watchRatio();
-    }, { once: true });
-  })();
-
-  // Frame intervals, for the measurements.
+  // Frame intervals, for the measurements. SDL follows the page's resize events; a change
+  // of the pixel ratio alone (a window moved to another screen, the browser's zoom) fires
+  // none, so it is made one.
+  var ratio = devicePixelRatio;
   (function tick(t) {
+    if (devicePixelRatio !== ratio) {
+      ratio = devicePixelRatio;
+      dispatchEvent(new Event('resize'));
+    }
     rafTimes.push(t);
     if (rafTimes.length > 4000) rafTimes.shift();
     requestAnimationFrame(tick);

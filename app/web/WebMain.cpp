@@ -101,10 +101,18 @@ class WebApp {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // WebGL: the software renderer would draw CSS pixels only (a quarter of a DPR 2 canvas).
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    // Naming the driver turns SDL's batching of draw calls off unless it is asked for: on
+    // WebGL every call that reaches the GPU process costs, so it is.
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
       ConsoleLine(std::string("mergefight: SDL does not start: ") + SDL_GetError());
       return false;
     }
+    // No depth, stencil or alpha in the page's framebuffer: nothing reads them, and an
+    // opaque canvas needs no blending into the page.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     // The page sizes the canvas with CSS; SDL follows it and draws every device pixel.
     _window = SDL_CreateWindow("mergefight", 0, 0, 540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
@@ -168,7 +176,7 @@ class WebApp {
     ++_frames;
     if (AllClipsArrived()) _audio.Update(_host.world());
     Draw();
-    if (_options.measure) MeasureGpu();
+    if (_options.measure) MeasureGpu(NowMs() - start);
     SignalScene();
     StoreIfChanged();
     // Spare time paints the units' art ahead of the next fight.
@@ -306,13 +314,16 @@ class WebApp {
   }
 
   // The measuring build's figure: a one-pixel read-back waits for all of the frame's GPU work.
-  void MeasureGpu() {
+  // `cpuMs`: the frame's own time in the callback (step and draw calls).
+  void MeasureGpu(double cpuMs) {
 #ifdef __EMSCRIPTEN__
     double t0 = NowMs();
     unsigned char px[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
     double gpu = NowMs() - t0;
-    EM_ASM({ MF.gpuSample($0); }, gpu);
+    EM_ASM({ MF.gpuSample($0, $1); }, gpu, cpuMs);
+#else
+    (void)cpuMs;
 #endif
   }
 

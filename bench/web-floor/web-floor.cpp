@@ -70,7 +70,15 @@ void Frame() {
 
 int main() {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+  // Naming the driver turns SDL's batching of draw calls off unless it is asked for: on
+  // WebGL every call that reaches the GPU process costs, so it is.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+  // No depth, stencil or alpha in the page's framebuffer: nothing reads them, and an
+  // opaque canvas needs no blending into the page.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
   g_window = SDL_CreateWindow("floor", 0, 0, 540, 960, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   g_renderer = g_window ? SDL_CreateRenderer(g_window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
   if (!g_renderer) return 1;

@@ -105,7 +105,8 @@ class Browser {
       '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
       ...extraArgs, 'about:blank',
     ];
-    const proc = spawn(bin, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+    // Its own process group, so closing it ends its helper processes too.
+    const proc = spawn(bin, args, { stdio: ['ignore', 'ignore', 'pipe'], detached: true });
     const port = await new Promise((resolve, reject) => {
       let err = '';
       const t = setTimeout(() => reject(new Error(`chromium did not start: ${err}`)), 30000);
@@ -146,9 +147,16 @@ class Browser {
   async close() {
     if (!this.proc || this.proc.exitCode !== null) return;
     const done = new Promise((r) => this.proc.on('exit', r));
-    this.proc.kill('SIGTERM');
+    const group = (sig) => {
+      try {
+        process.kill(-this.proc.pid, sig);
+      } catch (e) {}
+    };
+    group('SIGTERM');
     await Promise.race([done, sleep(5000)]);
-    if (this.proc.exitCode === null) this.proc.kill('SIGKILL');
+    if (this.proc.exitCode === null) group('SIGKILL');
+    await sleep(200);
+    group('SIGKILL');  // helpers that outlived the browser
   }
 }
 

@@ -51,13 +51,18 @@ async function fight(b, server, dpr) {
   await sleep(500);
   await evaluate(s, 'MF.gpu.length = 0; MF.rafTimes.length = 0');
   await sleep(seconds * 1000);
-  const gpu = await evaluate(s, 'MF.gpu.slice()');
+  const samples = await evaluate(s, 'MF.gpu.slice()');
+  const gpu = samples.map((x) => x.gpu);
   const raf = await evaluate(s, 'MF.rafTimes.slice()');
   const end = await evaluate(s, 'MF.dump("bench")');
   const page = await evaluate(s, 'MF.dump("page")');
   await b.closePage(s);
   const intervals = raf.slice(1).map((t, i) => t - raf[i]);
-  return { canvas: page.canvas.join('x'), interval: figures(intervals), gpu: figures(gpu), fightAtEnd: end };
+  return {
+    canvas: page.canvas.join('x'), interval: figures(intervals), gpu: figures(gpu),
+    callback: figures(samples.map((x) => x.cpu)), drawCalls: figures(samples.map((x) => x.calls)),
+    textureBinds: figures(samples.map((x) => x.binds)), fightAtEnd: end,
+  };
 }
 
 async function firstLobby(b, server) {
@@ -66,11 +71,11 @@ async function firstLobby(b, server) {
   await s.send('Page.navigate', { url: server.url + 'index.html?nosw' });
   await waitFor(s, 'typeof MF != "undefined" && MF.marks.lobby', 30000, 'the lobby');
   const r = await evaluate(s, `(() => {
-    const lobby = MF.marks.lobby;
+    const first = MF.marks.firstFrame;
     let bytes = 0;
     for (const e of performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')))
-      if (e.responseEnd <= lobby) bytes += e.transferSize;
-    return { lobbyMs: +lobby.toFixed(1), runtimeMs: +MF.marks.runtime.toFixed(1), bytes };
+      if (e.responseEnd <= first) bytes += e.transferSize;
+    return { firstFrameMs: +first.toFixed(1), lobbyMs: +MF.marks.lobby.toFixed(1), runtimeMs: +MF.marks.runtime.toFixed(1), bytes };
   })()`);
   await b.closePage(s);
   return r;
@@ -90,14 +95,16 @@ async function main() {
         const run = { round, dpr, floor: f, fight: g, gpuRatio: +(g.gpu.mean / f.gpu.mean).toFixed(2) };
         result.runs.push(run);
         console.log(`DPR ${dpr}: floor ${f.canvas} interval ${f.interval.mean}/${f.interval.p95} gpu ${f.gpu.mean}/${f.gpu.p95}; ` +
-          `fight ${g.canvas} interval ${g.interval.mean}/${g.interval.p95} gpu ${g.gpu.mean}/${g.gpu.p95}; gpu ratio ${run.gpuRatio}`);
+          `fight ${g.canvas} interval ${g.interval.mean}/${g.interval.p95} gpu ${g.gpu.mean}/${g.gpu.p95} ` +
+          `callback ${g.callback.mean} draw calls ${g.drawCalls.mean} binds ${g.textureBinds.mean}; gpu ratio ${run.gpuRatio}`);
       }
     } finally {
       await b.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
     }
   }
-  console.log(`first lobby frame ${result.load.lobbyMs} ms (runtime ${result.load.runtimeMs} ms), ${(result.load.bytes / 1e6).toFixed(2)} MB before it`);
+  console.log(`first frame ${result.load.firstFrameMs} ms (runtime ${result.load.runtimeMs} ms), ${(result.load.bytes / 1e6).toFixed(2)} MB before it; ` +
+    `first lobby frame ${result.load.lobbyMs} ms`);
   server.close();
   if (out) fs.writeFileSync(out, JSON.stringify(result, null, 2) + '\n');
 }

@@ -107,10 +107,10 @@ async function openGame(b, url, w = 390, h = 844, dpr = 2, mobile = true) {
 
 const lobbyShown = (s, ms = 30000) => waitFor(s, 'typeof MF != "undefined" && MF.marks.lobby', ms, 'the lobby');
 
-// Bytes the page took before its first lobby frame, from its own resource timing.
-async function bytesBeforeLobby(s) {
+// Bytes the page took before its first frame, from its own resource timing.
+async function bytesBeforeFirstFrame(s) {
   return evaluate(s, `(() => {
-    const lobby = MF.marks.lobby;
+    const lobby = MF.marks.firstFrame;
     let bytes = 0, files = [];
     for (const e of performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource')))
       if (e.responseEnd <= lobby) { bytes += e.transferSize; files.push(e.name.replace(location.origin, '') + ' ' + e.transferSize); }
@@ -150,11 +150,12 @@ async function main() {
     let s = await openGame(b, url);
     await lobbyShown(s);
     const marks = await evaluate(s, 'MF.marks');
-    const dl = await bytesBeforeLobby(s);
+    const dl = await bytesBeforeFirstFrame(s);
+    results.firstFrameMs = marks.firstFrame;
     results.firstLobbyMs = marks.lobby;
-    results.bytesBeforeLobby = dl.bytes;
-    results.filesBeforeLobby = dl.files;
-    check(true, 'first lobby frame', `${marks.lobby.toFixed(0)} ms after navigation, ${(dl.bytes / 1e6).toFixed(2)} MB downloaded`);
+    results.bytesBeforeFirstFrame = dl.bytes;
+    results.filesBeforeFirstFrame = dl.files;
+    check(true, 'first frame', `${marks.firstFrame.toFixed(0)} ms after navigation, ${(dl.bytes / 1e6).toFixed(2)} MB downloaded; the lobby at ${marks.lobby.toFixed(0)} ms`);
     check(dl.bytes <= 6e6, 'at most 6 MB before the first frame', `${dl.bytes} bytes`);
 
     let st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.visible.includes('BuyFighterButton') && x.board[0], 30000, 'the tutorial lobby');
@@ -172,6 +173,10 @@ async function main() {
     await tap(s, 'StartFightButton');
     st = await waitState(s, (x) => x.gameState === 'Fight', 5000, 'the fight');
     check(true, 'a tap started the fight', `tutorial step ${st.tutorialStep}`);
+    const looks = st.playerArmy.map((u) => `unit_${u.type.toLowerCase()}_player_${u.level}.pack`)
+      .concat(st.enemyArmy.map((u) => `unit_${u.type.toLowerCase()}_enemy_${u.level}.pack`));
+    const missing = await evaluate(s, `${JSON.stringify(looks)}.filter((f) => !MF.assetArrived(f))`);
+    check(looks.length > 0 && missing.length === 0, "the fight's looks were there before it", missing.join(', ') || looks.join(', '));
     const before = st.moneyCount;
     st = await waitState(s, (x) => x.moneyCount > before, 60000, 'a kill');
     const killCoins = st.moneyCount;
@@ -253,7 +258,7 @@ async function main() {
   } finally {
     await b.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
   }
   fs.writeFileSync(path.join(outDir, 'results.json'), JSON.stringify(results, null, 2) + '\n');
   console.log(failures ? `${failures} check(s) failed` : 'all checks passed');

@@ -27,6 +27,19 @@ var MF = (function () {
   var rafTimes = [];
   var lines = [];
   var notice = document.getElementById('notice');
+  // The measuring page counts WebGL draw calls and texture binds per frame.
+  var gl = { calls: 0, binds: 0 };
+  if (measure) {
+    [self.WebGLRenderingContext, self.WebGL2RenderingContext].forEach(function (C) {
+      if (!C) return;
+      ['drawArrays', 'drawElements'].forEach(function (m) {
+        var f = C.prototype[m];
+        C.prototype[m] = function () { gl.calls++; return f.apply(this, arguments); };
+      });
+      var bind = C.prototype.bindTexture;
+      C.prototype.bindTexture = function () { gl.binds++; return bind.apply(this, arguments); };
+    });
+  }
 
   function say(text) {
     notice.textContent = text;
@@ -137,7 +150,6 @@ var MF = (function () {
       }],
       onRuntimeInitialized: function () {
         marks.runtime = performance.now() - started;
-        pump();
       },
       onAbort: function (what) {
         say('The game stopped: ' + what);
@@ -226,14 +238,20 @@ var MF = (function () {
     },
     frameShown: function (what) {
       if (marks[what] === undefined) marks[what] = performance.now() - started;
+      // The rest of the art streams in once the first frame is on screen.
+      if (marks.firstFrame === undefined) {
+        marks.firstFrame = marks[what];
+        pump();
+      }
     },
     gameLine: function (line) {
       lines.push(line);
       if (lines.length > 2000) lines.shift();
       console.log(line);
     },
-    gpuSample: function (ms) {
-      gpu.push(ms);
+    gpuSample: function (ms, cpuMs) {
+      gpu.push({ gpu: ms, cpu: cpuMs, calls: gl.calls, binds: gl.binds });
+      gl.calls = gl.binds = 0;
       if (gpu.length > 4000) gpu.shift();
     },
     // For tests and measurements.

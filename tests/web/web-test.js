@@ -189,7 +189,7 @@ async function main() {
     b = await Browser.launch(profile);
     s = await openGame(b, url);
     await lobbyShown(s);
-    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene', 30000, 'the lobby again');
+    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.board.some((u) => u), 30000, 'the lobby again');
     check(st.moneyCount >= killCoins, "the kill's coins were kept", `${st.moneyCount} coins after reopening (${killCoins} at the kill)`);
     check(st.tutorialStep === -1 && st.board[0] && st.board[0].level === 2, 'the tutorial and the board were kept', boardText(st));
 
@@ -199,7 +199,7 @@ async function main() {
     await s.send('Page.reload', {});
     await sleep(300);
     await lobbyShown(s);
-    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene', 30000, 'the lobby after a reload');
+    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.board.some((u) => u), 30000, 'the lobby after a reload');
     check(st.moneyCount === kept.moneyCount && boardText(st) === boardText(kept), 'a reload finds the same coins and board',
       `${st.moneyCount} / ${kept.moneyCount} coins; ${boardText(st)}`);
 
@@ -220,7 +220,7 @@ async function main() {
     await s.send('Page.reload', {});
     await sleep(300);
     await lobbyShown(s, 30000);
-    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene', 30000, 'the lobby offline');
+    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.board.some((u) => u), 30000, 'the lobby offline');
     check(st.moneyCount === kept.moneyCount, 'offline, the page loads from its service worker and plays', `${st.moneyCount} coins`);
     await tap(s, 'SettingsButton');
     st = await waitState(s, (x) => x.visible.includes('SettingsPanel'), 5000, 'the settings offline');

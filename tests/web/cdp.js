@@ -102,7 +102,7 @@ class Browser {
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--disable-renderer-backgrounding', '--disable-background-timer-throttling',
       '--disable-backgrounding-occluded-windows', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-      '--autoplay-policy=user-gesture-required', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
+      '--autoplay-policy=document-user-activation-required', `--user-data-dir=${profile}`, '--remote-debugging-port=0',
       ...extraArgs, 'about:blank',
     ];
     // Its own process group, so closing it ends its helper processes too.

@@ -160,8 +160,12 @@ async function main() {
 
     let st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.visible.includes('BuyFighterButton') && x.board[0], 30000, 'the tutorial lobby');
     check(st.tutorialStep === 0 && boardText(st).startsWith('Fighter1,Archer1,-'), 'a new player starts the tutorial', boardText(st));
+    const audioState = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
+    const silentBefore = await evaluate(s, audioState);
     await tap(s, 'BuyFighterButton');
     st = await waitState(s, (x) => x.board[2] && x.board[2].type === 'Fighter', 5000, 'the bought fighter');
+    const soundAfter = await waitFor(s, `(${audioState}) === 'running' && 'running'`, 5000, 'the sound').catch(() => evaluate(s, audioState));
+    check(silentBefore === 'suspended' && soundAfter === 'running', 'the sound starts at the first tap', `${silentBefore} -> ${soundAfter}`);
     check(true, 'a tap bought a fighter', boardText(st));
     await sleep(300);
     await drag(s, 2, 0);

@@ -177,6 +177,16 @@ var MF = (function () {
     });
   }
 
+  // The browser lets sound play from the first tap. SDL resumes its audio at a touch's start,
+  // which browsers do not count as a tap (only its end, a click or a key does): resumed here
+  // at those.
+  ['touchend', 'pointerup', 'mousedown', 'keydown', 'click'].forEach(function (type) {
+    addEventListener(type, function () {
+      var sdl = self.Module && Module.SDL2;
+      if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+    }, true);
+  });
+
   document.addEventListener('visibilitychange', function () { hidden(document.visibilityState === 'hidden'); });
   addEventListener('pagehide', function () { hidden(true); });
   addEventListener('pageshow', function (e) { if (e.persisted) hidden(false); });

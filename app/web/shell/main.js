@@ -41,9 +41,10 @@ var MF = (function () {
     });
   }
 
-  function say(text) {
+  function say(text, seconds) {
     notice.textContent = text;
     notice.hidden = false;
+    if (seconds) setTimeout(function () { if (notice.textContent === text) notice.hidden = true; }, seconds * 1000);
   }
 
   function artUrl(name) {
@@ -93,8 +94,9 @@ var MF = (function () {
     }
   }
 
+  var storeOff = false;  // the stored progress could not be read: nothing is written over it
   function sync() {
-    if (bench) return;
+    if (bench || storeOff) return;
     if (syncing) {
       syncAgain = true;
       return;
@@ -104,6 +106,8 @@ var MF = (function () {
       syncing = false;
       syncs++;
       if (err) {
+        // Told once a session; the game goes on and the next change tries again.
+        if (!syncErrors) say("Progress can't be saved in this browser: " + err, 8);
         syncErrors++;
         console.error('mergefight: progress could not be stored in the browser: ' + err);
       }
@@ -144,7 +148,12 @@ var MF = (function () {
         FS.mount(IDBFS, {}, DATA);
         addRunDependency('mf-data');
         FS.syncfs(true, function (err) {
-          if (err) console.error('mergefight: stored progress could not be read: ' + err);
+          if (err) {
+            console.error('mergefight: stored progress could not be read: ' + err);
+            // A fresh game must not be written over progress that could not be read.
+            storeOff = true;
+            say("Saved progress can't be read in this browser, so this session is not saved: " + err, 10);
+          }
           removeRunDependency('mf-data');
         });
       }],

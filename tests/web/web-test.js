@@ -207,6 +207,29 @@ async function main() {
     check(st.moneyCount === kept.moneyCount && boardText(st) === boardText(kept), 'a reload finds the same coins and board',
       `${st.moneyCount} / ${kept.moneyCount} coins; ${boardText(st)}`);
 
+    // 2b. IndexedDB failing to read (once: it works again for the writes after): the player
+    // is told, the session plays, and its fresh game is not written over the stored progress.
+    const broken = await s.send('Page.addScriptToEvaluateOnNewDocument', {
+      source: `(() => { const open = IDBFactory.prototype.open; let n = 0;
+        IDBFactory.prototype.open = function () {
+          if (n++ === 0) throw new DOMException("blocked by the test", "UnknownError");
+          return open.apply(this, arguments);
+        }; })();`,
+    });
+    await s.send('Page.reload', {});
+    await sleep(300);
+    await lobbyShown(s);
+    const told = await waitFor(s, '!document.getElementById("notice").hidden && document.getElementById("notice").textContent', 10000, 'the storage notice');
+    await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene', 30000, 'a lobby without storage');
+    await sleep(1500);
+    await s.send('Page.removeScriptToEvaluateOnNewDocument', { identifier: broken.identifier });
+    await s.send('Page.reload', {});
+    await sleep(300);
+    await lobbyShown(s);
+    st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.board.some((u) => u), 30000, 'the lobby with storage back');
+    check(/can't be read/.test(told) && st.moneyCount === kept.moneyCount && boardText(st) === boardText(kept),
+      'storage that fails is told and nothing stored is written over', `"${told}"; then ${st.moneyCount} coins, ${boardText(st)}`);
+
     // 3. A second tab.
     const second = await openGame(b, url);
     const notice = await waitFor(second, 'document.getElementById("notice") && !document.getElementById("notice").hidden && document.getElementById("notice").textContent', 15000, 'the notice');

@@ -2,12 +2,19 @@
 # Sets up, builds and runs every test. Under CI=true it also checks the formatting, runs the suite in the
 # sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
 # for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
-# package (scripts/check-release.sh).
+# package (scripts/check-release.sh), builds the browser version and compares its node
+# build's output with the native program's (scripts/web.sh, scripts/web-node-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 bash scripts/build.sh default
-ctest --preset default
+if [ "${CI:-}" = "true" ]; then
+  # The headless scripted runs the tests make are kept for the browser build's node check.
+  rm -rf build/web/captured
+  MF_SCENARIO_CAPTURE="$PWD/build/web/captured" ctest --preset default
+else
+  ctest --preset default
+fi
 if [ "${CI:-}" = "true" ]; then
   # The code follows .clang-format (scripts/format.sh formats it).
   bash scripts/format.sh --check
@@ -24,4 +31,8 @@ if [ "${CI:-}" = "true" ]; then
   cp tests/fixtures/savedata/*.dat build/fuzz/corpus/
   ./build/fuzz/fuzz/fuzz_save_reader -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus
   bash scripts/check-release.sh
+  # The browser version (emscripten, the libraries from Debian's sources), and its headless
+  # core under node against the native program: every scripted run above and an autoplay.
+  bash scripts/web.sh
+  bash scripts/web-node-check.sh --captured build/web/captured
 fi

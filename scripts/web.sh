@@ -203,9 +203,21 @@ build_deps() {
   log "libraries ready in $((SECONDS - t0)) s: ${prefix#"$root"/}"
 }
 
+# The emscripten configure of the game: build/web/cmake, with the browser version's page
+# put together in build/web/ (app/web) and the headless program for node in
+# build/web/cmake/app/mergefight.js. The art bake runs natively (a host build of it).
 build_web() {
-  echo "web: the game's browser build is not written yet" >&2
-  exit 1
+  local b=$web/cmake t0=$SECONDS
+  local args=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
+    "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DMF_TESTS=OFF -DMF_BENCH=OFF -DMF_THREADS=OFF
+    -DMF_WEB_DEPS_PREFIX="$prefix" -DMF_WEB_SITE_DIR="$web")
+  [ "${CI:-}" = "true" ] && args+=(-DMF_WERROR=ON)
+  if command -v ccache >/dev/null; then
+    args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  emcmake cmake -S "$root" -B "$b" "${args[@]}" >"$web/configure.log" 2>&1 || { cat "$web/configure.log"; exit 1; }
+  cmake --build "$b" -j "$jobs"
+  log "built in $((SECONDS - t0)) s: the page in build/web/, the node program build/web/cmake/app/mergefight.js"
 }
 
 serve() {

@@ -33,7 +33,10 @@ function(mf_web_library target)
     INTERFACE_LINK_LIBRARIES "${_libs}")
 endfunction()
 mf_web_library(PkgConfig::SDL2 SDL2_ttf SDL2_image freetype SDL2)
-target_link_options(PkgConfig::SDL2 INTERFACE -lGL "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall")
+# SDL's JavaScript calls these emscripten helpers. Their names start with "$", which CMake's
+# Ninja generator mangles in a link option, so the option goes to emcc in a response file.
+file(WRITE ${CMAKE_BINARY_DIR}/sdl-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+target_link_options(PkgConfig::SDL2 INTERFACE -lGL "@${CMAKE_BINARY_DIR}/sdl-link.rsp")
 mf_web_library(PkgConfig::MF_LIBDEFLATE deflate)
 
 set(SQLite3_INCLUDE_DIR "${_p}/include" CACHE PATH "" FORCE)

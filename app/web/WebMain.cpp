@@ -320,8 +320,7 @@ class WebApp {
     double t0 = NowMs();
     unsigned char px[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    double gpu = NowMs() - t0;
-    EM_ASM({ MF.gpuSample($0, $1); }, gpu, cpuMs);
+    GpuSample(NowMs() - t0, cpuMs);
 #else
     (void)cpuMs;
 #endif

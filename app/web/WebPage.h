@@ -23,6 +23,9 @@ void SignalFrame(const std::string& what);
 // A line for the page's console (the test reads the game's lines there).
 void ConsoleLine(const std::string& line);
 
+// The measuring build's figures of one frame: the read-back's wait and the callback's time.
+void GpuSample(double gpuMs, double cpuMs);
+
 // Milliseconds since the page started (a monotonic clock).
 double NowMs();
 

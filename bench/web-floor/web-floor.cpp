@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <vector>
 
+// The page's side (web-floor.html). EM_JS, not EM_ASM: its body is no C++ token.
+EM_JS(void, mf_floor_sample, (double draw, double gpu, int w, int h), { MF_FLOOR.sample(draw, gpu, w, h); });
+EM_JS(void, mf_floor_renderer, (const char* name), { MF_FLOOR.renderer = UTF8ToString(name); });
+
 namespace {
 
 constexpr int kSprites = 60;
@@ -63,7 +67,7 @@ void Frame() {
   glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
   double t2 = emscripten_get_now();
   ++g_frame;
-  EM_ASM({ MF_FLOOR.sample($0, $1, $2, $3); }, t1 - t0, t2 - t1, w, h);
+  mf_floor_sample(t1 - t0, t2 - t1, w, h);
 }
 
 }  // namespace
@@ -86,7 +90,7 @@ int main() {
   g_sprite = MakeTexture(kSpriteSize, kSpriteSize, true);
   SDL_RendererInfo info;
   SDL_GetRendererInfo(g_renderer, &info);
-  EM_ASM({ MF_FLOOR.renderer = UTF8ToString($0); }, info.name);
+  mf_floor_renderer(info.name);
   emscripten_set_main_loop(Frame, 0, 0);
   return 0;
 }

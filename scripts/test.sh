@@ -3,7 +3,8 @@
 # sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
 # for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
 # package (scripts/check-release.sh), builds the browser version and compares its node
-# build's output with the native program's (scripts/web.sh, scripts/web-node-check.sh).
+# build's output with the native program's (scripts/web.sh, scripts/web-node-check.sh) and
+# plays the page in headless Chromium (scripts/web-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -35,4 +36,7 @@ if [ "${CI:-}" = "true" ]; then
   # core under node against the native program: every scripted run above and an autoplay.
   bash scripts/web.sh
   bash scripts/web-node-check.sh --captured build/web/captured
+  # The page in headless Chromium: touch, saves that outlive the tab, a second tab, offline,
+  # every phone size (tests/web/web-test.js).
+  bash scripts/web-test.sh
 fi

@@ -13,6 +13,7 @@
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
 #include "app/scene/EffectDrawing.h"
+#include "app/scene/DamageNumbers.h"
 #include "app/scene/SceneView.h"
 #include "app/scene/UnitFrames.h"
 #include "content/art/Palette.h"
@@ -142,6 +143,7 @@ SceneRenderer::~SceneRenderer() = default;
 void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _units.clear();
   _sprites.clear();
+  _numbers.clear();
   _stats = {};
   const engine::Camera* camera = MainCamera(world);
   if (camera) {
@@ -378,21 +380,22 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       float k = frame / ca::kUnitFrameH;
       RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
       _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
-      // Damage numbers rise from the unit's head, opaque (the fast copy) until they fade
-      // out over the last part of their rise; sizes in 4-pixel steps share their text.
+      // Damage numbers rise from over the unit's head; they are placed and drawn once every
+      // unit is (DamageNumbers), opaque until they fade out over the last part of their rise.
       for (const content::UnitVisual::Popup& p : visual->popups) {
         float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
-        TextStyle st;
-        st.size = std::max(12.0f, 4.0f * std::round(34.0f * k / 4.0f));
-        st.align = Align::Center;
-        st.valign = VAlign::Bottom;
-        st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
-        st.outline = std::max(1.0f, std::round(st.size * 0.12f));
-        float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
-        if (fade < 1.0f) canvas.PushAlpha(fade);
-        canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k),
-                        st);
-        if (fade < 1.0f) canvas.PopAlpha();
+        scene::DamageNumber n;
+        n.text = "-" + std::to_string(p.amount);
+        n.style.size = scene::DamageNumberSize(k, canvas.Height());
+        n.style.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
+        n.style.outline = std::max(1.0f, std::round(n.style.size * 0.12f));
+        n.x = std::round(feet.x + 14 * k);
+        n.headTop = std::round(box.y - 4 * k);
+        n.bottom = std::round(n.headTop - t * 50.0f * k);
+        n.age = p.age;
+        n.unit = static_cast<int>(_units.size()) - 1;
+        n.fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
+        _numbers.push_back(std::move(n));
       }
       ++_stats.units;
       ++_stats.renderers;
@@ -427,6 +430,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     }
     ++_stats.renderers;
   }
+  // Over every unit, clear of each other and of the heads.
+  scene::DrawDamageNumbers(canvas, _numbers);
 }
 
 }  // namespace app

@@ -28,6 +28,9 @@ inline constexpr float kBoardSpacingX = 2.2f;
 inline constexpr float kBoardSpacingZ = 2.0f;
 inline constexpr float kBoardFrontZ = -1.0f;  // row of slots 0..4; later rows nearer the camera
 inline constexpr Vec3 kSlotColliderSize{2.0f, 0.2f, 1.8f};
+// World units from a unit's feet to the top of its standing figure as drawn: on the board a
+// unit stands inside its slot, clear of the row behind; a press on the figure picks it.
+inline constexpr float kUnitDrawnHeight = 1.55f;
 // The board's own collider under the slots (touches between slots keep the drag alive).
 inline constexpr Vec3 kBoardCenter{0, -0.15f, -3.0f};
 inline constexpr Vec3 kBoardSize{12.5f, 0.1f, 7.0f};

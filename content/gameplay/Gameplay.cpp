@@ -186,6 +186,7 @@ void BuildGameplay(engine::World& world) {
   auto* grid = Service(w, "MergeGrid")->AddComponent<game::MergeGrid>();
   grid->allGrids = grids;
   grid->_mergeSlotLayerMask = 1 << layout::kBoardLayer;
+  grid->unitFigureHeight = layout::kUnitDrawnHeight;
   grid->_defaultColor = layout::kSlotDefault;
   grid->_selectColor = layout::kSlotSelect;
   grid->_replaceColor = layout::kSlotReplace;

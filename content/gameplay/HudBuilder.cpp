@@ -194,7 +194,7 @@ Hud BuildHud(engine::World& w) {
   close->onClick.AddListener([modes] { modes->SetActive(false); });
 
   hud.noAdInfo = Notice(w, canvas, "NoAdInfo", "No video available");
-  hud.noEmptyCellsInfo = Notice(w, canvas, "NoEmptyCellsInfo", "No empty cells");
+  hud.noEmptyCellsInfo = Notice(w, canvas, "NoEmptyCellsInfo", "The board is full");
   hud.saveStatusInfo = Notice(w, canvas, "SaveStatusInfo", "");
   hud.saveStatusInfo->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -450};
   hud.saveStatusInfo->GetComponent<game::AutoHide>()->seconds = layout::kSaveNoticeSeconds;

@@ -64,7 +64,11 @@ class ResultPanel : public engine::Component {
 
   void Result(ResultGameType type);
   int GetWheelMultiplier() const;
+  // Collects the wheel's coins (through a rewarded advertisement after the first level);
+  // nothing when there is nothing to collect.
   void Claim();
+  // Whether the fight earned coins for the wheel to multiply.
+  bool HasCoinsToClaim() const;
   void Collect();
   void NoThanks();
   void NextLevel();

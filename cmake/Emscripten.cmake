@@ -33,10 +33,11 @@ function(mf_web_library target)
     INTERFACE_LINK_LIBRARIES "${_libs}")
 endfunction()
 mf_web_library(PkgConfig::SDL2 SDL2_ttf SDL2_image freetype SDL2)
-# SDL's JavaScript calls these emscripten helpers. Their names start with "$", which CMake's
-# Ninja generator mangles in a link option, so the option goes to emcc in a response file.
-file(WRITE ${CMAKE_BINARY_DIR}/sdl-link.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
-target_link_options(PkgConfig::SDL2 INTERFACE -lGL "@${CMAKE_BINARY_DIR}/sdl-link.rsp")
+# A self-built SDL2 calls these JavaScript library functions; the names are read from a file,
+# since no quoting carries a "$" through CMake, Ninja and the shell alike.
+set(MF_WEB_SDL_FUNCS ${CMAKE_BINARY_DIR}/sdl-library-funcs.json)
+file(WRITE ${MF_WEB_SDL_FUNCS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
+target_link_options(PkgConfig::SDL2 INTERFACE -lGL -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${MF_WEB_SDL_FUNCS})
 mf_web_library(PkgConfig::MF_LIBDEFLATE deflate)
 
 set(SQLite3_INCLUDE_DIR "${_p}/include" CACHE PATH "" FORCE)

@@ -4,7 +4,8 @@
 #   bash scripts/web.sh          installs what it needs (as root), builds the libraries once,
 #                                then the game for the browser and the headless core for node
 #   bash scripts/web.sh deps     only the toolchain and the libraries (build/web/deps/prefix)
-#   bash scripts/web.sh serve [PORT]   serves build/web/ on 127.0.0.1 (default port 8080)
+#   bash scripts/web.sh serve [PORT]   serves build/web/ on 127.0.0.1 (default: the first free
+#                                port from 8080) and prints the address
 #
 # The libraries (SDL2, freetype, SDL2_ttf, SDL2_image, SQLite, libdeflate) are built static
 # and without threads from Debian's source packages; the source entries apt needs for that
@@ -220,10 +221,10 @@ build_web() {
   log "built in $((SECONDS - t0)) s: the page in build/web/, the node program build/web/cmake/app/mergefight.js"
 }
 
+# Serves build/web/ on 127.0.0.1: PORT, else the first free one from 8080.
 serve() {
-  local port=${1:-8080}
-  [ -f "$web/index.html" ] || { echo "build/web/index.html is missing: run bash scripts/web.sh first" >&2; exit 1; }
-  echo "Serving build/web/ at http://127.0.0.1:$port/ (Ctrl+C stops)"
+  local port=${1:-}
+  [ -f "$web/index.html" ] || echo "web: build/web/index.html is not there yet (bash scripts/web.sh builds it)" >&2
   exec python3 - "$web" "$port" <<'EOF'
 import functools, http.server, sys
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -234,7 +235,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Cache-Control", "no-cache")
         super().end_headers()
 handler = functools.partial(Handler, directory=sys.argv[1])
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[2])), handler).serve_forever()
+ports = [int(sys.argv[2])] if sys.argv[2] else range(8080, 8100)
+error = None
+for port in ports:
+    try:
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        break
+    except OSError as e:
+        error = e
+else:
+    sys.exit(f"web: cannot serve on 127.0.0.1: {error}")
+print(f"Serving build/web/ at http://127.0.0.1:{server.server_port}/ (Ctrl+C stops)", flush=True)
+try:
+    server.serve_forever()
+except KeyboardInterrupt:
+    pass
 EOF
 }
 

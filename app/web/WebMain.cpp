@@ -347,6 +347,23 @@ class WebApp {
       _lobbyShown = true;
       SignalFrame("lobby");
     }
+    // Every half second of a lobby visit, the page keeps the looks it shows (when they
+    // changed): the next visit fetches them with the program, so a returning player's lobby
+    // comes with its units.
+    _lobbyFrames = lobby ? _lobbyFrames + 1 : 0;
+    if (_lobbyFrames > 0 && _lobbyFrames % 30 == 0) {
+      std::vector<std::string> files;
+      for (const SceneRenderer::DrawnUnit& u : _scene.drawnUnits()) {
+        std::string f = Assets::UnitLookFile(content::art::UnitLook{u.kind, u.side, u.level, u.pose, 0});
+        if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+      }
+      std::string list;
+      for (const std::string& f : files) list += (list.empty() ? "" : ",") + f;
+      if (!files.empty() && list != _lobbyLooks) {
+        _lobbyLooks = list;
+        RememberLobbyLooks(list);
+      }
+    }
   }
 
   void StoreIfChanged() {
@@ -379,6 +396,8 @@ class WebApp {
   std::string _signature;
   std::string _sceneName;
   bool _lobbyShown = false;
+  int _lobbyFrames = 0;     // frames of the current lobby visit
+  std::string _lobbyLooks;  // the looks last kept for the next visit
   bool _clipsArrived = false;
   bool _hidden = false;
   int _logSink = 0;

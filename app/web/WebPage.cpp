@@ -13,6 +13,7 @@ EM_JS(int, mf_page_asset_arrived, (const char* file), { return MF.assetArrived(U
 EM_JS(void, mf_page_want_asset, (const char* file), { MF.wantAsset(UTF8ToString(file)); });
 EM_JS(void, mf_page_signal_frame, (const char* what), { MF.frameShown(UTF8ToString(what)); });
 EM_JS(void, mf_page_console_line, (const char* line), { MF.gameLine(UTF8ToString(line)); });
+EM_JS(void, mf_page_remember_looks, (const char* files), { MF.rememberLooks(UTF8ToString(files)); });
 EM_JS(void, mf_page_gpu_sample, (double gpu, double cpu), { MF.gpuSample(gpu, cpu); });
 #endif
 
@@ -27,6 +28,7 @@ void SignalFrame(const std::string& what) { mf_page_signal_frame(what.c_str()); 
 void ConsoleLine(const std::string& line) { mf_page_console_line(line.c_str()); }
 double NowMs() { return emscripten_get_now(); }
 void GpuSample(double gpuMs, double cpuMs) { mf_page_gpu_sample(gpuMs, cpuMs); }
+void RememberLobbyLooks(const std::string& files) { mf_page_remember_looks(files.c_str()); }
 #else
 void SyncToStorage() {}
 bool Syncing() { return false; }
@@ -35,6 +37,7 @@ void WantAsset(const std::string&) {}
 void SignalFrame(const std::string&) {}
 void ConsoleLine(const std::string& line) { std::puts(line.c_str()); }
 void GpuSample(double, double) {}
+void RememberLobbyLooks(const std::string&) {}
 double NowMs() {
   static const auto start = std::chrono::steady_clock::now();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();

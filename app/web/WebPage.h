@@ -20,6 +20,9 @@ void WantAsset(const std::string& file);
 // The game's first frame of a scene is on screen ("lobby" once the lobby shows).
 void SignalFrame(const std::string& what);
 
+// The unit look files the lobby shows ("a.pack,b.pack"), for the next visit's first fetch.
+void RememberLobbyLooks(const std::string& files);
+
 // A line for the page's console (the test reads the game's lines there).
 void ConsoleLine(const std::string& line);
 

@@ -514,8 +514,8 @@ std::from_chars_result Parse(const char* first, const char* last, T& value, std:
     digits.AddSmall(chunk);
   }
   for (; nLead < nKept && nLead < 19; ++nLead) lead = lead * 10 + static_cast<uint64_t>(kept[nLead] - '0');
-  const long double estimate =
-      static_cast<long double>(lead) * std::pow(10.0L, static_cast<long double>(exp10 + (nKept - nLead)));
+  const long double estimate = static_cast<long double>(lead) *
+                               std::pow(10.0L, static_cast<long double>(exp10 + (nKept - nLead)));
   Bits bits;
   const T maxFinite = std::numeric_limits<T>::max();
   if (!(estimate < static_cast<long double>(maxFinite))) {

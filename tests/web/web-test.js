@@ -197,8 +197,9 @@ async function main() {
     check(st.moneyCount >= killCoins, "the kill's coins were kept", `${st.moneyCount} coins after reopening (${killCoins} at the kill)`);
     check(st.tutorialStep === -1 && st.board[0] && st.board[0].level === 2, 'the tutorial and the board were kept', boardText(st));
 
-    // 2. A reload: the same coins and board.
-    await sleep(500);
+    // 2. A reload: the same coins and board (once this lobby's looks are remembered).
+    await waitFor(s, '(localStorage.getItem("mergefight-lobby-looks") || "").includes("unit_fighter_player_2.pack")', 10000, "the lobby's looks kept")
+      .catch(() => {});
     const kept = await state(s);
     await s.send('Page.reload', {});
     await sleep(300);
@@ -206,6 +207,9 @@ async function main() {
     st = await waitState(s, (x) => x.gameState === 'Lobby' && x.scene === 'GameScene' && x.board.some((u) => u), 30000, 'the lobby after a reload');
     check(st.moneyCount === kept.moneyCount && boardText(st) === boardText(kept), 'a reload finds the same coins and board',
       `${st.moneyCount} / ${kept.moneyCount} coins; ${boardText(st)}`);
+    const firstFiles = await evaluate(s, 'MF.marks.firstFiles');
+    check(firstFiles.includes('unit_fighter_player_2.pack') && firstFiles.includes('sprites.pack'),
+      "a returning player's first frame comes with the looks the last lobby showed", firstFiles.join(', '));
 
     // 2b. IndexedDB failing to read (once: it works again for the writes after): the player
     // is told, the session plays, and its fresh game is not written over the stored progress.

@@ -169,6 +169,32 @@ var MF = (function () {
     document.body.appendChild(s);
   }
 
+  // What the first frame waits for: the files marked "first" (the sprites and a new player's
+  // lobby); in place of the new player's unit looks, those the last lobby showed (kept by
+  // rememberLooks), as many as fit in a quarter more bytes.
+  var LOOKS_KEY = 'mergefight-lobby-looks';
+  function firstFiles(l) {
+    var marked = l.files.filter(function (f) { return f.first; });
+    var remembered = [];
+    try {
+      remembered = (localStorage.getItem(LOOKS_KEY) || '').split(',').filter(Boolean);
+    } catch (e) {}
+    var looks = l.files.filter(function (f) { return remembered.indexOf(f.name) >= 0; });
+    if (!looks.length || bench) return marked;
+    var isLook = function (f) { return /^unit_/.test(f.name); };
+    // A quarter more than the new player's four looks: five looks, and the first frame
+    // still needs well under 6 MB.
+    var budget = 1.25 * marked.filter(isLook).reduce(function (n, f) { return n + f.bytes; }, 0);
+    var chosen = marked.filter(function (f) { return !isLook(f); });
+    looks.forEach(function (f) {
+      if (f.bytes <= budget) {
+        chosen.push(f);
+        budget -= f.bytes;
+      }
+    });
+    return chosen;
+  }
+
   function start() {
     fetch('assets.json?t=' + Date.now()).catch(function () {
       return caches.match('assets.json');  // offline: the service worker's copy
@@ -176,8 +202,9 @@ var MF = (function () {
       return r.json();
     }).then(function (l) {
       list = l;
-      var first = l.files.filter(function (f) { return f.first; });
-      l.files.forEach(function (f) { if (!f.first) queue.push(f.name); });
+      var first = firstFiles(l);
+      marks.firstFiles = first.map(function (f) { return f.name; });
+      l.files.forEach(function (f) { if (first.indexOf(f) < 0) queue.push(f.name); });
       return Promise.all(first.map(function (f) {
         return fetchArt(f.name).then(function (buf) { return { name: f.name, buffer: buf }; });
       }));
@@ -254,6 +281,11 @@ var MF = (function () {
         queue.unshift(name);
       }
       pump();
+    },
+    rememberLooks: function (files) {
+      try {
+        localStorage.setItem(LOOKS_KEY, files);
+      } catch (e) {}
     },
     frameShown: function (what) {
       if (marks[what] === undefined) marks[what] = performance.now() - started;

@@ -95,8 +95,8 @@ std::vector<T> EdgeValues() {
     v.push_back(std::nextafter(p, L::infinity()));
   }
   const T big = std::ldexp(T(1), L::digits);
-  for (T x : {big, big - 1, big + 2, big * 10, T(123456789012.0), T(1e15), T(9.1e15), T(1.2345678e13), T(1e21), T(1e22),
-              T(1e23), T(1.2345678901234567e21)}) {
+  for (T x : {big, big - 1, big + 2, big * 10, T(123456789012.0), T(1e15), T(9.1e15), T(1.2345678e13), T(1e21), T(1e22), T(1e23),
+              T(1.2345678901234567e21)}) {
     v.push_back(x);
   }
   const size_t n = v.size();
@@ -230,12 +230,11 @@ void ExpectParsesAsStd(const std::vector<std::string>& inputs, size_t& failures)
         return a == b;
       };
       if ((!same(od, sd, 52) || !same(of, sf, 23)) && failures++ < 20) {
-        ADD_FAILURE() << "\"" << s.substr(0, 80) << "\" format " << static_cast<int>(fmt) << ": double ours 0x"
-                      << std::hex << od.bits << std::dec << " ec " << static_cast<int>(od.ec) << " used " << od.used
-                      << ", std 0x" << std::hex << sd.bits << std::dec << " ec " << static_cast<int>(sd.ec) << " used "
-                      << sd.used << "; float ours 0x" << std::hex << of.bits << std::dec << " ec "
-                      << static_cast<int>(of.ec) << " used " << of.used << ", std 0x" << std::hex << sf.bits
-                      << std::dec << " ec " << static_cast<int>(sf.ec) << " used " << sf.used;
+        ADD_FAILURE() << "\"" << s.substr(0, 80) << "\" format " << static_cast<int>(fmt) << ": double ours 0x" << std::hex
+                      << od.bits << std::dec << " ec " << static_cast<int>(od.ec) << " used " << od.used << ", std 0x" << std::hex
+                      << sd.bits << std::dec << " ec " << static_cast<int>(sd.ec) << " used " << sd.used << "; float ours 0x"
+                      << std::hex << of.bits << std::dec << " ec " << static_cast<int>(of.ec) << " used " << of.used << ", std 0x"
+                      << std::hex << sf.bits << std::dec << " ec " << static_cast<int>(sf.ec) << " used " << sf.used;
       }
     }
   }
@@ -250,19 +249,81 @@ TEST(FloatFromChars, SyntaxAndRangeLikeTheStandardLibrary) {
   EXPECT_EQ(d, 1);  // left as it was
 
   if (!kHaveStd) GTEST_SKIP() << "no floating-point std::from_chars here";
-  const std::vector<std::string> inputs = {
-      "0", "-0", "00000", "0.000", ".5", "5.", "-.5", "-", ".", "+1", " 1", "1 ", "0x10", "1e", "1e+", "1e-", "1E5",
-      "1.e5", "1e5x", "e5", "-e5", "1e+05", "1e0000000000000000000000005", "1e-99999999999999999", "1e99999999999999999",
-      "0e99999999999", "inf", "-inf", "INF", "Infinity", "infinit", "infx", "in", "nan", "-nan", "NaN", "nan(abc_1)",
-      "nan(", "nan(a b)", "nanx", "n", "i", "1e-400", "1e400", "4.9e-324", "2e-324", "2.4703282292062328e-324",
-      "2.4703282292062327e-324", "2.4703282292062327208828439643411068618252990130716238221279284125033775364e-324",
-      "1e-46", "1.4e-45", "7.006492321624085e-46", "7.006492321624086e-46", "1e39", "3.5e38", "3.4028235e38",
-      "3.40282357e38", "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308", "1e-320",
-      "9007199254740993", "9007199254740993.0000000000000000000000000001", "0.1", "0.30000000000000004",
-      "123456789012345678901234567890", "1.00000005960464477539062499", "1.000000059604644775390625",
-      "1.00000005960464477539062501", "2.2250738585072011e-308", "2.2250738585072012e-308",
-      std::string(900, '1'), "0." + std::string(400, '0') + std::string(500, '3'), std::string(800, '9') + "e-800",
-      "1" + std::string(790, '0') + "1e-790"};
+  const std::vector<std::string> inputs = {"0",
+                                           "-0",
+                                           "00000",
+                                           "0.000",
+                                           ".5",
+                                           "5.",
+                                           "-.5",
+                                           "-",
+                                           ".",
+                                           "+1",
+                                           " 1",
+                                           "1 ",
+                                           "0x10",
+                                           "1e",
+                                           "1e+",
+                                           "1e-",
+                                           "1E5",
+                                           "1.e5",
+                                           "1e5x",
+                                           "e5",
+                                           "-e5",
+                                           "1e+05",
+                                           "1e0000000000000000000000005",
+                                           "1e-99999999999999999",
+                                           "1e99999999999999999",
+                                           "0e99999999999",
+                                           "inf",
+                                           "-inf",
+                                           "INF",
+                                           "Infinity",
+                                           "infinit",
+                                           "infx",
+                                           "in",
+                                           "nan",
+                                           "-nan",
+                                           "NaN",
+                                           "nan(abc_1)",
+                                           "nan(",
+                                           "nan(a b)",
+                                           "nanx",
+                                           "n",
+                                           "i",
+                                           "1e-400",
+                                           "1e400",
+                                           "4.9e-324",
+                                           "2e-324",
+                                           "2.4703282292062328e-324",
+                                           "2.4703282292062327e-324",
+                                           "2.4703282292062327208828439643411068618252990130716238221279284125033775364e-324",
+                                           "1e-46",
+                                           "1.4e-45",
+                                           "7.006492321624085e-46",
+                                           "7.006492321624086e-46",
+                                           "1e39",
+                                           "3.5e38",
+                                           "3.4028235e38",
+                                           "3.40282357e38",
+                                           "1.7976931348623157e308",
+                                           "1.7976931348623158e308",
+                                           "1.7976931348623159e308",
+                                           "1e-320",
+                                           "9007199254740993",
+                                           "9007199254740993.0000000000000000000000000001",
+                                           "0.1",
+                                           "0.30000000000000004",
+                                           "123456789012345678901234567890",
+                                           "1.00000005960464477539062499",
+                                           "1.000000059604644775390625",
+                                           "1.00000005960464477539062501",
+                                           "2.2250738585072011e-308",
+                                           "2.2250738585072012e-308",
+                                           std::string(900, '1'),
+                                           "0." + std::string(400, '0') + std::string(500, '3'),
+                                           std::string(800, '9') + "e-800",
+                                           "1" + std::string(790, '0') + "1e-790"};
   size_t failures = 0;
   ExpectParsesAsStd(inputs, failures);
   EXPECT_EQ(failures, 0u);

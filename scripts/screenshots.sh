@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Regenerates the screenshots in docs/ (lobby.png, fight.png, result.png) from the game
+# Regenerates the screenshots in docs/ (lobby.png, fight.png, skill-offer.png, result.png) from the game
 # itself: a full board of 15 units against a room of 15 enemies. Run it from anywhere after
 # a build of the default preset; nothing else writes into docs/.
 #   scripts/screenshots.sh [path/to/mergefight]
@@ -32,4 +32,4 @@ sqlite3 "$data/prefs.sqlite3" \
 # 3. The pictures.
 "$game" --headless --data-dir "$data" --script docs/screenshots.scenario > "$data/shots.jsonl" ||
   { cat "$data/shots.jsonl" >&2; exit 1; }
-echo "screenshots: docs/lobby.png docs/fight.png docs/result.png"
+echo "screenshots: docs/lobby.png docs/fight.png docs/skill-offer.png docs/result.png"

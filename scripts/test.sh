@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Under CI=true it also checks the formatting, runs the suite in the
-# sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
+# Sets up, builds and runs every test (through ctest, then each test program whole and
+# shuffled: scripts/run-tests-shuffled.sh). Under CI=true it also checks the formatting,
+# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
 # for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
 # package (scripts/check-release.sh), builds the browser version and compares its node
 # build's output with the native program's (scripts/web.sh, scripts/web-node-check.sh).
@@ -15,6 +16,8 @@ if [ "${CI:-}" = "true" ]; then
 else
   ctest --preset default
 fi
+# Every test program once more as one process, its tests shuffled: no test leans on another.
+bash scripts/run-tests-shuffled.sh default
 if [ "${CI:-}" = "true" ]; then
   # The code follows .clang-format (scripts/format.sh formats it).
   bash scripts/format.sh --check

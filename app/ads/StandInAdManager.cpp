@@ -61,7 +61,11 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
                 FailIfTold("Init");
                 ++S().counters.inits;
               })
-      .Method("ShowAds", [](Manager&, bool) { return Show("ShowAds", Kind::Interstitial, S().counters.interstitialsShown); })
+      .Method("ShowAds",
+              [](Manager&, bool) {
+                if (!StandInAdManager::interstitials) return (FailIfTold("ShowAds"), false);
+                return Show("ShowAds", Kind::Interstitial, S().counters.interstitialsShown);
+              })
       .Method("ShowRewardedAds",
               [](Manager&, bool) { return Show("ShowRewardedAds", Kind::Rewarded, S().counters.rewardedShown); })
       .Method("ShowRewardedInterstitialAds",
@@ -69,7 +73,7 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
                 return Show("ShowRewardedInterstitialAds", Kind::RewardedInterstitial, S().counters.rewardedInterstitialsShown);
               })
       .Method("IsRewardedReady", [](Manager&) { return Ready("IsRewardedReady"); })
-      .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady"); })
+      .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady") && StandInAdManager::interstitials; })
       .Method("IsRewardedInterstitialReady", [](Manager&) { return Ready("IsRewardedInterstitialReady"); })
       .Method("BannerShow",
               [](Manager&) {
@@ -95,6 +99,7 @@ const StandInAdManager::Counters& StandInAdManager::counters() { return S().coun
 void StandInAdManager::Reset() { S() = State{}; }
 
 float StandInAdManager::advertisementSeconds = 0;
+bool StandInAdManager::interstitials = true;
 
 void StandInAdManager::BetweenFrames(engine::World& world, float realSeconds) {
   State& s = S();

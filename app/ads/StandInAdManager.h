@@ -68,6 +68,9 @@ class StandInAdManager {
 
   // How long an advertisement stays on show, in seconds of real time (0: one frame).
   static float advertisementSeconds;
+  // Whether interstitial placements show at all (the window's desktop mode turns them off:
+  // IsIntersReady answers false and ShowAds starts none). Rewarded ones are unaffected.
+  static bool interstitials;
 
   // The front end's hook, called once after every frame it steps with that frame's real
   // time: ends the advertisement on show when its time is up or it was skipped (focus

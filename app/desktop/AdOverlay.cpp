@@ -7,7 +7,7 @@
 #include "app/ads/StandInAdManager.h"
 #include "app/render/HudDrawing.h"
 #include "app/render/UnitDrawing.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 
 namespace app {
 
@@ -19,19 +19,80 @@ bool Rewarded(StandInAdManager::Kind k) {
   return k == StandInAdManager::Kind::Rewarded || k == StandInAdManager::Kind::RewardedInterstitial;
 }
 
+bool gBrief = false;  // main thread only
+
 }  // namespace
+
+void AdOverlay::SetBrief(bool brief) { gBrief = brief; }
+bool AdOverlay::brief() { return gBrief; }
 
 bool AdOverlay::Showing() { return StandInAdManager::AdvertisementShowing(); }
 
 float AdOverlay::SecondsLeft() {
   if (!Showing()) return 0;
-  float total = Rewarded(StandInAdManager::showingKind()) ? kRewardedSeconds : kInterstitialSeconds;
+  float total = gBrief ? kBriefSeconds : Rewarded(StandInAdManager::showingKind()) ? kRewardedSeconds : kInterstitialSeconds;
   return std::max(0.0f, total - StandInAdManager::showingSeconds());
+}
+
+void AdOverlay::DrawBrief(Canvas& c) {
+  float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
+  float u = w / 1080.0f;
+  auto R = [u](float x, float y, float rw, float rh) {
+    return RectF{std::round(x * u), std::round(y * u), std::round(rw * u), std::round(rh * u)};
+  };
+  c.FillRect({0, 0, w, h}, WithAlpha(kInk, 200));
+  BoxStyle card;
+  card.fill = Hex(0x2E2A7A);
+  card.radius = 40 * u;
+  card.border = 6 * u;
+  card.borderColor = kWhite;
+  RectF box = R(110, 700, 860, 520);
+  c.DrawBox(box, card);
+  TextStyle tag;
+  tag.size = std::round(34 * u);
+  tag.face = FontFace::Bold;
+  tag.color = kInk;
+  tag.align = Align::Center;
+  tag.valign = VAlign::Middle;
+  BoxStyle pill;
+  pill.fill = kGold;
+  pill.radius = 30 * u;
+  c.DrawBox(R(340, 670, 400, 60), pill);
+  c.DrawText("STAND-IN", std::round(540 * u), std::round(700 * u), tag);
+  TextStyle title;
+  title.size = std::round(52 * u);
+  title.align = Align::Center;
+  title.valign = VAlign::Middle;
+  title.color = kWhite;
+  title.outline = std::round(4 * u);
+  c.DrawText("No advertisement", std::round(540 * u), std::round(830 * u), title);
+  c.DrawText("on the desktop", std::round(540 * u), std::round(900 * u), title);
+  TextStyle note = title;
+  note.size = std::round(40 * u);
+  note.color = kGoldLight;
+  c.DrawText("Your reward is on its way", std::round(540 * u), std::round(1000 * u), note);
+  float done = std::clamp(StandInAdManager::showingSeconds() / kBriefSeconds, 0.0f, 1.0f);
+  RectF bar = R(240, 1090, 600, 36);
+  BoxStyle back;
+  back.fill = WithAlpha(kInk, 200);
+  back.radius = bar.h * 0.5f;
+  c.DrawBox(bar, back);
+  if (done > 0) {
+    BoxStyle fill;
+    fill.fill = kGreenTop;
+    fill.fillBottom = kGreenBottom;
+    fill.radius = bar.h * 0.5f;
+    c.DrawBox({bar.x, bar.y, std::max(bar.h, std::round(bar.w * done)), bar.h}, fill);
+  }
 }
 
 void AdOverlay::Draw(Canvas& c) {
   _close = {};
   if (!Showing()) return;
+  if (gBrief) {
+    DrawBrief(c);
+    return;
+  }
   float w = static_cast<float>(c.Width()), h = static_cast<float>(c.Height());
   float u = w / 1080.0f;
   auto R = [u](float x, float y, float rw, float rh) {

@@ -21,6 +21,7 @@
 #include "app/demo/Demo.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/GameAudio.h"
+#include "app/desktop/PointerInput.h"
 #include "app/desktop/TerminalLog.h"
 #include "app/desktop/Window.h"
 #include "app/desktop/WindowPlacement.h"
@@ -33,9 +34,8 @@
 #include "app/scene/Offscreen.h"
 #include "app/scene/SceneRenderer.h"
 #include "app/sim/Autoplay.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 #include "engine/input/Input.h"
-#include "engine/input/TouchFeeder.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/files/Files.h"
@@ -214,6 +214,14 @@ class DesktopApp {
         _runner->onFrame = [this] { _recorder->OnFrame(); };
       }
     }
+    // A player's desktop shows no advertisement uninvited: no interstitials, and a rewarded
+    // placement pays after a brief stand-in that says what it is (--ads stand-in: the full
+    // stand-in). Scenarios, recordings and the autoplay keep the full stand-in's answers, as
+    // headless runs do.
+    bool desktopAds = !_runner && !_recorder && _options.ads == Options::Ads::Desktop;
+    StandInAdManager::interstitials = !desktopAds;
+    AdOverlay::SetBrief(desktopAds);
+    if (desktopAds) StandInAdManager::advertisementSeconds = AdOverlay::kBriefSeconds;
     if (!_host.Start(error)) {
       std::fprintf(stderr, "mergefight: %s\n", error.c_str());
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);
@@ -307,13 +315,12 @@ class DesktopApp {
   }
 
   void TakeScreenshot() {
-    // Screenshots are the reference canvas's full size, whatever the window's.
-    if (!_shots) _shots = std::make_unique<OffscreenRenderer>(1080, 1920);
+    // What the window shows, drawn again at the window's own size: at any other size the
+    // parts with a least size in pixels (badges, damage numbers) would not be in the same
+    // proportion to the rest as on the screen.
+    if (!_shots) _shots = std::make_unique<OffscreenRenderer>();
     std::string path = NextScreenshotPath(_shotFolder), err;
-    int w = engine::Screen::width(), h = engine::Screen::height();
-    engine::Screen::SetSize(1080, 1920);
     bool ok = _shots->RenderPng(_host.world(), path, err);
-    engine::Screen::SetSize(w, h);
     if (ok) std::fprintf(stderr, "mergefight: screenshot %s\n", path.c_str());
     else std::fprintf(stderr, "mergefight: no screenshot: %s\n", err.c_str());
   }
@@ -323,16 +330,15 @@ class DesktopApp {
     float x = static_cast<float>(b.x), y = static_cast<float>(b.y);
     if (b.type == SDL_MOUSEBUTTONDOWN) {
       if (_adOverlay.Press(_window.ToCanvas(x, y))) return;
-      if (!_runner) _feeder.PointerDown(_window.ToScreen(x, y), 0);
-    } else if (!_runner && _feeder.IsDown(0)) {
-      _feeder.PointerUp(_window.ToScreen(x, y), 0);
+      if (!_runner) _pointers.Down(_window.ToScreen(x, y), 0);
+    } else if (!_runner) {
+      _pointers.Up(_window.ToScreen(x, y), 0);
     }
   }
 
   void OnMouseMotion(const SDL_MouseMotionEvent& m) {
     if (m.which == SDL_TOUCH_MOUSEID) return;
-    if (!_runner && _feeder.IsDown(0))
-      _feeder.PointerMoved(_window.ToScreen(static_cast<float>(m.x), static_cast<float>(m.y)), 0);
+    if (!_runner) _pointers.Moved(_window.ToScreen(static_cast<float>(m.x), static_cast<float>(m.y)), 0);
   }
 
   void OnFinger(Uint32 type, const SDL_TouchFingerEvent& f) {
@@ -344,12 +350,9 @@ class DesktopApp {
       return;
     }
     if (_runner) return;
-    if (type == SDL_FINGERDOWN) _feeder.PointerDown(p, finger);
-    else if (type == SDL_FINGERMOTION) {
-      if (_feeder.IsDown(finger)) _feeder.PointerMoved(p, finger);
-    } else if (_feeder.IsDown(finger)) {
-      _feeder.PointerUp(p, finger);
-    }
+    if (type == SDL_FINGERDOWN) _pointers.Down(p, finger);
+    else if (type == SDL_FINGERMOTION) _pointers.Moved(p, finger);
+    else _pointers.Up(p, finger);
   }
 
   // Steps the game by the real time since the last frame and draws it; false when the
@@ -384,10 +387,10 @@ class DesktopApp {
       }
     } else {
       if (AdOverlay::Showing()) {
-        _feeder = engine::TouchFeeder();  // a press that began before the advertisement ends with it
+        _pointers.Reset();  // a press that began before the advertisement ends with it
         engine::Input::ClearTouches();
       } else {
-        _feeder.Feed();
+        _pointers.Feed();
         if (_recorder && engine::Input::touchCount() > 0) _recorder->OnTouch(engine::Input::GetTouch(0));
       }
       _host.StepFrame(realDelta);
@@ -434,7 +437,7 @@ class DesktopApp {
   std::unique_ptr<ScenarioRunner> _runner;
   std::unique_ptr<sim::Autopilot> _autopilot;  // --autoplay
   std::unique_ptr<Recorder> _recorder;         // --record
-  engine::TouchFeeder _feeder;
+  PointerInput _pointers;
   SceneRenderer _renderer;
   std::unique_ptr<OffscreenRenderer> _shots;
   AdOverlay _adOverlay;

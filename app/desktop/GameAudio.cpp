@@ -37,10 +37,11 @@ void GameAudio::Update(engine::World& world) {
     if (!v.clip) continue;
     Key key{v.source, v.serial, v.oneShot};
     float volume = std::isfinite(v.volume) ? std::fmin(std::fmax(v.volume, 0.0f), 1.0f) : 0.0f;
+    if (clipFilter && !clipFilter(v.clip->name)) volume = 0;
     auto it = _voices.find(key);
     if (it == _voices.end()) {
       Playing p;
-      p.voice = _mixer.Play(Sound(v.clip->name), volume, v.loop);
+      p.voice = _mixer.Play(Sound(v.clip->name), volume, v.loop, MixFor(v.clip->name));
       p.volume = volume;
       it = _voices.emplace(key, p).first;
     } else if (it->second.voice && it->second.volume != volume) {

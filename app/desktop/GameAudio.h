@@ -4,6 +4,7 @@
 // playbacks with the baked clip of the same name, follows volume changes and stops
 // what has ended.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +29,10 @@ class GameAudio {
   void StopAll();
 
   int activeVoices() const { return static_cast<int>(_voices.size()); }
+
+  // When set, the clips it turns down play silently (still in the mix, so a ducking clip
+  // still ducks): a measurement of one part of the mix as the player hears it.
+  std::function<bool(const std::string& clipName)> clipFilter;
 
  private:
   struct Key {

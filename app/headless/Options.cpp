@@ -37,7 +37,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     return true;
   }
   bool seenDataDir = false, seenSeed = false, seenScript = false, seenFrames = false, seenAssetsDir = false, seenRecord = false,
-       seenAutoplay = false;
+       seenAutoplay = false, seenAds = false;
   for (; i < args.size(); ++i) {
     std::string arg = args[i];
     std::string value;
@@ -137,6 +137,14 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
         return false;
       }
       o.autoplay = value;
+    } else if (arg == "--ads") {
+      if (!once(seenAds) || !takeValue("desktop or stand-in")) return false;
+      if (value == "desktop") o.ads = Options::Ads::Desktop;
+      else if (value == "stand-in") o.ads = Options::Ads::StandIn;
+      else {
+        error = "--ads takes desktop or stand-in, not '" + value + "'";
+        return false;
+      }
     } else if (arg.rfind("-", 0) == 0) {
       error = "unknown option '" + arg + "' (see --help)";
       return false;
@@ -144,6 +152,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
       error = "unexpected argument '" + arg + "' (see --help)";
       return false;
     }
+  }
+  if (seenAds && o.headless) {
+    error = "--ads is for the window (a scenario sets the ad manager's answers with its `ads` command)";
+    return false;
   }
   if (!o.autoplay.empty() && (o.headless || !o.scriptPath.empty())) {
     error = o.headless ? "--autoplay is for the window (headless games play themselves with `mergefight sim`)"
@@ -169,7 +181,7 @@ std::string HelpText() {
 
 Usage:
   mergefight [--data-dir DIR] [--seed N] [--script FILE] [--frames N] [--debug] [--record FILE]
-             [--gpu] [--autoplay POLICY]
+             [--gpu] [--autoplay POLICY] [--ads desktop|stand-in]
   mergefight --headless --data-dir DIR [--seed N] [--script FILE] [--frames N] [--debug]
              [--record FILE]
   mergefight sim [--runs N] [--levels L] [--policy NAME] [--jobs J] [--out DIR] ...
@@ -206,6 +218,14 @@ Options:
   --autoplay POLICY The game in the window plays itself through its controls, as a
                     `mergefight sim` run does (policies: greedy, frugal, hoarder), until
                     the window is closed or --frames N have passed.
+  --ads MODE        What the window shows of advertisements (the desktop build has no
+                    advertising network; a stand-in plays their part): desktop (the
+                    default) shows no interstitial advertisement and grants a rewarded
+                    one's reward after a short stand-in labelled as such (about 1 s);
+                    stand-in shows every placement as the full stand-in, with its
+                    countdown and close button, for trying the advertisement flows.
+                    Scenarios (--script), --record and --autoplay always use the full
+                    stand-in, as headless runs do.
   --debug           Show the testing controls (debug money field, add-unit buttons,
                     balance connection indicator).
   --help, -h        This text.
@@ -237,7 +257,7 @@ Scenario commands (one per line; blank lines and lines starting with # are skipp
                                 panel, another control) does not count; when none counts
                                 the error names what is in the way, e.g.
                                   press: StartFightButton is covered by SettingsPanel
-  touch began|moved|stationary|ended X Y
+  touch began|moved|stationary|ended|canceled X Y
                                 a raw touch at screen point X Y (pixels from the
                                 bottom-left) for the next frame
   drag A B                      drag the unit on board slot A onto slot B with touches

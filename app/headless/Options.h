@@ -21,6 +21,12 @@ struct Options {
   std::string recordPath;  // --record FILE: write the session as a scenario script
   bool gpu = false;        // --gpu: the window draws through the graphics driver
   std::string autoplay;    // --autoplay POLICY: the window's game plays itself
+  // --ads desktop|stand-in: what the window's player is shown of the stand-in ad manager.
+  // desktop (the default): no interstitial advertisements, and each rewarded one is a
+  // labelled stand-in of about a second that then pays; stand-in: today's full stand-in
+  // (every placement, a countdown and a close button), for trying the advertisement flows.
+  enum class Ads { Desktop, StandIn };
+  Ads ads = Ads::Desktop;
 
   std::string saveFile;  // `save dump FILE`
 };

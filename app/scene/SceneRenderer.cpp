@@ -13,10 +13,11 @@
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
 #include "app/scene/EffectDrawing.h"
+#include "app/scene/DamageNumbers.h"
 #include "app/scene/SceneView.h"
 #include "app/scene/UnitFrames.h"
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "engine/anim/Animator.h"
@@ -142,6 +143,7 @@ SceneRenderer::~SceneRenderer() = default;
 void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _units.clear();
   _sprites.clear();
+  _numbers.clear();
   _stats = {};
   const engine::Camera* camera = MainCamera(world);
   if (camera) {
@@ -378,21 +380,22 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
       float k = frame / ca::kUnitFrameH;
       RectF box{feet.x - 60 * k, feet.y - ca::kUnitHeight * k, 120 * k, ca::kUnitHeight * k};
       _units.push_back({feet, box, look.kind, look.side, look.level, pose, static_cast<int>(frame)});
-      // Damage numbers rise from the unit's head, opaque (the fast copy) until they fade
-      // out over the last part of their rise; sizes in 4-pixel steps share their text.
+      // Damage numbers rise from over the unit's head; they are placed and drawn once every
+      // unit is (DamageNumbers), opaque until they fade out over the last part of their rise.
       for (const content::UnitVisual::Popup& p : visual->popups) {
         float t = std::clamp(p.age / content::UnitVisual::kPopupSeconds, 0.0f, 1.0f);
-        TextStyle st;
-        st.size = std::max(12.0f, 4.0f * std::round(34.0f * k / 4.0f));
-        st.align = Align::Center;
-        st.valign = VAlign::Bottom;
-        st.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
-        st.outline = std::max(1.0f, std::round(st.size * 0.12f));
-        float fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
-        if (fade < 1.0f) canvas.PushAlpha(fade);
-        canvas.DrawText("-" + std::to_string(p.amount), std::round(feet.x + 14 * k), std::round(box.y - 6 * k - t * 50.0f * k),
-                        st);
-        if (fade < 1.0f) canvas.PopAlpha();
+        scene::DamageNumber n;
+        n.text = "-" + std::to_string(p.amount);
+        n.style.size = scene::DamageNumberSize(k, canvas.Height());
+        n.style.color = look.side == ca::UnitSide::Enemy ? kWhite : Hex(0xFF6B5E);
+        n.style.outline = std::max(1.0f, std::round(n.style.size * 0.12f));
+        n.x = std::round(feet.x + 14 * k);
+        n.headTop = std::round(box.y - 4 * k);
+        n.bottom = std::round(n.headTop - t * 50.0f * k);
+        n.age = p.age;
+        n.unit = static_cast<int>(_units.size()) - 1;
+        n.fade = t < 0.7f ? 1.0f : 1.0f - (t - 0.7f) / 0.3f;
+        _numbers.push_back(std::move(n));
       }
       ++_stats.units;
       ++_stats.renderers;
@@ -403,6 +406,26 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Vec3 scale = r.transform().lossyScale();
     float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
     if (w < 1 || h < 1) continue;
+    // A box or ball with a picture stands upright as its picture, as wide as it is, the
+    // picture's pivot on its position; a ball's picture turns with the object's roll.
+    if (const content::assets::SpriteEntry* art = content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture
+                                                                                           : engine::kNoSprite)) {
+      float k = std::round(w) / static_cast<float>(art->w);
+      RectF dst{std::round(feet.x - art->pivot.x * k), std::round(feet.y - art->pivot.y * k), std::round(w),
+                std::round(static_cast<float>(art->h) * k)};
+      Vec2 up;
+      float roll = 0;
+      if (it.kind == Item::Kind::Sphere && view.Project(pos + r.transform().up(), up))
+        roll = std::round(std::atan2(up.x - feet.x, feet.y - up.y) * engine::kRad2Deg);
+      if (roll != 0) {
+        canvas.DrawSpriteRotated(art->name, dst, roll,
+                                 {art->pivot.x / static_cast<float>(art->w), art->pivot.y / static_cast<float>(art->h)}, color);
+      } else {
+        canvas.DrawSprite(art->name, dst, color);
+      }
+      ++_stats.renderers;
+      continue;
+    }
     if (it.kind == Item::Kind::Sphere) {
       // A ball centred on its position, its size the diameter.
       float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);
@@ -427,6 +450,8 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     }
     ++_stats.renderers;
   }
+  // Over every unit, clear of each other and of the heads.
+  scene::DrawDamageNumbers(canvas, _numbers);
 }
 
 }  // namespace app

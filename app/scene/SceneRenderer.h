@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "app/render/Canvas.h"
-#include "content/art/UnitLook.h"
+#include "app/scene/DamageNumbers.h"
+#include "content/visuals/UnitLook.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteId.h"
 
@@ -79,6 +80,8 @@ class SceneRenderer {
   }
 
   const std::vector<DrawnUnit>& drawnUnits() const { return _units; }
+  // The damage numbers the last Draw put on the canvas; `unit` indexes drawnUnits().
+  const std::vector<scene::DamageNumber>& drawnNumbers() const { return _numbers; }
   const std::vector<DrawnSprite>& drawnSprites() const { return _sprites; }
   const Stats& stats() const { return _stats; }
   // Unit frames painted since this renderer was made (the costly part of new art).
@@ -92,6 +95,7 @@ class SceneRenderer {
   std::unique_ptr<scene::UnitFrames> _frames;
   int _viewUnitPx = 0;  // a unit's frame size at the near edge of the room in the last frame
   std::vector<DrawnUnit> _units;
+  std::vector<scene::DamageNumber> _numbers;
   std::vector<DrawnSprite> _sprites;
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame

@@ -12,8 +12,9 @@
 #include "app/render/UnitDrawing.h"
 #include "app/scene/SceneRenderer.h"
 #include "app/scene/SceneView.h"
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "app/scene/UiTextLayout.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
@@ -53,8 +54,6 @@ float UiAngle(const engine::GameObject* go) {
   deg = std::fmod(deg, 360.0f);
   return std::isfinite(deg) ? deg : 0.0f;
 }
-
-float Luma(Rgba c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
 // 9-slice sprites keep their corners at about the UI's scale (the art is drawn for the
 // 1080-wide reference canvas), or smaller when the rectangle is too small for them.
@@ -232,40 +231,23 @@ void DrawIntro(Canvas& c, RectF r, const engine::VideoPlayer* player, Rgba tint)
 }
 
 void DrawUiText(Canvas& c, const engine::Text& text, RectF r, float scale, Rgba color) {
-  if (text.text.empty() || color.a == 0) return;
-  float size = text.fontSize * std::fabs(scale);
-  if (!(size >= 2.0f)) return;
-  std::vector<std::string_view> lines;
-  std::string_view s = text.text;
-  while (true) {
-    size_t nl = s.find('\n');
-    lines.push_back(s.substr(0, nl));
-    if (nl == std::string_view::npos) break;
-    s.remove_prefix(nl + 1);
-  }
-  FontFace face = (text.bold || text.fontSize >= 44) ? FontFace::Bold : FontFace::Regular;
-  // Shrink to fit the rectangle (a little overflow is allowed for outlines).
-  float widest = 0;
-  for (std::string_view line : lines) widest = std::max(widest, c.MeasureText(line, size, face).x);
-  float room = r.w * 1.02f;
-  if (widest > room && widest > 0) size = std::max(6.0f, size * room / widest);
-  float lineH = size * 1.18f;
+  if (color.a == 0) return;
+  // Sized, and wrapped where it must be, to fit the rectangle (UiTextLayout).
+  const UiTextLayout& laid = LayOutUiText(c, text, r, scale, color);
+  if (laid.size <= 0) return;
+  const std::vector<std::string>& lines = laid.lines;
+  float size = laid.size;
+  FontFace face = laid.face;
+  float lineH = laid.lineHeight;
   float total = lineH * static_cast<float>(lines.size());
-  if (lines.size() > 1 && total > r.h * 1.25f) {
-    size = std::max(6.0f, size * r.h * 1.25f / total);
-    lineH = size * 1.18f;
-    total = lineH * static_cast<float>(lines.size());
-  }
-  size = std::round(size);
 
   TextStyle st;
   st.size = size;
   st.face = face;
   st.color = WithAlpha(color, 255);
   st.valign = VAlign::Middle;
-  bool light = Luma(color) > 150;
-  if (light) {
-    st.outline = std::max(1.0f, std::round(size * 0.09f));
+  if (laid.outline > 0) {
+    st.outline = laid.outline;
     st.outlineColor = kInk;
     st.shadowColor = WithAlpha(kInk, 140);
     st.shadowOffset = {0, std::max(1.0f, std::round(size * 0.07f))};

@@ -39,6 +39,9 @@ constexpr Color kShade{0, 0, 0, 0.78f};
 constexpr Color kScreen{0.10f, 0.10f, 0.22f, 0.96f};
 constexpr Color kKnobRed{1, 0.2f, 0.2f, 1};
 constexpr Color kStatGrey{0.85f, 0.85f, 0.95f, 1};
+// The plate under a pop-up's two stat rows (DMG at -90, HP at -180).
+constexpr Vec2 kStatsPlateAt{0, -135};
+constexpr Vec2 kStatsPlateSize{560, 200};
 // The card grid: 5 columns, 2 rows per kind.
 constexpr int kColumns = 5;
 constexpr Vec2 kCardSize{190, 253};
@@ -156,6 +159,9 @@ game::CardInfoPanel* BuildCardInfo(engine::World& w, GameObject* canvas) {
   GameObject* img = Node(w, "CardInfoImage", go, At({0.5f, 0.5f}, {0, 260}, {420, 560}));
   info->infoImg = AddImage(img, kNoSprite);
   info->infoImg->preserveAspect = true;
+  // The stats sit on a plate of their own: what stands behind the pop-up (the board's
+  // units and their level badges) never shows through between the letters.
+  AddImage(Node(w, "CardStatsPlate", go, At({0.5f, 0.5f}, kStatsPlateAt, kStatsPlateSize)), sprite::panel_dark);
   info->damageText = StatRow(w, go, "CardDamageText", "DMG", {0.5f, 0.5f}, {0, -90}, 56);
   info->healthText = StatRow(w, go, "CardHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
   info->levelText = AddText(w, go, "CardLevelText", "", 56, At({0.5f, 0.5f}, {0, 57}, {340, 80}));
@@ -178,6 +184,7 @@ game::BonusEntityPanel* BuildBonusOffer(engine::World& w, GameObject* canvas, co
   GameObject* img = Node(w, "BonusEntityImage", screen, At({0.5f, 0.5f}, {0, 260}, {420, 560}));
   offer->entityImage = AddImage(img, kNoSprite);
   offer->entityImage->preserveAspect = true;
+  AddImage(Node(w, "BonusStatsPlate", screen, At({0.5f, 0.5f}, kStatsPlateAt, kStatsPlateSize)), sprite::panel_dark);
   offer->damageText = StatRow(w, screen, "BonusDamageText", "DMG", {0.5f, 0.5f}, {0, -90}, 56);
   offer->healthText = StatRow(w, screen, "BonusHealthText", "HP", {0.5f, 0.5f}, {0, -180}, 56);
   offer->levelText = AddText(w, screen, "BonusLevelText", "", 56, At({0.5f, 0.5f}, {0, 57}, {340, 80}));

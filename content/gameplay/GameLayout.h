@@ -28,6 +28,9 @@ inline constexpr float kBoardSpacingX = 2.2f;
 inline constexpr float kBoardSpacingZ = 2.0f;
 inline constexpr float kBoardFrontZ = -1.0f;  // row of slots 0..4; later rows nearer the camera
 inline constexpr Vec3 kSlotColliderSize{2.0f, 0.2f, 1.8f};
+// World units from a unit's feet to the top of its standing figure as drawn: on the board a
+// unit stands inside its slot, clear of the row behind; a press on the figure picks it.
+inline constexpr float kUnitDrawnHeight = 1.55f;
 // The board's own collider under the slots (touches between slots keep the drag alive).
 inline constexpr Vec3 kBoardCenter{0, -0.15f, -3.0f};
 inline constexpr Vec3 kBoardSize{12.5f, 0.1f, 7.0f};
@@ -47,7 +50,13 @@ inline constexpr Vec3 kPrevRoomPosition{0, 0, -9};  // where the army comes in
 // --- units ------------------------------------------------------------------------------
 inline constexpr float kFighterStopDistance = 1.3f;  // melee
 inline constexpr float kArcherStopDistance = 7.0f;   // from range
-inline constexpr float kAgentRadius = 0.45f;
+// A unit's disc, kept clear of the others': about as wide as its drawn figure, so units of a
+// crowd stand side by side rather than on one another (and an attacker stops on its melee
+// circle, at kFighterStopDistance, just before it touches its target).
+inline constexpr float kAgentRadius = 0.6f;
+// Units walk and fight between the rooms' walls, where the fight's view shows them whole:
+// |x| at most this (world units).
+inline constexpr float kWalkableHalfWidth = 4.9f;
 inline constexpr float kAgentAcceleration = 24;
 inline constexpr float kAgentAngularSpeed = 540;
 inline constexpr float kFighterAttackSeconds = 0.9f;

@@ -1,5 +1,6 @@
 #include "content/gameplay/UnitTemplates.h"
 
+#include "content/assets/SoundId.h"
 #include "content/gameplay/GameLayout.h"
 #include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
@@ -49,10 +50,6 @@ std::shared_ptr<const engine::AnimatorController> MakeController(EntityType type
   return c;
 }
 
-// World units from a unit's feet to the top of its standing figure as drawn: on the board a
-// unit stands inside its slot, clear of the row behind.
-constexpr float kUnitDrawnHeight = 1.55f;
-
 const game::BalanceTable& BuiltInTable() {
   static const game::BalanceTable table = BuildBalanceTable();
   return table;
@@ -88,7 +85,7 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
                           visual->size = fighter ? engine::Vec3{1.0f, 1.8f, 1.0f} : engine::Vec3{0.8f, 1.8f, 0.8f};
                           visual->kind = fighter ? art::UnitKind::Fighter : art::UnitKind::Archer;
                           visual->level = level;
-                          visual->height = kUnitDrawnHeight;
+                          visual->height = layout::kUnitDrawnHeight;
                           visual->animator = anim;
                           engine::GameObject* armature = world.CreateGameObject("Armature", model);
 
@@ -112,6 +109,8 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
                           entity->stepVFX = dust;
                           entity->attackVfxName = AttackEffectName(type);
                           entity->attackVfxAnchor = {&anchor->transform()};
+                          entity->attackSound = fighter ? assets::sound::hit : assets::sound::arrow;
+                          entity->deathSound = assets::sound::death;
                           entity->armature = armature;
 
                           model->AddComponent<game::EntityAnimator>()->entity = entity;

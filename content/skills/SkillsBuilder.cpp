@@ -26,6 +26,8 @@ constexpr Color kInk{0.27f, 0.2f, 0.18f, 1};
 constexpr Vec2 kCardSize{layout::kSkillCardWidth, layout::kSkillCardHeight};
 constexpr game::CardRowLayout kCardRow{layout::kSkillCardWidth, layout::kSkillCardOpenSpacing, layout::kSkillCardClosedSpacing};
 constexpr float kCardRowY = 20;
+// The card's texts keep clear of its frame: the width inside the frame's border.
+constexpr float kCardTextWidth = layout::kSkillCardWidth - 50;
 constexpr Vec2 kCardRowSize{1080, 560};
 constexpr Vec2 kTitleAt{0, 440};
 constexpr Vec2 kNoThanksAt{0, -420};
@@ -84,9 +86,9 @@ game::AddSkillButton* BuildCard(engine::World& w, GameObject* row, int index) {
   AddText(w, card->passiveNameTab, "PassiveNameTabText" + n, "PASSIVE", 30);
   card->iconImg = AddImage(Node(w, "SkillCardIcon" + n, go, At({0.5f, 0.5f}, {0, 110}, {150, 150})), kNoSprite);
   card->iconImg->preserveAspect = true;
-  card->nameText = AddText(w, go, "SkillCardName" + n, "", 34, At({0.5f, 0.5f}, {0, 5}, {270, 50}));
+  card->nameText = AddText(w, go, "SkillCardName" + n, "", 34, At({0.5f, 0.5f}, {0, 5}, {kCardTextWidth, 50}));
   card->nameText->bold = true;
-  card->descriptionText = AddText(w, go, "SkillCardDescription" + n, "", 28, At({0.5f, 0.5f}, {0, -88}, {255, 140}));
+  card->descriptionText = AddText(w, go, "SkillCardDescription" + n, "", 28, At({0.5f, 0.5f}, {0, -88}, {kCardTextWidth, 140}));
   card->descriptionText->color = kInk;
   for (int k = 0; k < kLevelMarks; ++k) {
     float x = (static_cast<float>(k) - (kLevelMarks - 1) * 0.5f) * kMarkStep;

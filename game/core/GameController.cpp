@@ -30,13 +30,13 @@
 
 namespace game {
 
-Entity* NearestLivingUnit(const Entity& from, const std::vector<Entity*>& candidates) {
+Entity* NearestLivingUnit(engine::Vec3 from, const std::vector<Entity*>& candidates, const std::vector<engine::Vec3>& at) {
   Entity* best = nullptr;
   float bestDistance = 0;
-  engine::Vec3 p = from.transform().position();
-  for (Entity* c : candidates) {
+  for (size_t j = 0; j < candidates.size() && j < at.size(); ++j) {
+    Entity* c = candidates[j];
     if (!c || c->isDeath) continue;
-    float d = engine::Distance(p, c->transform().position());
+    float d = engine::Distance(from, at[j]);
     if (!best || d < bestDistance) {
       best = c;
       bestDistance = d;
@@ -138,17 +138,7 @@ void GameController::FightPass() {
       Entity* unit = army[i];
       if (unit->isDeath) continue;
       ++lifeCount;
-      if (!unit->targetEnemy) {
-        float best = 0;
-        for (size_t j = 0; j < opponents.size(); ++j) {
-          if (opponents[j]->isDeath) continue;
-          float d = engine::Distance(at[i], opponentsAt[j]);
-          if (!unit->targetEnemy || d < best) {
-            unit->targetEnemy = opponents[j];
-            best = d;
-          }
-        }
-      }
+      if (!unit->targetEnemy) unit->targetEnemy = NearestLivingUnit(at[i], opponents, opponentsAt);
       if (unit->targetEnemy) unit->MoveToPosition(unit->targetEnemy->transform().position());
     }
   };

@@ -22,9 +22,10 @@ class PlayerLevelController;
 class SkillsController;
 struct SaveData;
 
-// The nearest unit of `candidates` that is not dead, by straight-line distance from `from`;
-// the earliest in the list wins a tie. Null when every candidate is dead.
-Entity* NearestLivingUnit(const Entity& from, const std::vector<Entity*>& candidates);
+// The nearest unit of `candidates` that is not dead, by straight-line distance from `from`
+// to its position `at` (at[j] is where candidates[j] stands); the earliest in the list wins
+// a tie. Null when every candidate is dead. The fight loop's target search.
+Entity* NearestLivingUnit(engine::Vec3 from, const std::vector<Entity*>& candidates, const std::vector<engine::Vec3>& at);
 
 // Splits `total` over `count` parts: each part is the remainder divided by `count`
 // (truncated), the last part takes what is left.

@@ -115,7 +115,12 @@ void BuyEntityButton::OnBuyForCoins() {
   GameController* gc = GameController::Instante();
   if (!grid || !gc) return;
   if (!grid->canMove || grid->isDrag) return;
-  if (gc->moneyCount < _currentPrice || !grid->HaveEmptySlots()) return;
+  if (!grid->HaveEmptySlots()) {
+    // Nowhere to put it: the player is told rather than left with a press that does nothing.
+    if (UIController* ui = UIController::Instante()) Show(ui->noEmptyCellsInfo, true);
+    return;
+  }
+  if (gc->moneyCount < _currentPrice) return;
   if (TutorialController* tc = TutorialController::Instante(); tc && tc->GetCurrentStep() == 0) tc->NextStep();
   gc->moneyCount = engine::SaturatingAdd(gc->moneyCount, -static_cast<int64_t>(_currentPrice));
   gc->moneyCountVisible = gc->moneyCount;

@@ -14,6 +14,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/UI.h"
 #include "game/core/GameController.h"
@@ -94,6 +95,33 @@ bool MergeGrid::CastTouchRay(engine::Vec2 screenPoint, engine::Vec3& point, Merg
   return true;
 }
 
+MergeSlot* MergeGrid::FigureUnder(engine::Vec2 p, int except) const {
+  engine::Camera* cam = engine::Camera::main();
+  if (!cam || !(unitFigureHeight > 0)) return nullptr;
+  MergeSlot* best = nullptr;
+  float bestDepth = INFINITY;
+  for (MergeSlot* slot : _allGridSlots) {
+    if (!slot || !slot->entity || slot->slotIndex == except) continue;
+    // The figure is drawn upright on the screen from the feet of its renderer, as tall as
+    // the figure's height at the feet' depth and as wide.
+    const engine::Renderer* figure = slot->entity->gameObject()->GetComponentInChildren<engine::Renderer>();
+    const engine::Transform& at = figure ? figure->transform() : slot->entity->transform();
+    engine::Vec3 feet = at.position();
+    engine::Vec3 right = cam->transform().right() * 0.5f;
+    engine::Vec3 f = cam->WorldToScreenPoint(feet), a = cam->WorldToScreenPoint(feet - right),
+                 b = cam->WorldToScreenPoint(feet + right);
+    if (f.z <= 0) continue;
+    float ppu = std::hypot(b.x - a.x, b.y - a.y);
+    float h = ppu * unitFigureHeight * std::fabs(at.lossyScale().y);
+    if (p.x < f.x - h * 0.5f || p.x > f.x + h * 0.5f || p.y < f.y || p.y > f.y + h) continue;
+    if (f.z < bestDepth) {
+      bestDepth = f.z;
+      best = slot;
+    }
+  }
+  return best;
+}
+
 void MergeGrid::Update() {
   GameController* gc = GameController::Instante();
   if (!gc || gc->gameState != GameState::Lobby || !canMove) return;
@@ -111,7 +139,15 @@ void MergeGrid::Update() {
       isDrag = false;
       // A finger that lands on the UI (a control, a panel) is the UI's, not the board's.
       if (engine::UI::IsPointerOverUI(world(), touch.position)) break;
-      if (CastTouchRay(touch.position, point, hitSlot) && hitSlot) {
+      if (MergeSlot* figure = FigureUnder(touch.position)) {
+        // The unit drawn there, wherever its figure reaches (over the row behind too).
+        isDrag = true;
+        _currentSelectIndex = _lastSelectIndex = figure->slotIndex;
+        if (CastTouchRay(touch.position, point, hitSlot)) {
+          target = {point.x, kDragHeight, point.z};
+          haveTarget = true;
+        }
+      } else if (CastTouchRay(touch.position, point, hitSlot) && hitSlot) {
         isDrag = true;
         _currentSelectIndex = _lastSelectIndex = hitSlot->slotIndex;
         if (hitSlot->entity) {
@@ -124,6 +160,8 @@ void MergeGrid::Update() {
     case engine::TouchPhase::Stationary: {
       if (_currentSelectIndex == -1 || !EntityAt(_currentSelectIndex)) break;
       if (!CastTouchRay(touch.position, point, hitSlot)) break;
+      // Over another unit's figure, the drop goes to that unit's slot.
+      if (MergeSlot* figure = FigureUnder(touch.position, _currentSelectIndex)) hitSlot = figure;
       target = {point.x, kDragHeight, point.z};
       haveTarget = true;
       if (_lastSelectIndex != -1 && _allGridSlots[static_cast<size_t>(_lastSelectIndex)])
@@ -212,7 +250,7 @@ engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
     mode = Mode::Merge;
     if (from->entity->anim) from->entity->anim->SetTrigger("MergeHide");
     if (to->entity->anim) to->entity->anim->SetTrigger("MergeHide");
-    AudioManager::Effect("merge");
+    AudioManager::Effect(mergeSound);
   }
   float elapsed = 0;
   while (elapsed <= kDropSeconds) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "game/audio/SoundId.h"
 #include "game/core/GameTypes.h"
 #include "game/core/Singleton.h"
 
@@ -36,7 +37,13 @@ class MergeGrid : public Singleton<MergeGrid> {
   engine::Color _defaultColor{1, 1, 1, 1};
   engine::Color _selectColor{0, 1, 0, 1};
   engine::Color _replaceColor{1, 1, 0, 1};
+  SoundId mergeSound;  // played when two units merge
   int _mergeSlotLayerMask = -1;
+  // World units from a unit's feet to the top of its figure as drawn (scaled by the figure's
+  // own scale), its width the same; set in the scene. A press anywhere on that box picks the
+  // unit, the figure nearest the camera (drawn in front) winning where figures overlap;
+  // 0 picks by the slots' colliders alone.
+  float unitFigureHeight = 0;
   bool isDrag = false;
   bool canMove = true;
   std::array<MergeSlot*, kSlotCount> _allGridSlots{};
@@ -65,6 +72,9 @@ class MergeGrid : public Singleton<MergeGrid> {
  private:
   void PlaceOnSlot(Entity* unit, MergeSlot* slot);
   bool CastTouchRay(engine::Vec2 screenPoint, engine::Vec3& point, MergeSlot*& slot) const;
+  // The slot of the unit whose drawn figure is under the screen point, nearest the camera
+  // first; null when the point is on no figure. `except` (a slot index) is left out.
+  MergeSlot* FigureUnder(engine::Vec2 screenPoint, int except = -1) const;
   engine::Vec3 _dragTarget{0, 0, 0};
   bool _haveDragTarget = false;
 };

@@ -21,15 +21,15 @@ void FlyingReward::OnEnable() {
   currentSpeed = speed * engine::Random::Range(0.8f, 1.2f);
 }
 
-void FlyingReward::FixedUpdate() { Fly(1); }
+void FlyingReward::FixedUpdate() { Fly(1, true); }
 
 void FlyingReward::Update() {
   if (engine::Time::timeScale() > 0) return;  // the physics steps carry the flight
   float step = engine::Time::fixedDeltaTime();
-  if (step > 0) Fly(engine::Time::unscaledDeltaTime() / step);
+  if (step > 0) Fly(engine::Time::unscaledDeltaTime() / step, false);  // looks only: no pay-out
 }
 
-void FlyingReward::Fly(float steps) {
+void FlyingReward::Fly(float steps, bool mayLand) {
   if (!canMove || !_rect || !target || !(steps > 0)) return;
   engine::Vec2 at = ScreenCenter(*_rect);
   engine::Vec2 goal = ScreenCenter(*target);
@@ -38,7 +38,7 @@ void FlyingReward::Fly(float steps) {
   float reach = currentSpeed * steps;
   engine::Vec2 next = length <= reach ? goal : at + d * (reach / length);
   MoveToScreenPoint(*_rect, next);
-  if ((goal - next).Length() <= kLandingDistance) {
+  if (mayLand && (goal - next).Length() <= kLandingDistance) {
     gameObject()->SetActive(false);
     Land();
   }

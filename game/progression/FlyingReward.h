@@ -2,8 +2,9 @@
 // What coins and experience orbs share: a HUD picture that, once started, flies in the
 // screen plane toward a HUD target by a fixed distance per physics step and lands within
 // 25 pixels of it. While game time is stopped (a skill offer, the settings) there are no
-// physics steps: the flight goes on in real time at the same pace, so nothing hangs in the
-// air over the paused game.
+// physics steps: the flight goes on in real time at the same pace for the looks, but it
+// lands (credits its experience or coins) only on a physics step, so nothing is paid while
+// the game is stopped; one that reaches its target meanwhile waits there.
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -28,8 +29,8 @@ class FlyingReward : public engine::Component {
   void StartMove() { canMove = true; }
 
  protected:
-  // Moves `steps` physics steps' worth toward the target; lands there.
-  void Fly(float steps);
+  // Moves `steps` physics steps' worth toward the target; lands there when `mayLand`.
+  void Fly(float steps, bool mayLand);
   // The HUD rectangle this kind flies to.
   virtual engine::RectTransform* FindTarget() const = 0;
   // Called once when it lands, after the object has been switched off.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/platform/Log.h"
 #include "engine/ui/Graphic.h"
 #include "game/core/GameController.h"
 #include "game/data/DebugBalance.h"
@@ -39,13 +40,14 @@ void PlayerLevelController::SetThresholds(int32_t prevLevel, int32_t nextLevel) 
 void PlayerLevelController::OnDataLoaded(const SaveData& saveData) {
   // A record never holds level 0 or less; such a value is read as level 1.
   currentLevel = std::max(saveData.currentPlayerLevel, 1);
+  // The record's total is kept as it is, also above the next threshold (one orb raises one
+  // level at most, so play reaches such totals); only a negative one cannot be played.
   currentExperience = saveData.currentPlayerExperience;
+  if (currentExperience < 0) {
+    engine::Log::Write("Saved player experience " + std::to_string(currentExperience) + " is negative; using 0");
+    currentExperience = 0;
+  }
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
-  // A total outside the level's range (an outside edit, say the 32-bit maximum) would raise
-  // a level on every orb: keep it between the level's start and the next threshold (which
-  // still leaves a level reached at the moment of the save for the next orb).
-  if (_experienceToPrevLevel <= _experienceToNextLevel)
-    currentExperience = std::clamp(currentExperience, _experienceToPrevLevel, _experienceToNextLevel);
   UpdateLevelBar();
 }
 
@@ -62,7 +64,7 @@ void PlayerLevelController::UpdateLevel() {
   recievedNewLevels += 1;
   currentLevel = engine::SaturatingAdd(currentLevel, 1);
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
-  AudioManager::Effect("level_up");
+  AudioManager::Effect(levelUpSound);
   if (recievedNewLevels <= 1)
     if (GameController* gc = GameController::Instante(); gc && gc->skillsController) gc->skillsController->ReceiveNewLevel();
 }

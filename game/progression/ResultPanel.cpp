@@ -73,7 +73,7 @@ void ResultPanel::OnEnable() {
 
 void ResultPanel::Result(ResultGameType type) {
   resultType = type;
-  AudioManager::Effect("whoosh");
+  AudioManager::Effect(resultSound);
   Show(winTitle, type == ResultGameType::Win);
   Show(loseTitle, type == ResultGameType::Lose);
 }
@@ -89,10 +89,19 @@ void ResultPanel::Update() {
     int64_t sum = gc ? static_cast<int64_t>(gc->collectMoneyCount) * GetWheelMultiplier() : 0;
     SetText(winMoneyText, sum);
     SetText(claimBtnText, sum);
+    // A claim that would pay nothing (a fight that earned no coins) is not offered: the
+    // advertisement it plays would reward nothing.
+    if (!HasCoinsToClaim()) ShowClaimButton(false);
   }
 }
 
+bool ResultPanel::HasCoinsToClaim() const {
+  GameController* gc = GameController::Instante();
+  return gc && gc->collectMoneyCount > 0;
+}
+
 void ResultPanel::Claim() {
+  if (!HasCoinsToClaim()) return;
   Advertising* ads = Advertising::Instante();
   UIController* ui = UIController::Instante();
   if (!(ads && ads->CheckAd())) {
@@ -114,7 +123,7 @@ void ResultPanel::Collect() {
   Show(noThanksBtn, false);
   ShowClaimButton(false);
   isCollected = true;
-  AudioManager::Effect("whoosh");  // the needle stops and the coins take off
+  AudioManager::Effect(collectSound);
   Show(wheelParticles, true);
   GameController* gc = GameController::Instante();
   int64_t collected = gc ? gc->collectMoneyCount : 0;

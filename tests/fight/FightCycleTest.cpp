@@ -8,6 +8,7 @@
 #include "game/core/ObjectPooling.h"
 #include "game/merge/MergeEnemySlot.h"
 #include "game/merge/MergeSlot.h"
+#include "game/progression/ExperienceOrb.h"
 #include "game/progression/FlyCoin.h"
 #include "game/units/EntityHealthIndicator.h"
 #include "game/units/EntityHealthIndicatorController.h"
@@ -363,6 +364,90 @@ TEST_F(FightCycle, FightWithAnEmptyBoardIsLostAtTheFirstDecision) {
   Seconds(0.1f);
   EXPECT_EQ(gc()->gameState, game::GameState::Result);
   EXPECT_EQ(gc()->resultType, game::ResultGameType::Lose);
+}
+
+// Both armies found empty in the same pass: a mutual wipe is a win.
+TEST_F(FightCycle, BothArmiesEmptyInOnePassIsAWin) {
+  Boot();
+  ASSERT_TRUE(Press("StartFightButton"));
+  for (game::Entity* unit : gc()->playerArmy) unit->isDeath = true;
+  for (game::Entity* unit : gc()->enemyArmy) unit->isDeath = true;
+  ASSERT_TRUE(UntilState(game::GameState::Result, 1));
+  EXPECT_EQ(gc()->resultType, game::ResultGameType::Win);
+}
+
+// The nearest living opponent, by the positions handed in; the earliest wins a tie.
+TEST(NearestLivingUnit, TakesTheNearestLivingAndTheEarliestOfATie) {
+  game::Entity a, b, c;
+  const std::vector<game::Entity*> units{&a, &b, &c};
+  struct Case {
+    const char* what;
+    std::vector<engine::Vec3> at;
+    bool bDead;
+    game::Entity* expected;
+  } cases[] = {
+      {"nearest", {{3, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, &b},
+      {"tie: the earliest", {{0, 0, 2}, {2, 0, 0}, {-2, 0, 0}}, false, &a},
+      {"tie of the later two", {{5, 0, 0}, {0, 0, 1}, {0, 0, -1}}, false, &b},
+      {"the dead are skipped", {{3, 0, 0}, {1, 0, 0}, {2, 0, 0}}, true, &c},
+  };
+  for (const Case& k : cases) {
+    b.isDeath = k.bDead;
+    EXPECT_EQ(game::NearestLivingUnit({0, 0, 0}, units, k.at), k.expected) << k.what;
+  }
+  a.isDeath = b.isDeath = c.isDeath = true;
+  EXPECT_EQ(game::NearestLivingUnit({0, 0, 0}, units, {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}}), nullptr);
+}
+
+// The formations are symmetric, so ties happen: on both sides the fight loop sends a unit
+// to the earliest of its equally near opponents.
+TEST_F(FightCycle, ATieOfTargetsGoesToTheEarliestUnitOnBothSides) {
+  Boot();
+  game::Entity* p0 = grid()->EntityAt(0);
+  game::Entity* p1 = grid()->EntityAt(1);
+  ASSERT_EQ(gc()->enemyArmy.size(), 2u);
+  game::Entity* e0 = gc()->enemyArmy[0];
+  game::Entity* e1 = gc()->enemyArmy[1];
+  // p0 is as near to e0 as to e1, and e0 as near to p0 as to p1.
+  p0->transform().SetPosition({0, 0, 0});
+  p1->transform().SetPosition({-2, 0, 0});
+  e0->transform().SetPosition({-1, 0, 5});
+  e1->transform().SetPosition({1, 0, 5});
+  ASSERT_TRUE(Press("StartFightButton"));  // the first pass chooses the targets at once
+  ASSERT_EQ(gc()->playerArmy, (std::vector<game::Entity*>{p0, p1}));
+  EXPECT_EQ(p0->targetEnemy, e0);
+  EXPECT_EQ(e0->targetEnemy, p0);
+  EXPECT_EQ(p1->targetEnemy, e0);  // nearer
+  EXPECT_EQ(e1->targetEnemy, p0);  // nearer
+}
+
+// One orb still in the air holds the fight open; the result comes once it has landed.
+TEST_F(FightCycle, TheLastOrbInFlightHoldsTheResult) {
+  Boot();
+  grid()->ClearGrid();
+  grid()->AddEntity(game::EntityType::Fighter, 5, false, 0, false);
+  ASSERT_TRUE(Press("StartFightButton"));
+  ASSERT_TRUE(Until([&] { return gc()->CountOfLiveEnemies() == 0; }, 30));
+  ASSERT_GT(plc()->flyingOrbs, 0);
+  // Hold one of the orbs still where it was spawned.
+  game::ExperienceOrb* held = nullptr;
+  for (engine::GameObject* go : game::ObjectPooling::Instante()->FindEntry("ExperienceOrb")->allObjects)
+    if (go->activeInHierarchy()) held = go->GetComponent<game::ExperienceOrb>();
+  ASSERT_NE(held, nullptr);
+  const float speed = held->currentSpeed;
+  held->currentSpeed = 0;
+  ASSERT_TRUE(Until([&] { return plc()->flyingOrbs == 1; }, 5));
+  Seconds(2);
+  EXPECT_EQ(gc()->gameState, game::GameState::Fight);
+  EXPECT_EQ(plc()->flyingOrbs, 1);
+  held->currentSpeed = speed;
+  ASSERT_TRUE(Until(
+      [&] {
+        EXPECT_FALSE(gc()->gameState == game::GameState::Result && plc()->flyingOrbs > 0);
+        return gc()->gameState == game::GameState::Result;
+      },
+      5));
+  EXPECT_EQ(gc()->resultType, game::ResultGameType::Win);
 }
 
 TEST_F(FightCycle, HealthBarsFollowTheFightAndGoBackWithTheResult) {

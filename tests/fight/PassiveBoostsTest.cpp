@@ -62,6 +62,24 @@ TEST_F(PassiveBoosts, ArmorAttackAndHealthScaleOnlyThePlayersUnits) {
   for (const Case& c : cases) EXPECT_EQ(c.measure(), c.with) << c.what;
 }
 
+// A boosted hit that is not a whole number rounds to the nearest, halves to even.
+TEST_F(PassiveBoosts, BoostedHitsRoundHalvesToEven) {
+  OwnPassive(SkillType::Passive_Armor, 5);        // x0.75
+  OwnPassive(SkillType::Passive_AttackBoost, 5);  // x1.5
+  const struct {
+    const char* what;
+    bool byPlayer;
+    int damage, lost;
+  } cases[] = {
+      {"attack 3 x 1.5 = 4.5", true, 3, 4},
+      {"attack 5 x 1.5 = 7.5", true, 5, 8},
+      {"armor 10 x 0.75 = 7.5", false, 10, 8},
+      {"armor 6 x 0.75 = 4.5", false, 6, 4},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.byPlayer ? Hit(player, enemy, c.damage) : Hit(enemy, player, c.damage), c.lost) << c.what;
+}
+
 // Coins and experience of one kill of the same enemy with the same random draws.
 struct Drops {
   int32_t coins = 0, experience = 0;
@@ -93,6 +111,28 @@ TEST_F(KillDrops, ExperienceAndGoldBoostsScaleTheDraws) {
     EXPECT_EQ(boosted.experience, engine::RoundToInt(static_cast<float>(plain.experience) * 1.5f)) << seed;
     EXPECT_EQ(boosted.coins, engine::RoundToInt(static_cast<float>(plain.coins) * 1.2f)) << seed;
   }
+}
+
+// Only the player's kills pay: an enemy that kills a player unit drops nothing.
+TEST_F(KillDrops, AKillMadeByAnEnemyPaysNothing) {
+  const int32_t money = gc()->moneyCount, collected = gc()->collectMoneyCount;
+  player->currentHealth = 1;
+  enemy->currentDamage = 10;
+  enemy->targetEnemy = player;
+  enemy->Attack();
+  ASSERT_TRUE(player->isDeath);
+  EXPECT_EQ(gc()->moneyCount, money);
+  EXPECT_EQ(gc()->collectMoneyCount, collected);
+  EXPECT_EQ(plc()->flyingOrbs, 0);
+  // The same blow by the player pays.
+  enemy->currentHealth = 1;
+  player->isDeath = false;
+  player->currentDamage = 10;
+  player->targetEnemy = enemy;
+  player->Attack();
+  ASSERT_TRUE(enemy->isDeath);
+  EXPECT_GT(gc()->moneyCount, money);
+  EXPECT_GT(plc()->flyingOrbs, 0);
 }
 
 TEST_F(KillDrops, LaterChaptersPayTheirMoneyCoefficient) {

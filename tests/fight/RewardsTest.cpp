@@ -4,6 +4,7 @@
 #include "game/core/ObjectPooling.h"
 #include "game/progression/ExperienceOrb.h"
 #include "game/progression/FlyCoin.h"
+#include "game/progression/ResultPanel.h"
 #include "tests/support/GameSceneFixture.h"
 
 namespace mftest {
@@ -70,6 +71,62 @@ TEST_F(GameScene, ThePoolRefusesANameItDoesNotHold) {
   Boot();
   EXPECT_EQ(game::ObjectPooling::Instante()->GetObject("DragonLVL1", true), nullptr);
   EXPECT_TRUE(log.Contains("No object: DragonLVL1"));
+}
+
+// Only the very first level (first chapter, first level) collects its wheel by itself;
+// the first levels of the later chapters, and the first chapter's later levels, offer
+// "No thanks" and the claim.
+TEST_F(GameScene, OnlyTheFirstChaptersFirstLevelCollectsTheWheelByItself) {
+  Boot();
+  struct Case {
+    int chapter, level, global;
+    bool collectsByItself;
+  } cases[] = {{0, 0, 0, true}, {1, 0, 10, false}, {2, 0, 20, false}, {0, 1, 1, false}};
+  game::ResultPanel* rp = ui()->resultPanel;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.chapter) + "_" + std::to_string(c.level));
+    lc()->currentChapter = c.chapter;
+    lc()->currentLevel = c.level;
+    lc()->currentGlobalLevel = c.global;
+    gc()->collectMoneyCount = 100;
+    rp->gameObject()->SetActive(true);
+    rp->Result(game::ResultGameType::Win);
+    Seconds(4);
+    EXPECT_EQ(Visible("NextButton"), c.collectsByItself);
+    EXPECT_EQ(Visible("NoThanksButton"), !c.collectsByItself);
+    EXPECT_EQ(Visible("ClaimButton"), !c.collectsByItself);
+    EXPECT_EQ(rp->isCollected, c.collectsByItself);
+    rp->gameObject()->SetActive(false);
+  }
+}
+
+// A copy is free when it is inactive in the hierarchy, also one switched on under a parent
+// that is off; when every copy is in use the entry grows by exactly one copy per request.
+TEST_F(GameScene, ThePoolHandsOutCopiesInactiveInTheHierarchyAndGrowsByOne) {
+  Boot();
+  auto* pool = game::ObjectPooling::Instante();
+  const game::ObjectToPool* entry = pool->FindEntry("FlyCoin");
+  ASSERT_NE(entry, nullptr);
+  const size_t copies = entry->allObjects.size();
+  ASSERT_GE(copies, 2u);
+  engine::GameObject* closedParent = world->CreateGameObject("ClosedParent", nullptr, false);
+  engine::GameObject* underClosed = entry->allObjects.back();
+  for (engine::GameObject* copy : entry->allObjects) copy->SetActive(true);
+  underClosed->transform().SetParent(&closedParent->transform(), false);
+  ASSERT_TRUE(underClosed->activeSelf());
+  ASSERT_FALSE(underClosed->activeInHierarchy());
+
+  EXPECT_EQ(pool->GetObject("FlyCoin", true), underClosed);
+  EXPECT_EQ(entry->allObjects.size(), copies);
+
+  closedParent->SetActive(true);  // now every copy is in use
+  engine::GameObject* grown = pool->GetObject("FlyCoin", true);
+  EXPECT_EQ(entry->allObjects.size(), copies + 1);
+  EXPECT_EQ(grown, entry->allObjects.back());
+  EXPECT_TRUE(grown->activeInHierarchy());
+  pool->GetObject("FlyCoin", false);
+  EXPECT_EQ(entry->allObjects.size(), copies + 2);
+  EXPECT_FALSE(entry->allObjects.back()->activeSelf());
 }
 
 TEST(RewardSplit, LastPartTakesTheRest) {

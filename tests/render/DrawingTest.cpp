@@ -10,7 +10,7 @@
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
 #include "app/scene/UnitFrames.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 #include "tests/render/TestEnvironment.h"
 
 using app::Canvas;
@@ -129,13 +129,28 @@ TEST(DrawRoomFloor, ThemesAndVariantsDifferAndCachingMatches) {
   }
 }
 
+// A projection that gives no finite point leaves only the floor's plain colour (no
+// backdrop, no tile); no projection at all draws nothing.
 TEST(DrawRoomFloor, SurvivesABrokenProjection) {
   auto c = Make(100, 100);
   app::DrawRoomFloor(*c, app::RoomTheme::Park, 42, [](float, float) {
     return app::Vec2{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()};
   });
+  std::vector<uint32_t> broken = c->ReadPixels();
+  ASSERT_FALSE(broken.empty());
+  EXPECT_EQ(std::count(broken.begin(), broken.end(), broken.front()), static_cast<std::ptrdiff_t>(broken.size()))
+      << "one plain colour";
+  EXPECT_NE(c->ReadPixel(50, 50), kBack);
+  // The same floor under a working projection shows that colour between its tiles.
+  auto good = Make(270, 480);
+  app::DrawRoomFloor(*good, app::RoomTheme::Park, 9, TestProjection(270, 480));
+  std::vector<uint32_t> drawn = good->ReadPixels();
+  EXPECT_GT(std::count(drawn.begin(), drawn.end(), broken.front()), 1000);
+
+  c->Clear(kBack);
+  const std::vector<uint32_t> before = c->ReadPixels();
   app::DrawRoomFloor(*c, app::RoomTheme::Junk, -3, {});
-  SUCCEED();
+  EXPECT_EQ(c->ReadPixels(), before);
 }
 
 TEST(Hud, HealthBarFillsItsFraction) {

@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -90,10 +92,10 @@ TEST(Mixer, LoopsStopsAndChangesVolume) {
   auto out = Pull(m, 10);
   EXPECT_FLOAT_EQ(out[2 * 4], 0.0f);  // wrapped round
   EXPECT_FLOAT_EQ(out[2 * 7], 0.3f);
-  m.SetVolume(id, 2.0f);
+  m.SetVolume(id, 1.5f);
   out = Pull(m, 2);  // frames 10, 11 -> samples 2, 3
-  EXPECT_FLOAT_EQ(out[0], 0.4f);
-  EXPECT_FLOAT_EQ(out[2], 0.6f);
+  EXPECT_FLOAT_EQ(out[0], 0.3f);
+  EXPECT_FLOAT_EQ(out[2], 0.45f);
   m.SetMasterVolume(0.5f);
   out = Pull(m, 1);
   EXPECT_FLOAT_EQ(out[0], 0.0f);
@@ -105,12 +107,64 @@ TEST(Mixer, LoopsStopsAndChangesVolume) {
   m.Stop(12345);  // unknown ids are ignored
 }
 
-TEST(Mixer, ClipsAndResamples) {
+TEST(Mixer, LimitsTheBusUnderMinusOneDbfsAndPassesQuietSoundUntouched) {
   Mixer m;
-  m.Play(Constant(0.9f, 10), 1.0f);
-  m.Play(Constant(0.9f, 10), 1.0f);
-  EXPECT_FLOAT_EQ(Pull(m, 1)[0], 1.0f);
+  // Ten loud voices of different clips at once: the bus would be at 9.0.
+  for (int i = 0; i < 10; ++i) m.Play(Constant(0.9f, Mixer::kRate), 1.0f);
+  float peak = 0;
+  for (int block = 0; block < 20; ++block)
+    for (float v : Pull(m, 1024)) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, Mixer::kLimiterCeiling);
+  EXPECT_LE(20 * std::log10(peak), -1.0f);
+  EXPECT_GT(peak, Mixer::kLimiterKnee) << "loud stays loud";
   m.StopAll();
+  // Once the limiter has let go again, a quiet sound is exact.
+  Pull(m, Mixer::kRate);
+  m.Play(Constant(0.3f, 100), 1.0f);
+  EXPECT_FLOAT_EQ(Pull(m, 1)[0], 0.3f);
+}
+
+TEST(Mixer, CapsTheVoicesOfOneClipAndSkipsThoseTooCloseTogether) {
+  Mixer m;
+  auto coin = Constant(0.1f, Mixer::kRate);
+  app::ClipMix mix;
+  mix.maxVoices = 2;
+  int first = m.Play(coin, 1.0f, false, mix);
+  int second = m.Play(coin, 1.0f, false, mix);
+  int third = m.Play(coin, 1.0f, false, mix);  // takes over from the first
+  EXPECT_EQ(m.ActiveVoices(), 3) << "the first fades out";
+  auto out = Pull(m, 2048);
+  EXPECT_FALSE(m.IsPlaying(first));
+  EXPECT_TRUE(m.IsPlaying(second));
+  EXPECT_TRUE(m.IsPlaying(third));
+  EXPECT_NEAR(out[2 * 2000], 0.2f, 1e-6f) << "two voices sound";
+  EXPECT_GT(out[0], 0.2f) << "the first fades, it is not cut";
+  // Another clip is not counted against this one.
+  EXPECT_NE(m.Play(Constant(0.1f, 100), 1.0f, false, mix), 0);
+  // A voice within the spacing of the clip's newest one is skipped; after it, it plays.
+  mix.minSpacing = 0.05f;
+  m.StopAll();
+  EXPECT_NE(m.Play(coin, 1.0f, false, mix), 0);
+  EXPECT_EQ(m.Play(coin, 1.0f, false, mix), 0);
+  Pull(m, Mixer::kRate / 10);
+  EXPECT_NE(m.Play(coin, 1.0f, false, mix), 0);
+}
+
+TEST(Mixer, ADuckingVoiceLowersTheOthersWhileItPlays) {
+  Mixer m;
+  m.Play(Constant(0.2f, Mixer::kRate * 2), 1.0f, true);
+  Pull(m, 1024);
+  app::ClipMix chime;
+  chime.ducksOthers = true;
+  m.Play(Constant(0.0f, Mixer::kRate / 2), 1.0f, false, chime);
+  Pull(m, Mixer::kRate / 4);
+  EXPECT_NEAR(Pull(m, 1)[0], 0.2f * app::kDuckGain, 1e-3f);
+  for (int i = 0; i < 80; ++i) Pull(m, 1024);  // the chime has ended and the others come back
+  EXPECT_NEAR(Pull(m, 1)[0], 0.2f, 1e-3f);
+}
+
+TEST(Mixer, Resamples) {
+  Mixer m;
   // A 22050 Hz clip lasts twice as many output frames.
   int id = m.Play(Constant(0.5f, 100, 22050), 1.0f);
   Pull(m, 150);

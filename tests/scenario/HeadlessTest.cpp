@@ -248,7 +248,7 @@ TEST(CommandLine, HelpDocumentsEveryOptionAndCommand) {
                            "--help",         "--gpu",          "--autoplay POLICY",
                            "save dump FILE", "frames N",       "wait S",
                            "until COND",     "state=",         "log=",
-                           "visible=",       "press NAME",     "touch began|moved|stationary|ended X Y",
+                           "visible=",       "press NAME",     "touch began|moved|stationary|ended|canceled X Y",
                            "drag A B",       "type NAME TEXT", "focus lost",
                            "ads ready",      "dump state",     "dump prefs",
                            "dump save",      "dump ui",        "dump board",

@@ -32,6 +32,20 @@
 
 namespace mftest {
 
+// The real game scene as the loading screen leaves it: the balance holder has started (it
+// builds the table and survives the scene change), the game scene is loaded, and its first
+// frames have run. The data directory, the preference store and the seed are set up first.
+inline std::unique_ptr<engine::World> BootGameScene() {
+  constexpr float kFrame = 1.0f / 60.0f;
+  auto world = std::make_unique<engine::World>();
+  content::AddBalanceHolder(*world);
+  world->Step(kFrame);
+  world->RegisterScene("GameScene", content::BuildGameScene);
+  world->LoadScene("GameScene");
+  for (int i = 0; i < 2; ++i) world->Step(kFrame);
+  return world;
+}
+
 class GameScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -50,14 +64,7 @@ class GameScene : public ::testing::Test {
   virtual uint64_t Seed() const { return 7; }
 
   // Builds the scene (as the loading screen would leave it) and runs its first frame.
-  void Boot() {
-    world = std::make_unique<engine::World>();
-    content::AddBalanceHolder(*world);
-    world->Step(kFrame);  // the holder starts: it builds the table and survives the scene change
-    world->RegisterScene("GameScene", content::BuildGameScene);
-    world->LoadScene("GameScene");
-    Frames(2);
-  }
+  void Boot() { world = BootGameScene(); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(kFrame);

@@ -180,14 +180,24 @@ TEST(FrontEnd, TheWindowDrawsWithoutLoadingAGraphicsDriver) {
 }
 
 // --autoplay: the window's game plays itself through its controls, past the tutorial's
-// merge and into its first fight.
+// merge and into its first fight. The run is ended as soon as it has got there (the first
+// save follows the start of that fight) rather than after a fixed number of frames.
 TEST(FrontEnd, AutoplayPlaysTheGameInTheWindow) {
   if (!HaveXvfb()) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir dir;
   std::string data = (std::filesystem::path(dir.Path()) / "data").string();
-  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a " + Quote(kApp) + " --autoplay greedy --frames 900 --data-dir " +
-                   Quote(data));
-  ASSERT_EQ(r.code, 0) << r.out;
+  std::string err = (std::filesystem::path(dir.Path()) / "autoplay.err").string();
+  const std::string drive = Quote(kApp) + " --autoplay greedy --frames 900 --data-dir " + Quote(data) + " 2>" + Quote(err) +
+                            " & pid=$!\n"
+                            "for i in $(seq 1500); do grep -q 'Game data saved!' " +
+                            Quote(err) +
+                            " && break; kill -0 $pid 2>/dev/null || break; sleep 0.02; done\n"
+                            "kill -TERM $pid 2>/dev/null; wait $pid\n";
+  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a sh -c " + Quote(drive));
+  const std::string log = ReadFile(err);
+  ASSERT_EQ(r.code, 0) << r.out << log;
+  EXPECT_NE(log.find("TutorialController:2"), std::string::npos) << "the first fight started: " << log;
+  EXPECT_NE(log.find("Game data saved!"), std::string::npos) << log;
   Result save = Shell(Quote(kApp) + " save dump " + Quote(data + "/SaveData.dat"));
   ASSERT_EQ(save.code, 0) << save.out;
   engine::json::Value record;

@@ -6,8 +6,10 @@
 #include "app/audio/Mixer.h"
 #include "app/desktop/AdOverlay.h"
 #include "app/desktop/GameAudio.h"
+#include "app/headless/Options.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/GameObject.h"
+#include "game/ads/ADControlMerge.h"
 #include "game/core/GameController.h"
 
 namespace mftest {
@@ -111,6 +113,79 @@ TEST(AdOverlay, RewardedAdvertisementCountsDownThenClosesAndPays) {
   // Focus came back: the reward is paid.
   ASSERT_TRUE(run.Run("frames 60\n"));
   EXPECT_GT(gc->moneyCount, before);
+}
+
+TEST(AdOverlay, OnTheDesktopNoInterstitialShowsAndARewardPaysAfterABriefStandIn) {
+  struct Restore {
+    float seconds = app::StandInAdManager::advertisementSeconds;
+    ~Restore() {
+      app::StandInAdManager::advertisementSeconds = seconds;
+      app::StandInAdManager::interstitials = true;
+      app::AdOverlay::SetBrief(false);
+    }
+  } restore;
+  // The window's desktop mode.
+  app::StandInAdManager::advertisementSeconds = app::AdOverlay::kBriefSeconds;
+  app::StandInAdManager::interstitials = false;
+  app::AdOverlay::SetBrief(true);
+
+  GameRun run;
+  ASSERT_TRUE(run.Run(std::string("ads ready\n") + kToLobby));
+  game::GameController* gc = game::GameController::Instante();
+  ASSERT_NE(gc, nullptr);
+  // The end of a level asks for an interstitial: none starts, and none reads as ready.
+  EXPECT_FALSE(game::ADControlMerge::theNext());
+  EXPECT_FALSE(game::ADControlMerge::IsIntersReady());
+  EXPECT_EQ(app::StandInAdManager::counters().interstitialsShown, 0);
+  EXPECT_FALSE(app::StandInAdManager::HasPendingAdvertisement());
+
+  // The chest's rewarded placement: a stand-in of about a second that ends by itself, then pays.
+  int32_t before = gc->moneyCount;
+  ASSERT_TRUE(run.Run("press ChestButton\n"));
+  std::unique_ptr<app::Canvas> canvas = app::Canvas::CreateOffscreen(kW, kH);
+  ASSERT_NE(canvas, nullptr);
+  app::AdOverlay overlay;
+  int shownFrames = 0;
+  for (int i = 0; i < 5 * 60; ++i) {
+    run.host().StepFrame(1.0f / 60);
+    app::StandInAdManager::BetweenFrames(run.world(), 1.0f / 60);
+    overlay.Draw(*canvas);
+    if (app::AdOverlay::Showing()) ++shownFrames;
+    else if (shownFrames > 0) break;
+  }
+  EXPECT_GE(shownFrames, 55);
+  EXPECT_LE(shownFrames, 65) << "the stand-in lasts about a second and needs no click";
+  ASSERT_TRUE(run.Run("frames 60\n"));
+  EXPECT_GT(gc->moneyCount, before);
+}
+
+TEST(AdsOption, TheWindowTakesDesktopOrStandInAndHeadlessRunsRefuseIt) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+    app::Options::Ads ads;
+  };
+  using A = app::Options::Ads;
+  const Case cases[] = {
+      {{}, true, A::Desktop},
+      {{"--ads", "stand-in"}, true, A::StandIn},
+      {{"--ads=desktop"}, true, A::Desktop},
+      {{"--ads", "none"}, false, A::Desktop},
+      {{"--ads"}, false, A::Desktop},
+      {{"--ads", "desktop", "--ads", "stand-in"}, false, A::Desktop},
+      {{"--headless", "--data-dir", "d", "--ads", "stand-in"}, false, A::Desktop},
+      {{"--ads", "stand-in", "--headless", "--data-dir", "d"}, false, A::Desktop},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string& a : c.args) joined += a + " ";
+    SCOPED_TRACE(joined);
+    app::Options o;
+    std::string error;
+    EXPECT_EQ(app::ParseOptions(c.args, o, error), c.ok) << error;
+    if (c.ok) EXPECT_EQ(o.ads, c.ads);
+    else EXPECT_FALSE(error.empty());
+  }
 }
 
 }  // namespace

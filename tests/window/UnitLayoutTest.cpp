@@ -5,6 +5,8 @@
 
 #include "WindowTestSupport.h"
 #include "app/render/Assets.h"
+#include "app/scene/DamageNumbers.h"
+#include "app/scene/SceneRenderer.h"
 #include "content/assets/AssetIndex.h"
 #include "content/gameplay/Gameplay.h"
 #include "content/visuals/Visuals.h"
@@ -99,6 +101,60 @@ TEST(UnitLayout, PressingAUnitsBodyDragsIt) {
   EXPECT_FALSE(grid->_allGridSlots[0]->gameObject()->GetComponent<content::SlotBody>()->body->enabled());
 }
 
+// Touch lines of a drag from one screen point to another, ten steps on the way.
+std::string DragLines(engine::Vec2 from, engine::Vec2 to) {
+  auto line = [](const char* phase, engine::Vec2 p) {
+    return std::string("touch ") + phase + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\nframes 1\n";
+  };
+  std::string script = line("began", from);
+  for (int k = 1; k <= 10; ++k) script += line("moved", from + (to - from) * (static_cast<float>(k) / 10));
+  return script + line("ended", to) + "frames 30\n";
+}
+
+// The slot whose collider a press at the canvas point reaches by a ray alone.
+int SlotUnderRay(engine::Vec2 canvasPoint) {
+  engine::RaycastHit hit;
+  engine::Ray ray = engine::Camera::main()->ScreenPointToRay({canvasPoint.x, static_cast<float>(kH) - canvasPoint.y});
+  if (!engine::Physics::Raycast(ray, hit, INFINITY, game::MergeGrid::Instante()->_mergeSlotLayerMask) || !hit.collider) return -1;
+  auto* slot = hit.collider->gameObject()->GetComponent<game::MergeSlot>();
+  return slot ? slot->slotIndex : -1;
+}
+
+TEST(UnitLayout, PressingTheTopOfAFigureOverTheRowBehindDragsThatUnit) {
+  GameRun run;
+  // A unit in the nearest row, the slot behind it empty; then one behind it too.
+  ASSERT_TRUE(run.Run(kToLobby + std::string("drag 0 12\nframes 30\n")));
+  game::MergeGrid* grid = game::MergeGrid::Instante();
+  game::Entity* front = grid->EntityAt(12);
+  ASSERT_NE(front, nullptr);
+  Drawn d = WhereDrawn(run, UnitRenderer(front));
+  // The top of its head: over the empty slot behind, where a ray reaches that slot's tile.
+  engine::Vec2 head{static_cast<float>(d.box.x0 + d.box.x1) / 2, d.box.y0 + 0.1f * static_cast<float>(d.box.y1 - d.box.y0)};
+  ASSERT_EQ(SlotUnderRay(head), 7) << "the head lies over the slot behind";
+  engine::Vec2 target;
+  ASSERT_TRUE(content::BoardSlotScreenPoint(run.world(), 3, target));
+  engine::Vec2 screen{head.x, static_cast<float>(kH) - head.y};
+  ASSERT_TRUE(run.Run(DragLines(screen, target)));
+  EXPECT_EQ(grid->EntityAt(12), nullptr);
+  EXPECT_EQ(grid->EntityAt(3), front) << "the press on the head picked the unit";
+
+  // With a unit behind it, the head still picks the unit in front, and the feet of the one
+  // behind pick that one.
+  ASSERT_TRUE(run.Run("drag 3 12\nframes 30\ndrag 1 7\nframes 30\n"));
+  game::Entity* behind = grid->EntityAt(7);
+  ASSERT_NE(behind, nullptr);
+  ASSERT_TRUE(run.Run(DragLines(screen, target)));
+  EXPECT_EQ(grid->EntityAt(3), front);
+  EXPECT_EQ(grid->EntityAt(7), behind);
+  Drawn back = WhereDrawn(run, UnitRenderer(behind));
+  engine::Vec2 feet{static_cast<float>(back.box.x0 + back.box.x1) / 2, static_cast<float>(back.box.y1 - 4)};
+  engine::Vec2 free;
+  ASSERT_TRUE(content::BoardSlotScreenPoint(run.world(), 4, free));
+  ASSERT_TRUE(run.Run(DragLines({feet.x, static_cast<float>(kH) - feet.y}, free)));
+  EXPECT_EQ(grid->EntityAt(4), behind);
+  EXPECT_EQ(grid->EntityAt(3), front);
+}
+
 TEST(UnitLayout, InAFightBarsSitOverTheUnitsAndHitsShow) {
   GameRun run;
   ASSERT_TRUE(run.Run(kToLobby + std::string(kToFight) + "frames 150\n"));
@@ -165,6 +221,71 @@ TEST(UnitLayout, AHitFlashesTheUnitAndRaisesItsDamage) {
   // The number goes once it has risen (later hits may bring new ones).
   ASSERT_TRUE(run.Run("frames 60\n"));
   for (const auto& p : visual->popups) EXPECT_LT(p.age, content::UnitVisual::kPopupSeconds);
+}
+
+bool Overlaps(const app::RectF& a, const app::RectF& b) {
+  return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+TEST(DamageNumbers, AUnitsNumbersStackUpwardClearOfEachOtherAndOfItsFace) {
+  GameRun run;
+  ASSERT_TRUE(run.Run(kToLobby + std::string(kToFight) + "frames 10\n"));
+  game::GameController* gc = game::GameController::Instante();
+  ASSERT_GE(gc->enemyArmy.size(), 2u);
+  // Three quick hits on one enemy and two on its neighbour: five numbers at once.
+  for (int hit = 0; hit < 3; ++hit) {
+    gc->enemyArmy[0]->currentHealth -= 5;
+    if (hit < 2) gc->enemyArmy[1]->currentHealth -= 3;
+    ASSERT_TRUE(run.Run("frames 2\n"));
+  }
+  run.Frame();
+  const auto& numbers = run.renderer().drawnNumbers();
+  const auto& units = run.renderer().drawnUnits();
+  ASSERT_GE(numbers.size(), 5u);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const auto& n = numbers[i];
+    SCOPED_TRACE(n.text);
+    EXPECT_GE(n.style.size, 16.0f) << "readable at 540x960";
+    EXPECT_GE(n.style.outline, 1.0f);
+    ASSERT_GE(n.unit, 0);
+    ASSERT_LT(static_cast<size_t>(n.unit), units.size());
+    EXPECT_LE(n.box.Bottom(), units[static_cast<size_t>(n.unit)].box.y) << "drawn over the unit's face";
+    for (size_t j = i + 1; j < numbers.size(); ++j) {
+      EXPECT_FALSE(Overlaps(n.box, numbers[j].box)) << n.text << " overlaps " << numbers[j].text;
+      // One unit's numbers: the newer lower.
+      if (numbers[j].unit == n.unit && numbers[j].age > n.age) {
+        EXPECT_LT(numbers[j].box.y, n.box.y);
+      }
+    }
+  }
+}
+
+TEST(DamageNumbers, ManyNumbersOnNeighboursNeverOverlap) {
+  std::unique_ptr<app::Canvas> canvas = app::Canvas::CreateOffscreen(kW, kH);
+  ASSERT_NE(canvas, nullptr);
+  std::vector<app::scene::DamageNumber> numbers;
+  // A melee knot: six units a few pixels apart, four fresh hits each.
+  for (int u = 0; u < 6; ++u)
+    for (int h = 0; h < 4; ++h) {
+      app::scene::DamageNumber n;
+      n.text = "-" + std::to_string(3 + h);
+      n.unit = u;
+      n.x = 200.0f + 9.0f * static_cast<float>(u);
+      n.headTop = 500.0f + 5.0f * static_cast<float>(u % 2);
+      n.bottom = n.headTop + 20;  // a rise that has not started lies on the face: lifted
+      n.age = 0.05f * static_cast<float>(h);
+      n.style.size = app::scene::DamageNumberSize(0.1f, kH);
+      n.style.outline = 2;
+      numbers.push_back(n);
+    }
+  app::scene::PlaceDamageNumbers(*canvas, numbers);
+  EXPECT_EQ(app::scene::DamageNumberSize(0.1f, kH), 16.0f) << "never smaller than 16 px at 540x960";
+  EXPECT_EQ(app::scene::DamageNumberSize(0.1f, 768), 16.0f) << "nor in a laptop's window";
+  EXPECT_EQ(app::scene::DamageNumberSize(0.1f, 1920), 32.0f);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    EXPECT_LE(numbers[i].box.Bottom(), numbers[i].headTop);
+    for (size_t j = i + 1; j < numbers.size(); ++j) EXPECT_FALSE(Overlaps(numbers[i].box, numbers[j].box)) << i << " " << j;
+  }
 }
 
 // Every picture the scenes name is in the baked index. Names are constants of the index, so

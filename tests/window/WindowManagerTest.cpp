@@ -24,39 +24,59 @@ Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>"$out/display" &
 xvfb=$!
 game= wm=
 trap 'kill $game $wm $xvfb 2>/dev/null' EXIT
-for i in $(seq 100); do [ -s "$out/display" ] && break; sleep 0.1; done
+# Polls until the command holds, every 20 ms for at most 10 s; false when it never did.
+until_() { for _ in $(seq 500); do "$@" && return 0; sleep 0.02; done; echo "never: $*" >&2; return 1; }
+until_ test -s "$out/display"
 export DISPLAY=:$(cat "$out/display")
 openbox &
 wm=$!
-sleep 1
+until_ sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 geom() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
-# The game's window once the window manager shows it.
-window() { timeout 60 xdotool search --sync --onlyvisible --name '^mergefight$' | head -1; sleep 0.3; }
-finish() { for i in $(seq 600); do kill -0 $game 2>/dev/null || break; sleep 0.1; done; wait $game; echo "$1 $?"; }
+# The geometry once it has stopped changing (the same over 50 ms), matching the pattern $2
+# and not $3 when they are given.
+settled() {
+  local wid=$1 want=${2:-.} unwanted=${3:-^$} a b
+  for _ in $(seq 100); do
+    a=$(geom "$wid"); sleep 0.05; b=$(geom "$wid")
+    if [ "$a" = "$b" ] && echo "$a" | grep -Eq "$want" && ! echo "$a" | grep -Eq "$unwanted"; then echo "$a"; return 0; fi
+  done
+  echo "never settled at '$want' (not '$unwanted'): $b" >&2; echo "$b"
+}
+# The game's window once the window manager shows it in its frame.
+window() {
+  local wid
+  wid=$(timeout 10 xdotool search --sync --onlyvisible --name '^mergefight$' | head -1)
+  until_ sh -c "xprop -id $wid _NET_FRAME_EXTENTS | grep -q '='"
+  echo "$wid"
+}
+finish() { until_ sh -c "! kill -0 $game 2>/dev/null"; wait $game; echo "$1 $?"; }
 
 "$app" --data-dir "$data" >"$out/run1.out" 2>"$out/run1.err" &
 game=$!
 wid=$(window)
-sleep 1.5
-echo "first $(geom $wid)"
+echo "first $(settled $wid)"
 echo "frame $(xprop -id $wid _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')"
 echo "icon $(xprop -id $wid _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | head -1)"
-xdotool key --window $wid F11; sleep 1
-echo "fullscreen $(geom $wid)"
-xdotool key --window $wid F11; sleep 1
-echo "windowed $(geom $wid)"
-xdotool windowsize $wid 300 540; xdotool windowmove $wid 100 40; sleep 1
-echo "moved $(geom $wid)"
+xdotool key --window $wid F11
+echo "fullscreen $(settled $wid '^0 0 1366 768$')"
+xdotool key --window $wid F11
+echo "windowed $(settled $wid . '^0 0 1366 768$')"
+xdotool windowsize $wid 300 540; xdotool windowmove $wid 100 40
+echo "moved $(settled $wid ' 300 540$')"
 kill -TERM $game
 finish run1
 
-"$app" --data-dir "$data" --frames 120 >"$out/run2.out" 2>"$out/run2.err" &
+# 60 frames are a second of play. Minimised, the game holds still: it is still running
+# well after that second, and once restored it plays the rest out.
+started=$(date +%s%N)
+"$app" --data-dir "$data" --frames 60 >"$out/run2.out" 2>"$out/run2.err" &
 game=$!
 wid=$(window)
-echo "reopened $(geom $wid)"
+echo "reopened $(settled $wid)"
 xdotool windowminimize $wid
-sleep 4
+until_ grep -q "Window: minimised" "$out/run2.err"
+while [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 1500 ]; do sleep 0.02; done
 kill -0 $game 2>/dev/null && echo "minimised running" || echo "minimised ended"
 xdotool windowactivate $wid 2>/dev/null || xdotool windowmap $wid
 finish run2
@@ -65,11 +85,11 @@ finish run2
 # bottom off the screen; the window moves up instead.
 mkdir -p "$data/low"
 printf 'x 500\ny 64\nwidth 396\nheight 704\nmaximised 0\n' >"$data/low/window.txt"
-"$app" --data-dir "$data/low" --frames 300 >"$out/run3.out" 2>"$out/run3.err" &
+"$app" --data-dir "$data/low" >"$out/run3.out" 2>"$out/run3.err" &
 game=$!
 wid=$(window)
-sleep 1
-echo "low $(geom $wid)"
+echo "low $(settled $wid)"
+kill -TERM $game
 finish run3
 )SH";
 
@@ -109,6 +129,7 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
   std::string context = "script: " + Slurp(std::filesystem::path(dir.Path()) / "script.err") +
                         "\nrun 1: " + Slurp(std::filesystem::path(dir.Path()) / "run1.err") +
                         "\nrun 2: " + Slurp(std::filesystem::path(dir.Path()) / "run2.err");
+  EXPECT_EQ(context.find("never"), std::string::npos) << "a wait of the script ran out: " << context;
   auto geometry = [&](const std::string& key) {
     Geometry g;
     std::istringstream(said[key]) >> g.x >> g.y >> g.w >> g.h;
@@ -152,8 +173,8 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
   EXPECT_GE(low.y - top, 0);
   EXPECT_LE(low.y + low.h + bottom, 768) << "a kept place at the screen's foot moves up: " << said["low"];
 
-  // 120 frames are two seconds of play; minimised for four, the game had not ended, and
-  // once restored it played them out.
+  // 60 frames are a second of play; minimised until well after that second, the game had
+  // not ended, and once restored it played them out.
   EXPECT_EQ(said["minimised"], "running") << context;
   EXPECT_EQ(said["run2"], "0") << context;
   std::string run2 = Slurp(std::filesystem::path(dir.Path()) / "run2.err");

@@ -10,27 +10,23 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/progression/CollectionKeys.h"
 #include "game/progression/UiPlacement.h"
-#include "tests/game/collection/CollectionWorld.h"
+#include "tests/game/collection/CollectionScene.h"
 
 namespace {
 
 using namespace collectiontest;
-using collectiontest::ExpectedDamage;
-using collectiontest::ExpectedHealth;
 using game::EntityType;
 
-int Pref(const std::string& key) { return engine::PlayerPrefs::GetInt(key, -99); }
-
-class CollectionTest : public ::testing::Test {
+class CollectionTest : public CollectionScene {
  protected:
   void SetUp() override {
-    engine::PlayerPrefs::SetInt("first_tutorial", -1);
-    lobby.Frames(1);
+    CollectionScene::SetUp();
+    Start();
   }
-  bool Active(const engine::GameObject* go) const { return go && go->activeInHierarchy(); }
-
-  CollectionWorld lobby;
 };
+
+// For the tests that prepare the preferences before the scene is built.
+class CollectionCreation : public CollectionScene {};
 
 TEST(CollectionKeys, NamesFollowTheKindAndLevel) {
   EXPECT_EQ(game::HaveCardKey(EntityType::Fighter, 3), "HaveCard_FighterLVL3");
@@ -41,35 +37,34 @@ TEST(CollectionKeys, NamesFollowTheKindAndLevel) {
   EXPECT_EQ(game::OpenedCardsText(2, 20), "you opened 2 cards out of 20");
 }
 
-TEST(CollectionCreation, OpensOnlyAbsentLevelOneCardsAndCountsKeysHoldingOne) {
-  CollectionWorld lobby(false);
+TEST_F(CollectionCreation, OpensOnlyAbsentLevelOneCardsAndCountsKeysHoldingOne) {
   engine::PlayerPrefs::SetInt("HaveCard_ArcherLVL1", 0);  // present: left as it is
   engine::PlayerPrefs::SetInt("HaveCard_FighterLVL4", 1);
   engine::PlayerPrefs::SetInt("HaveCard_FighterLVL5", 2);  // not 1: not counted as open
   engine::PlayerPrefs::SetInt("have_new_card_archer", 1);
-  lobby.BuildCollection();
+  Start();
   EXPECT_EQ(Pref("HaveCard_FighterLVL1"), 1);
   EXPECT_EQ(Pref("HaveCard_ArcherLVL1"), 0);
   EXPECT_EQ(Pref("HaveCard_FighterLVL2"), -99);
-  EXPECT_TRUE(lobby.cp->cardsKnob->activeInHierarchy());
+  EXPECT_TRUE(cp->cardsKnob->activeInHierarchy());
 
-  lobby.cp->OpenCollectionPanel();
-  EXPECT_EQ(lobby.cp->openedCardsInfo->text, "you opened 2 cards out of 20");
+  cp->OpenCollectionPanel();
+  EXPECT_EQ(cp->openedCardsInfo->text, "you opened 2 cards out of 20");
 }
 
 TEST_F(CollectionTest, FirstLaunchHasTheTwoLevelOneCardsOpenAndNoBadges) {
-  lobby.cp->OpenCollectionPanel();
-  EXPECT_TRUE(Active(lobby.cp->panel));
-  EXPECT_EQ(lobby.cp->openedCardsInfo->text, "you opened 2 cards out of 20");
-  EXPECT_FALSE(Active(lobby.cp->cardsKnob));
-  EXPECT_FALSE(lobby.cp->fighterKnob->activeSelf());
-  EXPECT_FALSE(lobby.cp->archerKnob->activeSelf());
-  EXPECT_FALSE(lobby.ui->collectionKnob->activeSelf());
-  EXPECT_TRUE(lobby.ui->HaveOverlayPanel());
+  cp->OpenCollectionPanel();
+  EXPECT_TRUE(Active(cp->panel));
+  EXPECT_EQ(cp->openedCardsInfo->text, "you opened 2 cards out of 20");
+  EXPECT_FALSE(Active(cp->cardsKnob));
+  EXPECT_FALSE(cp->fighterKnob->activeSelf());
+  EXPECT_FALSE(cp->archerKnob->activeSelf());
+  EXPECT_FALSE(ui()->collectionKnob->activeSelf());
+  EXPECT_TRUE(ui()->HaveOverlayPanel());
 
   // An open card shows its unit; a locked one "???" under its cover.
-  game::CollectionCard* open = lobby.cp->FindCard(EntityType::Fighter, 1);
-  game::CollectionCard* locked = lobby.cp->FindCard(EntityType::Fighter, 2);
+  game::CollectionCard* open = cp->FindCard(EntityType::Fighter, 1);
+  game::CollectionCard* locked = cp->FindCard(EntityType::Fighter, 2);
   EXPECT_EQ(open->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 1)));
   EXPECT_EQ(open->healthText->text, std::to_string(ExpectedHealth(EntityType::Fighter, 1)));
   EXPECT_FALSE(open->lockedPanel->activeSelf());
@@ -77,166 +72,187 @@ TEST_F(CollectionTest, FirstLaunchHasTheTwoLevelOneCardsOpenAndNoBadges) {
   EXPECT_EQ(locked->healthText->text, "???");
   EXPECT_TRUE(locked->lockedPanel->activeSelf());
 
-  lobby.cp->CloseCollectionPanel();
-  EXPECT_FALSE(Active(lobby.cp->panel));
+  cp->CloseCollectionPanel();
+  EXPECT_FALSE(Active(cp->panel));
 }
 
 TEST_F(CollectionTest, AMergeOpensANewCardAnnouncedWithTheUnitsStatsAndBadges) {
-  lobby.MergeArrival(EntityType::Fighter, 3, 4);
+  MergeArrival(EntityType::Fighter, 3, 4);
   EXPECT_EQ(Pref("HaveCard_FighterLVL3"), 1);
   EXPECT_EQ(Pref("have_new_card_fighter"), 1);
   EXPECT_EQ(Pref("have_new_card_archer"), -99);
-  ASSERT_TRUE(Active(lobby.info->gameObject()));
-  EXPECT_EQ(lobby.info->buttonText->text, "Get it!");
-  EXPECT_TRUE(lobby.info->newCardTitle->activeSelf());
-  EXPECT_TRUE(lobby.info->newCardParticle->activeSelf());
-  EXPECT_EQ(lobby.info->infoImg->sprite, InfoSprite(EntityType::Fighter, 3));
-  EXPECT_EQ(lobby.info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 3)));
-  EXPECT_EQ(lobby.info->healthText->text, std::to_string(ExpectedHealth(EntityType::Fighter, 3)));
-  EXPECT_TRUE(lobby.info->isNewCard);
+  ASSERT_TRUE(Active(info->gameObject()));
+  EXPECT_EQ(info->buttonText->text, "Get it!");
+  EXPECT_TRUE(info->newCardTitle->activeSelf());
+  EXPECT_TRUE(info->newCardParticle->activeSelf());
+  EXPECT_EQ(info->infoImg->sprite, sprite::card_fighter_3);
+  EXPECT_EQ(info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 3)));
+  EXPECT_EQ(info->healthText->text, std::to_string(ExpectedHealth(EntityType::Fighter, 3)));
+  EXPECT_TRUE(info->isNewCard);
   // Both badges of the collection and the top panel's show the unseen card at once.
-  EXPECT_TRUE(lobby.cp->fighterKnob->activeSelf());
-  EXPECT_EQ(lobby.cp->fighterKnobText->text, "1");
-  EXPECT_FALSE(lobby.cp->archerKnob->activeSelf());
-  EXPECT_TRUE(Active(lobby.cp->cardsKnob));
-  EXPECT_TRUE(lobby.ui->collectionKnob->activeSelf());
+  EXPECT_TRUE(cp->fighterKnob->activeSelf());
+  EXPECT_EQ(cp->fighterKnobText->text, "1");
+  EXPECT_FALSE(cp->archerKnob->activeSelf());
+  EXPECT_TRUE(Active(cp->cardsKnob));
+  EXPECT_TRUE(ui()->collectionKnob->activeSelf());
 
   // A second new Fighter card before the player looks: 2, still shown.
-  lobby.info->CloseCardInfo();
-  lobby.MergeArrival(EntityType::Fighter, 2, 5);
+  info->CloseCardInfo();
+  MergeArrival(EntityType::Fighter, 2, 5);
   EXPECT_EQ(Pref("have_new_card_fighter"), 2);
-  EXPECT_EQ(lobby.cp->fighterKnobText->text, "2");
-  EXPECT_TRUE(lobby.cp->fighterKnob->activeSelf());
-  EXPECT_TRUE(lobby.ui->collectionKnob->activeSelf());
+  EXPECT_EQ(cp->fighterKnobText->text, "2");
+  EXPECT_TRUE(cp->fighterKnob->activeSelf());
+  EXPECT_TRUE(ui()->collectionKnob->activeSelf());
 }
 
 TEST_F(CollectionTest, OnlyAMergeArrivalOfAnUnseenKindAndLevelOpensACard) {
-  lobby.MergeArrival(EntityType::Archer, 2, 3);
-  lobby.info->CloseCardInfo();
-  lobby.Frames(60);
+  MergeArrival(EntityType::Archer, 2, 3);
+  info->CloseCardInfo();
+  Frames(60);
   // Already open, or added without the arrival effect, or to the first empty slot: no card.
-  lobby.MergeArrival(EntityType::Archer, 2, 4);
-  lobby.grid->AddEntity(EntityType::Archer, 5, false, 6, false);
-  lobby.grid->AddEntity(EntityType::Archer, 6, true, -1, false);
-  EXPECT_FALSE(Active(lobby.info->gameObject()));
+  MergeArrival(EntityType::Archer, 2, 4);
+  grid()->AddEntity(EntityType::Archer, 5, false, 6, false);
+  grid()->AddEntity(EntityType::Archer, 6, true, -1, false);
+  EXPECT_FALSE(Active(info->gameObject()));
   EXPECT_EQ(Pref("have_new_card_archer"), 1);
   EXPECT_EQ(Pref("HaveCard_ArcherLVL5"), -99);
   EXPECT_EQ(Pref("HaveCard_ArcherLVL6"), -99);
 }
 
 TEST_F(CollectionTest, ViewingAKindClearsOnlyThatKindsCounter) {
-  lobby.MergeArrival(EntityType::Fighter, 3, 4);
-  lobby.info->CloseCardInfo();
-  lobby.MergeArrival(EntityType::Archer, 4, 5);
-  lobby.info->CloseCardInfo();
-  lobby.Frames(1);
+  MergeArrival(EntityType::Fighter, 3, 4);
+  info->CloseCardInfo();
+  MergeArrival(EntityType::Archer, 4, 5);
+  info->CloseCardInfo();
+  Frames(1);
 
   // The collection opens on the Fighter list: the Fighter counter is seen at once.
-  lobby.cp->OpenCollectionPanel();
+  cp->OpenCollectionPanel();
   EXPECT_EQ(Pref("have_new_card_fighter"), 0);
   EXPECT_EQ(Pref("have_new_card_archer"), 1);
-  EXPECT_FALSE(lobby.cp->fighterKnob->activeSelf());
-  EXPECT_TRUE(lobby.cp->archerKnob->activeSelf());
-  EXPECT_EQ(lobby.cp->archerKnobText->text, "1");
-  EXPECT_EQ(lobby.cp->fighterKnobText->text, "0");
-  EXPECT_TRUE(lobby.ui->collectionKnob->activeSelf());
-  EXPECT_EQ(lobby.cp->openedCardsInfo->text, "you opened 4 cards out of 20");
+  EXPECT_FALSE(cp->fighterKnob->activeSelf());
+  EXPECT_TRUE(cp->archerKnob->activeSelf());
+  EXPECT_EQ(cp->archerKnobText->text, "1");
+  EXPECT_EQ(cp->fighterKnobText->text, "0");
+  EXPECT_TRUE(ui()->collectionKnob->activeSelf());
+  EXPECT_EQ(cp->openedCardsInfo->text, "you opened 4 cards out of 20");
 
-  lobby.cp->OpenArcherCollection();
-  EXPECT_TRUE(Active(lobby.cp->archerCollection));
-  EXPECT_FALSE(Active(lobby.cp->fighterCollection));
-  EXPECT_EQ(lobby.cp->fighterBtn->sprite, kFighterTabOff);
-  EXPECT_EQ(lobby.cp->archerBtn->sprite, kArcherTabOn);
+  cp->OpenArcherCollection();
+  EXPECT_TRUE(Active(cp->archerCollection));
+  EXPECT_FALSE(Active(cp->fighterCollection));
+  EXPECT_EQ(cp->fighterBtn->sprite, sprite::button_grey);
+  EXPECT_EQ(cp->archerBtn->sprite, sprite::button_blue);
   EXPECT_EQ(Pref("have_new_card_archer"), 0);
-  EXPECT_FALSE(lobby.cp->archerKnob->activeSelf());
-  EXPECT_FALSE(lobby.ui->collectionKnob->activeSelf());
+  EXPECT_FALSE(cp->archerKnob->activeSelf());
+  EXPECT_FALSE(ui()->collectionKnob->activeSelf());
   // The Archer list's cards refresh as they are shown.
-  EXPECT_EQ(lobby.cp->FindCard(EntityType::Archer, 4)->damageText->text, std::to_string(ExpectedDamage(EntityType::Archer, 4)));
+  EXPECT_EQ(cp->FindCard(EntityType::Archer, 4)->damageText->text, std::to_string(ExpectedDamage(EntityType::Archer, 4)));
 
-  lobby.cp->OpenFighterCollection();
-  EXPECT_EQ(lobby.cp->fighterBtn->sprite, kFighterTabOn);
-  EXPECT_EQ(lobby.cp->archerBtn->sprite, kArcherTabOff);
-  EXPECT_TRUE(Active(lobby.cp->fighterCollection));
-  EXPECT_FALSE(Active(lobby.cp->archerCollection));
+  cp->OpenFighterCollection();
+  EXPECT_EQ(cp->fighterBtn->sprite, sprite::button_blue);
+  EXPECT_EQ(cp->archerBtn->sprite, sprite::button_grey);
+  EXPECT_TRUE(Active(cp->fighterCollection));
+  EXPECT_FALSE(Active(cp->archerCollection));
 
   // The collection button's badge follows when the lobby comes back.
-  lobby.cp->CloseCollectionPanel();
-  lobby.collection->gameObject()->SetActive(false);
-  lobby.collection->gameObject()->SetActive(true);
-  EXPECT_FALSE(Active(lobby.cp->cardsKnob));
+  cp->CloseCollectionPanel();
+  CollectionButton()->SetActive(false);
+  CollectionButton()->SetActive(true);
+  EXPECT_FALSE(Active(cp->cardsKnob));
+}
+
+// A tab clears its own kind's counter and leaves the other kind's, whichever list was on
+// show when it was pressed.
+TEST_F(CollectionTest, ATabClearsOnlyItsOwnKindsCounterWhateverListIsShown) {
+  ASSERT_TRUE(Press("CollectionButton"));  // opens on the Fighter list
+  ASSERT_TRUE(Active(cp->fighterCollection));
+  engine::PlayerPrefs::SetInt("have_new_card_fighter", 1);
+  engine::PlayerPrefs::SetInt("have_new_card_archer", 2);
+  ASSERT_TRUE(Press("ArcherTab"));
+  EXPECT_EQ(Pref("have_new_card_archer"), 0);
+  EXPECT_EQ(Pref("have_new_card_fighter"), 1);
+  EXPECT_EQ(cp->fighterKnobText->text, "1");
+
+  engine::PlayerPrefs::SetInt("have_new_card_archer", 3);  // the Archer list is on show
+  ASSERT_TRUE(Press("FighterTab"));
+  EXPECT_EQ(Pref("have_new_card_fighter"), 0);
+  EXPECT_EQ(Pref("have_new_card_archer"), 3);
+  EXPECT_EQ(cp->archerKnobText->text, "3");
+  EXPECT_TRUE(cp->archerKnob->activeSelf());
 }
 
 TEST_F(CollectionTest, TheCollectionDoesNotOpenWhileTheBoardIsBusy) {
-  lobby.grid->isDrag = true;
-  lobby.cp->OpenCollectionPanel();
-  EXPECT_FALSE(Active(lobby.cp->panel));
-  lobby.grid->isDrag = false;
-  lobby.grid->canMove = false;
-  lobby.cp->OpenCollectionPanel();
-  EXPECT_FALSE(Active(lobby.cp->panel));
-  lobby.grid->canMove = true;
-  lobby.cp->OpenCollectionPanel();
-  EXPECT_TRUE(Active(lobby.cp->panel));
+  grid()->isDrag = true;
+  cp->OpenCollectionPanel();
+  EXPECT_FALSE(Active(cp->panel));
+  grid()->isDrag = false;
+  grid()->canMove = false;
+  cp->OpenCollectionPanel();
+  EXPECT_FALSE(Active(cp->panel));
+  grid()->canMove = true;
+  cp->OpenCollectionPanel();
+  EXPECT_TRUE(Active(cp->panel));
 }
 
 TEST_F(CollectionTest, ClickingACardShowsItAsSeenAndClosingSendsNothing) {
-  lobby.MergeArrival(EntityType::Fighter, 4, 4);
-  lobby.info->CloseCardInfo();
-  ASSERT_TRUE(lobby.BonusOpen()) << "closing the new card offered a bonus unit";
-  lobby.offer->Close();
-  lobby.Frames(120);  // the new card's flight ends
-  lobby.cp->OpenCollectionPanel();
+  MergeArrival(EntityType::Fighter, 4, 4);
+  info->CloseCardInfo();
+  ASSERT_TRUE(BonusOpen()) << "closing the new card offered a bonus unit";
+  offer->Close();
+  Frames(120);  // the new card's flight ends
+  cp->OpenCollectionPanel();
 
-  lobby.cp->FindCard(EntityType::Fighter, 4)->OnClick();
-  ASSERT_TRUE(Active(lobby.info->gameObject()));
-  EXPECT_EQ(lobby.info->buttonText->text, "OK");
-  EXPECT_FALSE(lobby.info->newCardTitle->activeSelf());
-  EXPECT_FALSE(lobby.info->newCardParticle->activeSelf());
-  EXPECT_EQ(lobby.info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 4)));
-  lobby.info->CloseCardInfo();
-  EXPECT_FALSE(Active(lobby.info->gameObject()));
-  EXPECT_EQ(lobby.InUse("FlyCard"), 0);
-  EXPECT_FALSE(lobby.BonusOpen());
+  cp->FindCard(EntityType::Fighter, 4)->OnClick();
+  ASSERT_TRUE(Active(info->gameObject()));
+  EXPECT_EQ(info->buttonText->text, "OK");
+  EXPECT_FALSE(info->newCardTitle->activeSelf());
+  EXPECT_FALSE(info->newCardParticle->activeSelf());
+  EXPECT_EQ(info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 4)));
+  info->CloseCardInfo();
+  EXPECT_FALSE(Active(info->gameObject()));
+  EXPECT_EQ(InUse("FlyCard"), 0);
+  EXPECT_FALSE(BonusOpen());
 
   // A locked card opens too, with its unit's stats.
-  lobby.cp->FindCard(EntityType::Fighter, 9)->OnClick();
-  EXPECT_TRUE(Active(lobby.info->gameObject()));
-  EXPECT_EQ(lobby.info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 9)));
+  cp->FindCard(EntityType::Fighter, 9)->OnClick();
+  EXPECT_TRUE(Active(info->gameObject()));
+  EXPECT_EQ(info->damageText->text, std::to_string(ExpectedDamage(EntityType::Fighter, 9)));
 }
 
 TEST_F(CollectionTest, AMissingCardIsOnlyReported) {
-  lobby.cp->allCollectionCards.pop_back();  // ArcherLVL10
+  cp->allCollectionCards.pop_back();  // ArcherLVL10
   engine::LogCapture log;
-  lobby.cp->ShowCardInfo(EntityType::Archer, 10, false);
+  cp->ShowCardInfo(EntityType::Archer, 10, false);
   EXPECT_TRUE(log.Contains("Missing collection card: ArcherLVL10"));
-  EXPECT_FALSE(Active(lobby.info->gameObject()));
+  EXPECT_FALSE(Active(info->gameObject()));
 }
 
 TEST_F(CollectionTest, ANewCardFliesToTheCollectionButtonAfterAPause) {
-  lobby.MergeArrival(EntityType::Archer, 2, 4);
-  engine::Vec2 from = game::ScreenCenter(*engine::RectTransform::Of(lobby.info->gameObject()));
-  engine::Vec2 to = game::ScreenCenter(*engine::RectTransform::Of(lobby.collection->gameObject()));
-  lobby.info->CloseCardInfo();
-  EXPECT_FALSE(Active(lobby.info->gameObject()));
-  EXPECT_FALSE(lobby.BonusOpen()) << "a level-2 card offers no bonus unit";
-  auto* card = lobby.Flying<game::FlyCard>("FlyCard");
+  MergeArrival(EntityType::Archer, 2, 4);
+  engine::Vec2 from = game::ScreenCenter(*engine::RectTransform::Of(info->gameObject()));
+  engine::Vec2 to = game::ScreenCenter(*engine::RectTransform::Of(CollectionButton()));
+  info->CloseCardInfo();
+  EXPECT_FALSE(Active(info->gameObject()));
+  EXPECT_FALSE(BonusOpen()) << "a level-2 card offers no bonus unit";
+  auto* card = Flying<game::FlyCard>("FlyCard");
   ASSERT_NE(card, nullptr);
-  EXPECT_EQ(card->gameObject()->parent(), lobby.lobbyPanel);
-  EXPECT_EQ(card->img->sprite, kFlyCardSprite);
+  EXPECT_EQ(card->gameObject()->parent(), LobbyPanel());
+  EXPECT_EQ(card->img->sprite, sprite::flying_card);
   auto at = [&] { return game::ScreenCenter(*card->tr); };
   auto near = [](engine::Vec2 a, engine::Vec2 b) { return std::fabs(a.x - b.x) < 1.5f && std::fabs(a.y - b.y) < 1.5f; };
   EXPECT_TRUE(near(at(), from));
 
-  // Progress 2 per second: it stands for 0.25 s, glides for 0.5 s, then goes home.
-  lobby.Frames(14);
+  // Progress 1.6 per second: it stands until 0.5 (0.3125 s), glides until 1.5, then goes
+  // home.
+  Frames(18);  // 0.48
   EXPECT_TRUE(near(at(), from));
-  lobby.Frames(16);  // progress 1.0: half way
-  EXPECT_TRUE(near(at(), from + (to - from) * 0.5f)) << at().x << "," << at().y;
-  lobby.Frames(14);
+  Frames(30);  // 1.28: 78 % of the way
+  EXPECT_TRUE(near(at(), from + (to - from) * 0.78f)) << at().x << "," << at().y;
+  Frames(8);  // 1.4933
   EXPECT_TRUE(card->gameObject()->activeSelf());
-  lobby.Frames(2);
+  Frames(1);  // 1.52
   EXPECT_FALSE(card->gameObject()->activeSelf());
-  EXPECT_EQ(card->gameObject()->parent(), lobby.pool->gameObject());
+  EXPECT_EQ(card->gameObject()->parent(), pool()->gameObject());
 }
 
 }  // namespace

@@ -47,8 +47,14 @@ class SaveLoad : public ::testing::Test {
  protected:
   void SetUp() override { SaveLoadManager::gatherState = nullptr; }
   void TearDown() override {
-    world.reset();
+    // Leave the loader as a fresh start finds it, with saving on, whatever the test turned
+    // off: the tests that follow in this process save without a loader of their own.
     SaveLoadManager::gatherState = nullptr;
+    engine::Files::InjectFaultForTesting(engine::Files::Fault::Read, 0);
+    for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove_all(dir.File(name));
+    StartScene();
+    EXPECT_EQ(SaveLoadManager::SavingOffReason(), "");
+    world.reset();
   }
 
   // A game scene in miniature: optionally the balance holder, a listener, the loader last;

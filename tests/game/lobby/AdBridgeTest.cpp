@@ -10,13 +10,13 @@
 #include "engine/platform/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/ads/ADControlMerge.h"
-#include "tests/game/lobby/LobbyWorld.h"
+#include "tests/support/FakeAds.h"
 
 namespace {
 
 using game::ADControlMerge;
-using lobbytest::BridgeScope;
-using lobbytest::FakeAds;
+using mftest::BridgeScope;
+using mftest::FakeAds;
 using Strings = std::vector<std::string>;
 
 const std::string kMissing = "  init  error!java.lang.ClassNotFoundException: com.mergefight.game.AdManager";
@@ -117,7 +117,7 @@ TEST(AdBridgeTest, EveryOperationMakesItsOneCallAndLogsItsLine) {
     BridgeScope bridge;
     auto fake = std::make_shared<FakeAds>();
     fake->videoStatus = true;
-    lobbytest::RegisterFakeAds(*bridge.registry, fake);
+    mftest::RegisterFakeAds(*bridge.registry, fake);
     engine::LogCapture log;
     EXPECT_TRUE(op.run());
     Strings lines{"InitAds"};
@@ -147,7 +147,7 @@ TEST(AdBridgeTest, ResultsAreTheManagersAndFailuresAnswerFalse) {
   auto fake = std::make_shared<FakeAds>();
   fake->ready = false;
   fake->starts = false;
-  lobbytest::RegisterFakeAds(*bridge.registry, fake);
+  mftest::RegisterFakeAds(*bridge.registry, fake);
   engine::LogCapture log;
   EXPECT_FALSE(ADControlMerge::IsRewardedReady());
   EXPECT_FALSE(ADControlMerge::RewardedVideo());
@@ -172,7 +172,7 @@ TEST(AdBridgeTest, AManagerWhoseInitFailedIsKeptAndNotInitialisedAgain) {
   BridgeScope bridge;
   auto fake = std::make_shared<FakeAds>();
   fake->failInit = true;
-  lobbytest::RegisterFakeAds(*bridge.registry, fake);
+  mftest::RegisterFakeAds(*bridge.registry, fake);
   engine::LogCapture log;
   EXPECT_TRUE(ADControlMerge::IsRewardedReady());
   EXPECT_TRUE(ADControlMerge::IsRewardedReady());
@@ -186,7 +186,7 @@ TEST(AdBridgeTest, AManagerThatAppearsLaterIsCreatedByTheNextOperation) {
   engine::LogCapture log;
   EXPECT_FALSE(ADControlMerge::IsRewardedReady());
   auto fake = std::make_shared<FakeAds>();
-  lobbytest::RegisterFakeAds(*bridge.registry, fake);
+  mftest::RegisterFakeAds(*bridge.registry, fake);
   log.Clear();
   EXPECT_TRUE(ADControlMerge::IsRewardedReady());
   EXPECT_TRUE(ADControlMerge::IsRewardedReady());
@@ -196,7 +196,7 @@ TEST(AdBridgeTest, AManagerThatAppearsLaterIsCreatedByTheNextOperation) {
 TEST(AdBridgeTest, TheFirstComponentIsTheInstanceSurvivesSceneLoadsAndInitialisesWhenItStarts) {
   BridgeScope bridge;
   auto fake = std::make_shared<FakeAds>();
-  lobbytest::RegisterFakeAds(*bridge.registry, fake);
+  mftest::RegisterFakeAds(*bridge.registry, fake);
   engine::LogCapture log;
   {
     engine::World world;
@@ -207,7 +207,7 @@ TEST(AdBridgeTest, TheFirstComponentIsTheInstanceSurvivesSceneLoadsAndInitialise
     EXPECT_TRUE(first->dontDestroyOnLoad());
     EXPECT_FALSE(b->gameObject()->dontDestroyOnLoad());
     EXPECT_TRUE(fake->calls.empty());
-    world.Step(lobbytest::kFrame);
+    world.Step(1.0f / 60.0f);
     // Both start; the manager is made and initialised once.
     EXPECT_EQ(fake->calls, (Strings{"Init(android.app.Activity)"}));
     EXPECT_EQ(log.Count("InitAds"), 1);

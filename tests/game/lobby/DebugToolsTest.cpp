@@ -10,7 +10,8 @@
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/data/DebugAddEntity.h"
 #include "game/data/DebugPanel.h"
-#include "tests/game/lobby/LobbyWorld.h"
+#include "content/scenes/Scenes.h"
+#include "tests/game/lobby/LobbyScene.h"
 
 namespace {
 
@@ -51,21 +52,27 @@ TEST(ParseWholeNumberTest, AcceptsBlanksASignAndDigitsInRangeOnly) {
   }
 }
 
-class DebugToolsTest : public ::testing::Test {
+class DebugToolsTest : public lobbytest::LobbyScene {
  protected:
   void SetUp() override {
-    engine::PlayerPrefs::SetInt("first_tutorial", -1);
-    lobby.ui->moneyText = lobby.world->CreateGameObject("MoneyText")->AddComponent<engine::Text>();
-    panel = lobby.world->CreateGameObject("DebugPanel")->AddComponent<game::DebugPanel>();
-    panel->debugMoneyInputField = lobby.world->CreateGameObject("DebugMoneyInput")->AddComponent<engine::InputField>();
-    lobby.gc->moneyCount = lobby.gc->moneyCountVisible = 300;
-    lobby.Frames(1);
+    LobbyScene::SetUp();
+    content::SetDebugTools(true);  // the scene is built with the testing controls
+    Start();
+    engine::GameObject* go = world->FindIncludingInactive("DebugPanel");
+    ASSERT_NE(go, nullptr);
+    panel = go->GetComponent<game::DebugPanel>();
+    ASSERT_NE(panel, nullptr);
+    gc()->moneyCount = gc()->moneyCountVisible = 300;
+    Frames(1);
+  }
+  void TearDown() override {
+    content::SetDebugTools(false);
+    LobbyScene::TearDown();
   }
   void Type(const std::string& text) {
     panel->debugMoneyInputField->SetText(text);
     panel->SetMoneyDebug();
   }
-  lobbytest::LobbyWorld lobby;
   game::DebugPanel* panel = nullptr;
 };
 
@@ -73,37 +80,38 @@ TEST_F(DebugToolsTest, TypedCoinsAreShownAtOnceAndSaved) {
   for (const char* text : {"0", " -250 "}) {
     Type(text);
     int32_t want = std::stoi(text);
-    EXPECT_EQ(lobby.gc->moneyCount, want);
-    EXPECT_EQ(lobby.gc->moneyCountVisible, want);
-    EXPECT_EQ(lobby.ui->moneyText->text, std::to_string(want));
+    EXPECT_EQ(gc()->moneyCount, want);
+    EXPECT_EQ(gc()->moneyCountVisible, want);
+    EXPECT_EQ(ui()->moneyText->text, std::to_string(want));
   }
-  EXPECT_EQ(lobby.saves, 2);
+  EXPECT_EQ(saves, 2);
 }
 
 TEST_F(DebugToolsTest, ATextThatIsNotAWholeNumberChangesNothing) {
   for (const char* text : {"", "lots", "4294967296", "12.5"}) Type(text);
-  EXPECT_EQ(lobby.gc->moneyCount, 300);
-  EXPECT_EQ(lobby.gc->moneyCountVisible, 300);
-  EXPECT_EQ(lobby.saves, 0);
+  EXPECT_EQ(gc()->moneyCount, 300);
+  EXPECT_EQ(gc()->moneyCountVisible, 300);
+  EXPECT_EQ(saves, 0);
 }
 
 TEST_F(DebugToolsTest, AddingAUnitUsesTheFirstFreeSlotWithoutTheEffectAndSaves) {
-  auto* add = lobby.world->CreateGameObject("DebugAddEntityButton")->AddComponent<game::DebugAddEntity>();
+  auto* add = world->FindIncludingInactive("DebugAddEntityButton")->GetComponent<game::DebugAddEntity>();
+  ASSERT_NE(add, nullptr);
   add->entityType = game::EntityType::Archer;
   add->entityLevel = 4;
-  lobby.Place(game::EntityType::Fighter, 1, 0);
+  Place(game::EntityType::Fighter, 1, 0);
   add->AddEntity();
-  ASSERT_NE(lobby.grid->EntityAt(1), nullptr);
-  EXPECT_EQ(lobby.grid->EntityAt(1)->entityLevel, 4);
-  EXPECT_FALSE(lobby.pool->FindEntry("CloudVFX")->allObjects.front()->activeSelf());
-  EXPECT_EQ(lobby.saves, 1);
+  ASSERT_NE(grid()->EntityAt(1), nullptr);
+  EXPECT_EQ(grid()->EntityAt(1)->entityLevel, 4);
+  EXPECT_FALSE(pool()->FindEntry("CloudVFX")->allObjects.front()->activeSelf());
+  EXPECT_EQ(saves, 1);
   EXPECT_EQ(engine::PlayerPrefs::GetInt("HaveCard_ArcherLVL4", 0), 0);
 
   engine::LogCapture log;
   add->entityLevel = 11;
   add->AddEntity();
   EXPECT_TRUE(log.Contains("Can't add ArcherLVL11, Max entity lvl - 10"));
-  EXPECT_EQ(lobby.saves, 1);
+  EXPECT_EQ(saves, 1);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
-// A small lobby for the economy tests: the game controller, a 15-slot board with a pool of
-// level 1..10 units, the HUD service with its two notices, the tutorial with its buttons and
-// hands, the advertising services, and a fake ad manager behind a private bridge registry.
+// A small hand-built lobby (the game controller, a 15-slot board with a pool of level 1..10
+// units, the HUD service with its two notices, the tutorial with its buttons and hands, the
+// advertising services, and a fake ad manager behind a private bridge registry), kept for
+// the JNI ad-bridge test; the game's own tests use the real scene (GameSceneFixture.h).
 // The preference store lives in a fresh directory per test.
 #include <gtest/gtest.h>
 
@@ -35,6 +36,7 @@
 #include "game/progression/UIController.h"
 #include "game/units/Entity.h"
 
+#include "tests/support/FakeAds.h"
 #include "tests/support/TempDir.h"
 
 namespace lobbytest {
@@ -43,84 +45,9 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 using mftest::TempDir;
 
-// What the fake platform-side ad manager answers and what it was asked.
-struct FakeAds {
-  bool ready = true;      // every readiness query
-  bool starts = true;     // every show
-  bool failInit = false;  // "Init" throws
-  bool videoStatus = false;
-  std::vector<std::string> calls;  // "Init(android.app.Activity)", "ShowAds(false)", ...
-};
-
-inline void RegisterFakeAds(engine::bridge::Registry& registry, std::shared_ptr<FakeAds> fake) {
-  struct Manager {};
-  auto note = [fake](std::string call) { fake->calls.push_back(std::move(call)); };
-  auto flag = [](bool b) { return std::string(b ? "true" : "false"); };
-  registry.Register<Manager>(game::ADControlMerge::ManagerClassName())
-      .Method("Init",
-              [fake, note](Manager&, engine::bridge::JavaObject activity) {
-                note("Init(" + activity.ClassName() + ")");
-                if (fake->failInit) throw std::runtime_error("java.lang.RuntimeException: no ad network");
-              })
-      .Method("ShowAds",
-              [fake, note, flag](Manager&, bool b) {
-                note("ShowAds(" + flag(b) + ")");
-                return fake->starts;
-              })
-      .Method("ShowRewardedAds",
-              [fake, note, flag](Manager&, bool b) {
-                note("ShowRewardedAds(" + flag(b) + ")");
-                return fake->starts;
-              })
-      .Method("ShowRewardedInterstitialAds",
-              [fake, note, flag](Manager&, bool b) {
-                note("ShowRewardedInterstitialAds(" + flag(b) + ")");
-                return fake->starts;
-              })
-      .Method("IsRewardedReady",
-              [fake, note](Manager&) {
-                note("IsRewardedReady()");
-                return fake->ready;
-              })
-      .Method("IsIntersReady",
-              [fake, note](Manager&) {
-                note("IsIntersReady()");
-                return fake->ready;
-              })
-      .Method("IsRewardedInterstitialReady",
-              [fake, note](Manager&) {
-                note("IsRewardedInterstitialReady()");
-                return fake->ready;
-              })
-      .Method("BannerShow", [note](Manager&) { note("BannerShow()"); })
-      .Method("BannerDestory", [note](Manager&) { note("BannerDestory()"); })
-      .StaticMethod("GetVideoStatus", [fake, note] {
-        note("GetVideoStatus()");
-        return fake->videoStatus;
-      });
-}
-
-// A private bridge registry installed as the backend for one test; the ad bridge's static
-// manager is forgotten before and after.
-class BridgeScope {
- public:
-  BridgeScope() : registry(std::make_shared<engine::bridge::Registry>()) {
-    ResetBridge();
-    _previous = engine::bridge::SetBackend(registry);
-  }
-  ~BridgeScope() {
-    ResetBridge();
-    engine::bridge::SetBackend(_previous);
-  }
-  static void ResetBridge() {
-    game::ADControlMerge::javaClass2 = {};
-    game::ADControlMerge::context = {};
-  }
-  std::shared_ptr<engine::bridge::Registry> registry;
-
- private:
-  std::shared_ptr<engine::bridge::Backend> _previous;
-};
+using mftest::BridgeScope;
+using mftest::FakeAds;
+using mftest::RegisterFakeAds;
 
 inline engine::Prefab UnitPrefab(game::EntityType type, int level) {
   return engine::Prefab{game::UnitKey(type, level), [type, level](engine::World& w) {

@@ -1,9 +1,7 @@
 #pragma once
-// A small fight for the skill tests: the game controller with both armies, the player-level
-// service, the skill service with its offer panel (three cards in a row, title, decline
-// button), six hidden skill buttons and six owned-skill icons, the HUD service with the
-// in-fight panel and the flying-skill target, and an object pool holding the skills'
-// effects and the flying icon. Saves are counted, not written anywhere that matters.
+// The real game scene set up for the skill tests: past the tutorial, a fight under way with
+// armies the test puts together (Unit), the board empty, a fake ad manager behind a private
+// bridge registry, and the game's saves counted (each save's gathering of the live state).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,14 +32,20 @@
 #include "game/skills/SkillButton.h"
 #include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
-#include "tests/game/lobby/LobbyWorld.h"
+#include "content/assets/SpriteId.h"
+#include "game/ads/AdsControllerReward.h"
+#include "game/merge/MergeGrid.h"
+#include "tests/support/FakeAds.h"
+#include "tests/support/GameSceneFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace skilltest {
 
-// The scene's pictures, as distinct ids.
-constexpr engine::SpriteId kLitMark{1}, kUnlitMark{2}, kFullStar{3}, kEmptyStar{4};
-inline engine::SpriteId IconOf(game::SkillType t) { return {static_cast<uint16_t>(100 + static_cast<int>(t))}; }
-inline engine::SpriteId CoolingIconOf(game::SkillType t) { return {static_cast<uint16_t>(200 + static_cast<int>(t))}; }
+// The pictures the scene gives the offer cards' level marks and the skill buttons' stars.
+constexpr engine::SpriteId kLitMark = content::assets::sprite::health_bar_fill;
+constexpr engine::SpriteId kUnlitMark = content::assets::sprite::health_bar_bg;
+constexpr engine::SpriteId kFullStar = content::assets::sprite::star;
+constexpr engine::SpriteId kEmptyStar = content::assets::sprite::panel_dark;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
@@ -51,13 +55,11 @@ inline const char* const kEffectNames[] = {
 
 class SkillWorld {
  public:
-  static constexpr float kEffectSeconds = 5;  // longer than any cast in the tests
-
   SkillWorld() {
     engine::Files::SetPersistentDataPath(dir.Path());
     engine::PlayerPrefs::Open(dir.Path());
     engine::PlayerPrefs::SetInt("first_tutorial", -1);  // past the tutorial: saves happen
-    game::SaveLoadManager::gatherState = [this](game::SaveData&) { ++saves; };
+    mftest::RegisterFakeAds(*bridge.registry, fake);
     engine::Random::InitState(11);
     Build();
   }
@@ -73,15 +75,11 @@ class SkillWorld {
     for (int i = 0; i < n; ++i) world->Step(kFrame);
   }
 
-  // A unit standing at `at`; enemies join the enemy army, others the player's.
+  // A level-1 Fighter standing at `at`; enemies join the enemy army, others the player's.
   game::Entity* Unit(bool enemy, int health, engine::Vec3 at) {
-    engine::GameObject* go = world->CreateGameObject(enemy ? "Enemy" : "Player");
+    engine::GameObject* go = pool->GetObject(game::UnitKey(game::EntityType::Fighter, 1), true);
     go->transform().SetPosition(at);
-    go->AddComponent<engine::NavAgent>()->SetEnabled(false);
-    engine::GameObject* model = world->CreateGameObject("Model", go);
-    model->AddComponent<engine::Animator>()->controller = _idle;
-    auto* e = go->AddComponent<game::Entity>();
-    e->entityLevel = 1;
+    auto* e = go->GetComponent<game::Entity>();
     e->health = health;
     e->damage = 1;
     e->isEnemy = enemy;
@@ -143,11 +141,11 @@ class SkillWorld {
   game::AddSkillButton* Card(int i) const { return skills->allAddSkillButtons[static_cast<size_t>(i)]; }
   float TimeScale() const { return world->time().timeScale; }
 
-  lobbytest::TempDir dir;
-  lobbytest::BridgeScope bridge;
-  std::shared_ptr<lobbytest::FakeAds> fake = std::make_shared<lobbytest::FakeAds>();
+  mftest::TempDir dir;
+  mftest::BridgeScope bridge;
+  std::shared_ptr<mftest::FakeAds> fake = std::make_shared<mftest::FakeAds>();
   int saves = 0;
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::World> world;
   game::GameController* gc = nullptr;
   game::PlayerLevelController* plc = nullptr;
   game::SkillsController* skills = nullptr;
@@ -156,125 +154,32 @@ class SkillWorld {
   game::AdsControllerReward* reward = nullptr;
 
  private:
-  static engine::Prefab Effect(std::string name) {
-    return engine::Prefab{name, [name](engine::World& w) {
-                            engine::GameObject* go = w.CreateGameObject(name);
-                            auto* fx = go->AddComponent<engine::ParticleEffect>();
-                            fx->duration = kEffectSeconds;
-                            fx->deactivateOnEnd = true;
-                            return go;
-                          }};
-  }
-  static engine::Prefab Flyer() {
-    return engine::Prefab{"FlyingSkill", [](engine::World& w) {
-                            engine::GameObject* go = w.CreateGameObject("FlyingSkill");
-                            auto* rt = go->AddComponent<engine::RectTransform>();
-                            auto* fly = go->AddComponent<game::FlyingSkill>();
-                            fly->img = go->AddComponent<engine::Image>();
-                            fly->tr = rt;
-                            fly->flySpeed = 2;
-                            return go;
-                          }};
-  }
-  static engine::GameObject* Rect(engine::World& w, const std::string& name, engine::GameObject* parent, bool active = true) {
-    engine::GameObject* go = w.CreateGameObject(name, parent, active);
-    go->AddComponent<engine::RectTransform>();
-    return go;
-  }
-
   void Build() {
-    RegisterFakeAds(*bridge.registry, fake);
-    _idle->defaultState = "Idle";
-    _idle->states = {engine::AnimState{"Idle", 1, true, 1, {}}, engine::AnimState{"Die", 1, false, 1, {}}};
-    engine::World& w = *world;
-    w.BeginHold();
-    engine::GameObject* canvas = Rect(w, "HUD", nullptr);
-    canvas->AddComponent<engine::Canvas>();
-    engine::GameObject* inGame = Rect(w, "InGamePanel", canvas);
-    engine::GameObject* target = Rect(w, "FlyingSkillTarget", inGame);
-    engine::RectTransform::Of(target)->anchoredPosition = {0, 800};
-    engine::GameObject* buttons = Rect(w, "SkillButtons", inGame);
-
-    gc = w.CreateGameObject("GameController")->AddComponent<game::GameController>();
-    gc->moneyMin[0] = gc->experienceMin[0] = 50;  // level-1 drops
-    gc->moneyMax[0] = gc->experienceMax[0] = 74;
-    gc->orbCountMin = 3, gc->orbCountMax = 6;
-    gc->coinCountMin = 5, gc->coinCountMax = 10;
-    plc = w.CreateGameObject("PlayerLevelController")->AddComponent<game::PlayerLevelController>();
-    skills = w.CreateGameObject("SkillsController")->AddComponent<game::SkillsController>();
-    game::SkillsController::MakeDefaultCatalogues(*skills);
-    // Every skill's pictures are distinct: a ready icon and a cooling-down one.
-    auto givePictures = [](auto& list) {
-      for (auto& skill : list) {
-        skill->icon = IconOf(skill->skillType());
-        skill->unactiveIcon = CoolingIconOf(skill->skillType());
-      }
+    world = mftest::BootGameScene();
+    gc = game::GameController::Instante();
+    plc = gc->playerLevelController;
+    skills = gc->skillsController;
+    pool = game::ObjectPooling::Instante();
+    ui = game::UIController::Instante();
+    reward = game::AdsControllerReward::Instante();
+    // No army but the ones the test puts together.
+    game::MergeGrid::Instante()->ClearGrid();
+    for (game::Entity* unit : gc->enemyArmy) unit->gameObject()->SetActive(false);
+    gc->enemyArmy.clear();
+    gc->playerArmy.clear();
+    auto gather = game::SaveLoadManager::gatherState;
+    game::SaveLoadManager::gatherState = [this, gather](game::SaveData& d) {
+      ++saves;
+      if (gather) gather(d);
     };
-    givePictures(skills->activeSkills);
-    givePictures(skills->passiveSkills);
-    gc->playerLevelController = plc;
-    gc->skillsController = skills;
-
-    engine::GameObject* panel = Rect(w, "SkillOfferPanel", canvas, false);
-    skills->addSkillPanel = panel;
-    skills->newLevelTitle = Rect(w, "NewLevelTitle", panel);
-    skills->noThanksButton = Rect(w, "SkillNoThanksButton", panel, false);
-    engine::GameObject* row = Rect(w, "SkillCards", panel);
-    engine::RectTransform::Of(row)->sizeDelta = {1080, 500};
-    skills->horizontalLayoutGroup = row->AddComponent<engine::HorizontalLayoutGroup>();
-    skills->cardRowLayout = {285, 15, -200};
-    for (int i = 0; i < 3; ++i) {
-      std::string n = std::to_string(i);
-      engine::GameObject* go = Rect(w, "SkillCard" + n, row);
-      engine::RectTransform::Of(go)->sizeDelta = {285, 500};
-      auto* card = go->AddComponent<game::AddSkillButton>();
-      card->iconImg = Rect(w, "Icon" + n, go)->AddComponent<engine::Image>();
-      card->nameText = Rect(w, "Name" + n, go)->AddComponent<engine::Text>();
-      card->descriptionText = Rect(w, "Description" + n, go)->AddComponent<engine::Text>();
-      card->activeNameTab = Rect(w, "ActiveTab" + n, go);
-      card->passiveNameTab = Rect(w, "PassiveTab" + n, go);
-      card->adButton = Rect(w, "Ad" + n, go, false);
-      for (int k = 0; k < 6; ++k)
-        card->levelSprites.push_back(Rect(w, "Mark" + n + std::to_string(k), go)->AddComponent<engine::Image>());
-      card->activeLevelSprite = kLitMark;
-      card->unactiveLevelSprite = kUnlitMark;
-      skills->allAddSkillButtons.push_back(card);
-    }
-    for (int i = 0; i < 6; ++i) {
-      std::string n = std::to_string(i);
-      engine::GameObject* go = Rect(w, "SkillButton" + n, buttons, false);
-      auto* sb = go->AddComponent<game::SkillButton>();
-      sb->cooldownImg = Rect(w, "Cooldown" + n, go)->AddComponent<engine::Image>();
-      sb->cooldownImg->fillMethod = engine::Image::FillMethod::Vertical;
-      sb->iconImg = Rect(w, "ButtonIcon" + n, go)->AddComponent<engine::Image>();
-      sb->nameText = Rect(w, "ButtonName" + n, go)->AddComponent<engine::Text>();
-      sb->activeTab = Rect(w, "ButtonActiveTab" + n, go);
-      sb->unactiveTab = Rect(w, "ButtonUnactiveTab" + n, go, false);
-      for (int k = 0; k < 5; ++k)
-        sb->levelStars.push_back(Rect(w, "Star" + n + std::to_string(k), go)->AddComponent<engine::Image>());
-      sb->emptyStar = kEmptyStar;
-      sb->fillStar = kFullStar;
-      skills->allSkillButtons.push_back(sb);
-      skills->skillIcons.push_back(Rect(w, "SkillIcon" + n, inGame, false)->AddComponent<engine::Image>());
-    }
-
-    ui = w.CreateGameObject("UIController")->AddComponent<game::UIController>();
-    ui->inGamePanel = inGame;
-    ui->flyingSkill = engine::RectTransform::Of(target);
-    ui->skillButtons = buttons;
-
-    pool = w.CreateGameObject("ObjectPooling")->AddComponent<game::ObjectPooling>();
-    for (const char* name : kEffectNames) pool->_objectToPool.push_back({name, Effect(name), 2, {}});
-    pool->_objectToPool.push_back({"FlyingSkill", Flyer(), 1, {}});
-
-    w.CreateGameObject("ADControlMerge")->AddComponent<game::ADControlMerge>();
-    reward = w.CreateGameObject("AdsControllerReward")->AddComponent<game::AdsControllerReward>();
-    w.EndHold();
-    world->Step(kFrame);  // every component started
+    // The fight's HUD, as the start of a fight shows it.
+    ui->inGamePanel->SetActive(true);
+    ui->skillButtons->SetActive(true);
+    ui->lobbyPanel->SetActive(false);
+    world->Step(kFrame);
     gc->gameState = game::GameState::Fight;
+    saves = 0;
   }
-
-  std::shared_ptr<engine::AnimatorController> _idle = std::make_shared<engine::AnimatorController>();
 };
 
 }  // namespace skilltest

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # The node build of the headless game against the native one, byte for byte:
+#   - the float text shims: mf_float_check (tools/floatcheck) of both;
 #   - every headless scripted run the tests make (captured from the test programs with
 #     MF_SCENARIO_CAPTURE, see tests/support/AppRunner.h): stdout and exit status;
 #   - a 60-level, 8-run autoplay (mergefight sim): runs.csv (less its wall-clock column),
@@ -72,14 +73,26 @@ fi
 [ -f "$nodejs" ] || { echo "web-node-check: $nodejs is missing: run bash scripts/web.sh" >&2; exit 1; }
 command -v node >/dev/null || { echo "web-node-check: node is missing" >&2; exit 1; }
 t0=$SECONDS
-native_args=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMF_WITH_SDL=OFF -DMF_TESTS=OFF -DMF_BENCH=OFF -DMF_THREADS=OFF)
+native_args=(-G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DMF_WITH_SDL=OFF -DMF_TESTS=OFF -DMF_BENCH=OFF -DMF_THREADS=OFF)
 [ "${CI:-}" = "true" ] && native_args+=(-DMF_WERROR=ON)
 command -v ccache >/dev/null && native_args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build/web/native "${native_args[@]}" >/dev/null 2>&1 || cmake -S . -B build/web/native "${native_args[@]}"
-cmake --build build/web/native --target mergefight -j "$jobs" >build/web/native/build.log 2>&1 ||
+cmake --build build/web/native --target mergefight mf_float_check -j "$jobs" >build/web/native/build.log 2>&1 ||
   { tail -n 40 build/web/native/build.log; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
+
+# The float text shims (engine/core/FloatChars) over many floats and doubles.
+build/web/native/mf_float_check >"$work/float-native.txt"
+node --no-experimental-fetch build/web/cmake/mf_float_check.js >"$work/float-node.txt"
+failed=0
+if cmp -s "$work/float-native.txt" "$work/float-node.txt"; then
+  echo "web-node-check: float text identical ($(wc -l <"$work/float-native.txt") blocks of 1000 cases)"
+else
+  failed=1
+  echo "web-node-check: float text differs (mf_float_check --all shows every case):"
+  diff "$work/float-native.txt" "$work/float-node.txt" | head -n 6 || true
+fi
 
 if [ -z "$captured" ]; then
   # Every test program that runs the app (tests/support/AppRunner.h) runs with the capture on.
@@ -97,7 +110,6 @@ count=$(echo "$cases" | grep -c . || true)
 [ "$count" -gt 0 ] || { echo "web-node-check: no scripted runs found in $captured" >&2; exit 1; }
 
 echo "$cases" | xargs -P "$jobs" -I{} bash "$0" --replay-one {} >"$work/replays.txt"
-failed=0
 if grep -q "^differs" "$work/replays.txt"; then
   failed=1
   for name in $(sed -n 's/^differs //p' "$work/replays.txt" | sort); do

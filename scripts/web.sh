@@ -217,7 +217,7 @@ build_web() {
     args+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
   emcmake cmake -S "$root" -B "$b" "${args[@]}" >"$web/configure.log" 2>&1 || { cat "$web/configure.log"; exit 1; }
-  cmake --build "$b" -j "$jobs"
+  cmake --build "$b" -j "$jobs" --target all mf_float_check
   log "built in $((SECONDS - t0)) s: the page in build/web/, the node program build/web/cmake/app/mergefight.js"
 }
 

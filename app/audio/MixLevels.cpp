@@ -15,7 +15,7 @@ constexpr std::array<std::pair<std::string_view, ClipMix>, 11> kClipMix{{
     {"ambience_factory", {0.8f, 1, 0.0f, false}},
     {"ambience_junk", {0.8f, 1, 0.0f, false}},
     {"ambience_park", {0.8f, 1, 0.0f, false}},
-    {"coin", {0.40f, 3, 0.06f, false}},
+    {"coin", {0.36f, 3, 0.06f, false}},
     {"hit", {0.55f, 4, 0.03f, false}},
     {"arrow", {0.55f, 4, 0.03f, false}},
     {"death", {0.45f, 3, 0.05f, false}},

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/audio/MixLevels.h"
-#include "content/art/Sound.h"
+#include "content/assets/Sound.h"
 
 namespace app {
 

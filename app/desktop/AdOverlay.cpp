@@ -7,7 +7,7 @@
 #include "app/ads/StandInAdManager.h"
 #include "app/render/HudDrawing.h"
 #include "app/render/UnitDrawing.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 
 namespace app {
 

@@ -34,7 +34,7 @@
 #include "app/scene/Offscreen.h"
 #include "app/scene/SceneRenderer.h"
 #include "app/sim/Autoplay.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/Application.h"

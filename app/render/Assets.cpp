@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/art/PackedPicture.h"
+#include "content/assets/PackedPicture.h"
 #include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
 
@@ -26,7 +26,7 @@ namespace as = content::assets;
 
 namespace {
 
-// One packed picture (content/art/PackedPicture.h) of exactly w x h; empty when the bytes
+// One packed picture (content/assets/PackedPicture.h) of exactly w x h; empty when the bytes
 // are anything else.
 ca::Image Unpack(const std::vector<char>& data, int w, int h) {
   namespace pk = ca::packed;

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/Sound.h"
-#include "content/art/UnitLook.h"
+#include "content/assets/Image.h"
+#include "content/assets/Sound.h"
+#include "content/visuals/UnitLook.h"
 
 namespace app {
 
@@ -61,7 +61,7 @@ class Assets {
 
  private:
   Assets() = default;
-  // One picture of a packed file (content/art/PackedPicture.h) at [offset, offset + bytes),
+  // One picture of a packed file (content/assets/PackedPicture.h) at [offset, offset + bytes),
   // which must decode to w x h. Empty (logged once per file) when it cannot be read.
   content::art::Image Decode(std::string_view file, unsigned offset, unsigned bytes, int w, int h);
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 
 #include "app/render/Assets.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "engine/platform/Log.h"
 

@@ -18,9 +18,9 @@
 #include "app/render/EmbeddedFonts.h"
 #include "app/render/LruCache.h"
 #include "app/render/ShapeMasks.h"
-#include "content/art/Image.h"
-#include "content/art/Palette.h"
-#include "content/art/Rgba.h"
+#include "content/assets/Image.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/Rgba.h"
 #include "engine/math/Math.h"
 
 struct SDL_Renderer;

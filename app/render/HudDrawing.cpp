@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/render/Canvas.h"
-#include "content/art/UnitLook.h"
+#include "content/visuals/UnitLook.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 // any radius and sub-pixel position with nothing painted while the game runs.
 #include <vector>
 
-#include "content/art/Image.h"
+#include "content/assets/Image.h"
 #include "engine/math/Math.h"
 
 namespace app {

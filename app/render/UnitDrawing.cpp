@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/render/Assets.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 #include "content/assets/AssetIndex.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 // Draws a fighting unit from plain parameters: its baked frame (cached per pose frame
 // and size) and a level badge.
 #include "app/render/Canvas.h"
-#include "content/art/UnitLook.h"
+#include "content/visuals/UnitLook.h"
 
 namespace app {
 

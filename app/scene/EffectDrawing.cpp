@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
@@ -110,6 +110,31 @@ void Burst(Canvas& c, Vec2 at, float ppu, float size, float ph, Rgba color, int 
   c.PopAlpha();
 }
 
+// A fireball that swells and burns out into a puff of smoke, throwing sparks.
+void Explosion(Canvas& c, Vec2 at, float ppu, float size, float ph, Rgba color) {
+  float f = Steps(ph, 10);
+  float s = ppu * size;
+  Vec2 mid = SnapP({at.x, at.y - s * 0.35f});
+  if (f < 0.6f) {
+    float r = SnapR(s * (0.28f + 0.4f * f));
+    c.PushAlpha(1.0f - f * 0.8f);
+    c.FillCircle(mid, r + std::max(1.0f, std::round(r * 0.14f)), kInk);
+    c.FillCircle(mid, r, color);
+    c.FillCircle(SnapP({mid.x - r * 0.12f, mid.y - r * 0.12f}), SnapR(r * 0.68f), kGold);
+    c.FillCircle(SnapP({mid.x - r * 0.22f, mid.y - r * 0.22f}), SnapR(r * 0.34f), kGoldLight);
+    c.PopAlpha();
+  }
+  if (f >= 0.3f) Cloud(c, {at.x, at.y - s * 0.2f}, ppu, size * 0.7f, (f - 0.3f) / 0.7f);
+  c.PushAlpha(1.0f - f);
+  for (int k = 0; k < 6; ++k) {
+    float a = (static_cast<float>(k) / 6.0f + 0.08f) * 2.0f * engine::kPi;
+    Vec2 p{mid.x + std::cos(a) * s * (0.3f + 0.7f * f), mid.y + std::sin(a) * s * (0.2f + 0.45f * f)};
+    c.FillCircle(SnapP(p), SnapR(s * 0.07f) + 1, kInk);
+    c.FillCircle(SnapP(p), SnapR(s * 0.07f), kGoldLight);
+  }
+  c.PopAlpha();
+}
+
 void Meteor(Canvas& c, Vec2 at, float ppu, float size, float ph) {
   if (ph < 0.45f) {
     // Falling from the upper right.
@@ -205,7 +230,7 @@ void DrawEffect(Canvas& canvas, const engine::ParticleEffect& effect, Vec2 at, f
       Ring(canvas, at, ppu, size * 1.2f, std::fmod(t * 1.5f, 1.0f), EffectColor(effect, kGold));
       break;
     case EffectLook::Explosion:
-      Burst(canvas, at, ppu, size * 1.3f, ph, EffectColor(effect, kOrangeBottom), 12);
+      Explosion(canvas, at, ppu, size, ph, EffectColor(effect, kOrangeBottom));
       break;
     case EffectLook::Sparks:
     default:

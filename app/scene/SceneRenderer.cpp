@@ -16,8 +16,8 @@
 #include "app/scene/DamageNumbers.h"
 #include "app/scene/SceneView.h"
 #include "app/scene/UnitFrames.h"
-#include "content/art/Palette.h"
-#include "content/art/WheelSectors.h"
+#include "content/visuals/Palette.h"
+#include "content/visuals/WheelSectors.h"
 #include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "engine/anim/Animator.h"
@@ -406,6 +406,26 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Vec3 scale = r.transform().lossyScale();
     float w = std::fabs(r.size.x * scale.x) * ppu, h = std::fabs(r.size.y * scale.y) * ppu;
     if (w < 1 || h < 1) continue;
+    // A box or ball with a picture stands upright as its picture, as wide as it is, the
+    // picture's pivot on its position; a ball's picture turns with the object's roll.
+    if (const content::assets::SpriteEntry* art = content::assets::Sprite(r.sharedMaterial ? r.sharedMaterial->mainTexture
+                                                                                           : engine::kNoSprite)) {
+      float k = std::round(w) / static_cast<float>(art->w);
+      RectF dst{std::round(feet.x - art->pivot.x * k), std::round(feet.y - art->pivot.y * k), std::round(w),
+                std::round(static_cast<float>(art->h) * k)};
+      Vec2 up;
+      float roll = 0;
+      if (it.kind == Item::Kind::Sphere && view.Project(pos + r.transform().up(), up))
+        roll = std::round(std::atan2(up.x - feet.x, feet.y - up.y) * engine::kRad2Deg);
+      if (roll != 0) {
+        canvas.DrawSpriteRotated(art->name, dst, roll,
+                                 {art->pivot.x / static_cast<float>(art->w), art->pivot.y / static_cast<float>(art->h)}, color);
+      } else {
+        canvas.DrawSprite(art->name, dst, color);
+      }
+      ++_stats.renderers;
+      continue;
+    }
     if (it.kind == Item::Kind::Sphere) {
       // A ball centred on its position, its size the diameter.
       float rad = std::max(1.0f, std::round(std::max(w, h) * 0.5f * 2.0f) * 0.5f);

@@ -17,7 +17,7 @@
 
 #include "app/render/Canvas.h"
 #include "app/scene/DamageNumbers.h"
-#include "content/art/UnitLook.h"
+#include "content/visuals/UnitLook.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteId.h"
 

@@ -9,7 +9,7 @@
 
 #include "app/render/UnitDrawing.h"
 #include "app/render/Assets.h"
-#include "content/art/Image.h"
+#include "content/assets/Image.h"
 #include "content/assets/AssetIndex.h"
 
 namespace app::scene {

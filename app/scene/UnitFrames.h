@@ -19,7 +19,7 @@
 
 #include "app/render/Canvas.h"
 #include "app/render/LruCache.h"
-#include "content/art/UnitLook.h"
+#include "content/visuals/UnitLook.h"
 #include "content/assets/AssetIndex.h"
 
 namespace app::scene {

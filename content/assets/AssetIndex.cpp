@@ -1,4 +1,5 @@
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SoundId.h"
 #include "content/assets/SpriteId.h"
 
 #include <algorithm>
@@ -36,6 +37,11 @@ const ClipEntry* FindClip(std::string_view name) {
   for (const ClipEntry& c : Clips())
     if (c.name == name) return &c;
   return nullptr;
+}
+
+const ClipEntry* Clip(SoundId id) {
+  auto all = Clips();
+  return id.index < all.size() ? &all[id.index] : nullptr;
 }
 
 }  // namespace content::assets

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "content/art/Image.h"
-#include "content/art/UnitLook.h"
+#include "content/assets/Image.h"
+#include "content/visuals/UnitLook.h"
 #include "engine/math/Math.h"
 #include "engine/render/SpriteId.h"
 
@@ -85,6 +85,8 @@ std::string_view SpriteName(engine::SpriteId id);
 std::string_view UnitFile(int lookIndex);
 const UnitFrameEntry& UnitFrame(int lookIndex, int frameInLook);
 
+// Every clip in a stable order (a clip's place is its game::SoundId; content/assets/SoundId.h
+// has the constants); null for an unknown name.
 std::span<const ClipEntry> Clips();
 const ClipEntry* FindClip(std::string_view name);
 

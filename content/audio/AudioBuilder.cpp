@@ -1,8 +1,7 @@
 #include "content/audio/AudioBuilder.h"
 
-#include <mutex>
-#include <map>
 #include <string>
+#include <vector>
 
 #include "content/assets/AssetIndex.h"
 #include "content/gameplay/GameLayout.h"
@@ -29,10 +28,9 @@ using engine::Vec2;
 namespace {
 
 // --- design data ----------------------------------------------------------------------
-constexpr const char* kMusicClip = "music_loop";
-constexpr const char* kAmbienceClips[] = {"ambience_factory", "ambience_junk", "ambience_park"};
-constexpr const char* kClickClip = "click";  // every button press
-constexpr const char* kEffectClips[] = {"hit", "arrow", "coin", "merge", "click", "level_up", "death", "whoosh"};
+constexpr SoundId kMusicClip = sound::music_loop;
+constexpr SoundId kAmbienceClips[] = {sound::ambience_factory, sound::ambience_junk, sound::ambience_park};
+constexpr SoundId kClickClip = sound::click;  // every button press
 
 // The field of view is the layout's on a 9:16 screen, wider on taller screens, never narrower.
 constexpr float kReferenceAspectTerm = 1920.0f / 1080.0f * 10.0f;
@@ -90,24 +88,30 @@ game::AudioManager* BuildAudioManager(engine::World& w) {
   manager->_musicSource->loop = true;
   manager->_ambienceSource = source("AmbienceSource");
   manager->_soundSource = source("SoundSource");
-  for (const char* name : kAmbienceClips) manager->_ambienceSounds.push_back(SoundClip(name));
-  for (const char* name : kEffectClips) manager->_soundEffects.push_back(SoundClip(name));
+  for (SoundId id : kAmbienceClips) manager->_ambienceSounds.push_back(SoundClip(id));
+  // Every baked clip can be played as an effect, by its id.
+  for (size_t i = 0; i < assets::Clips().size(); ++i)
+    manager->_soundEffects.push_back(SoundClip(SoundId{static_cast<uint16_t>(i)}));
   return manager;
 }
 
 }  // namespace
 
-std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name) {
-  static std::map<std::string, std::shared_ptr<const engine::AudioClip>, std::less<>> clips;
-  static std::mutex lock;  // games on several threads share the clips
-  std::lock_guard<std::mutex> hold(lock);
-  if (auto it = clips.find(name); it != clips.end()) return it->second;
-  auto clip = std::make_shared<engine::AudioClip>();
-  clip->name = std::string(name);
-  // The length comes with the baked clip's index entry: nothing is decoded to learn it.
-  if (const assets::ClipEntry* baked = assets::FindClip(name)) clip->length = baked->Seconds();
-  clips.emplace(clip->name, clip);
-  return clip;
+std::shared_ptr<const engine::AudioClip> SoundClip(SoundId id) {
+  // One clip per baked sound, made at first use; the index is immutable, so games on
+  // several threads share them.
+  static const std::vector<std::shared_ptr<const engine::AudioClip>> clips = [] {
+    std::vector<std::shared_ptr<const engine::AudioClip>> all;
+    for (const assets::ClipEntry& baked : assets::Clips()) {
+      auto clip = std::make_shared<engine::AudioClip>();
+      clip->name = std::string(baked.name);
+      // The length comes with the baked clip's index entry: nothing is decoded to learn it.
+      clip->length = baked.Seconds();
+      all.push_back(std::move(clip));
+    }
+    return all;
+  }();
+  return id.index < clips.size() ? clips[id.index] : nullptr;
 }
 
 void BuildAudio(engine::World& world) {

@@ -3,16 +3,18 @@
 // the settings panel with its sound and vibration switches under the HUD, and the camera's
 // fit to the screen.
 #include <memory>
-#include <string_view>
 
+#include "content/assets/SoundId.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 
 namespace content {
 
-// The clip of one of the game's baked sounds, its length taken from the baked index (0 for
-// an unknown name); made once per name and shared.
-std::shared_ptr<const engine::AudioClip> SoundClip(std::string_view name);
+using assets::SoundId;
+
+// The clip of one of the game's baked sounds, its length taken from the baked index; made
+// once per sound and shared. Null for kNoSound (or an id past the index).
+std::shared_ptr<const engine::AudioClip> SoundClip(SoundId id);
 
 // Creates the AudioManager, then finds the HUD the gameplay content made ("HUD",
 // "SettingsButton", the UIController and "Main Camera") and adds the SettingsPanel with

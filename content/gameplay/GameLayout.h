@@ -50,7 +50,13 @@ inline constexpr Vec3 kPrevRoomPosition{0, 0, -9};  // where the army comes in
 // --- units ------------------------------------------------------------------------------
 inline constexpr float kFighterStopDistance = 1.3f;  // melee
 inline constexpr float kArcherStopDistance = 7.0f;   // from range
-inline constexpr float kAgentRadius = 0.45f;
+// A unit's disc, kept clear of the others': about as wide as its drawn figure, so units of a
+// crowd stand side by side rather than on one another (and an attacker stops on its melee
+// circle, at kFighterStopDistance, just before it touches its target).
+inline constexpr float kAgentRadius = 0.6f;
+// Units walk and fight between the rooms' walls, where the fight's view shows them whole:
+// |x| at most this (world units).
+inline constexpr float kWalkableHalfWidth = 4.9f;
 inline constexpr float kAgentAcceleration = 24;
 inline constexpr float kAgentAngularSpeed = 540;
 inline constexpr float kFighterAttackSeconds = 0.9f;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "content/assets/SoundId.h"
 #include "content/assets/SpriteId.h"
 #include "content/camera/FightFraming.h"
 #include "content/gameplay/GameLayout.h"
@@ -11,6 +12,7 @@
 #include "content/gameplay/UnitTemplates.h"
 #include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
@@ -162,6 +164,9 @@ void BuildGameplay(engine::World& world) {
   GameObject* grids = BuildBoard(w);
   std::vector<game::MergeEnemySlot*> enemySlots = BuildEnemySlots(w);
   game::LocationSwitcher* rooms = BuildRooms(w);
+  engine::NavSystem& nav = w.GetSystem<engine::NavSystem>();
+  nav.walkable.minX = -layout::kWalkableHalfWidth;
+  nav.walkable.maxX = layout::kWalkableHalfWidth;
   GameObject* exit = w.CreateGameObject("NextRoomPosition");
   exit->transform().SetPosition(layout::kNextRoomPosition);
   GameObject* entry = w.CreateGameObject("PrevRoomPosition");
@@ -190,6 +195,7 @@ void BuildGameplay(engine::World& world) {
   grid->_defaultColor = layout::kSlotDefault;
   grid->_selectColor = layout::kSlotSelect;
   grid->_replaceColor = layout::kSlotReplace;
+  grid->mergeSound = assets::sound::merge;
 
   GameObject* uiObject = Service(w, "UIController");
   auto* bars = uiObject->AddComponent<game::EntityHealthIndicatorController>();
@@ -223,6 +229,7 @@ void BuildGameplay(engine::World& world) {
   auto* plc = Service(w, "PlayerLevelController")->AddComponent<game::PlayerLevelController>();
   plc->levelText = hud.playerLevelText;
   plc->levelLine = hud.levelLine;
+  plc->levelUpSound = assets::sound::level_up;
   auto* skills = Service(w, "SkillsController")->AddComponent<game::SkillsController>();
   game::SkillsController::MakeDefaultCatalogues(*skills);
   skills->allSkillButtons = hud.skillButtonList;

@@ -41,6 +41,8 @@ void BuildResultPanel(engine::World& w, GameObject* canvas, Hud& hud) {
   auto* rp = panel->AddComponent<game::ResultPanel>();
   rp->spinSpeed = layout::kWheelSpinSpeed;
   rp->wheelSectors = kResultWheelSectors;
+  rp->resultSound = sound::whoosh;
+  rp->collectSound = sound::whoosh;
   rp->winTitle = Node(w, "WinTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
   AddText(w, rp->winTitle, "WinTitleText", "VICTORY!", 110);
   rp->loseTitle = Node(w, "LoseTitle", panel, At({0.5f, 0.5f}, {0, 620}, {800, 180}));
@@ -109,12 +111,15 @@ Hud BuildHud(engine::World& w) {
   hud.lobbyPanel = Node(w, "LobbyPanel", canvas, kStretch);
   GameObject* lobby = hud.lobbyPanel;
   GameObject* bar = Node(w, "LevelBar", lobby, Place{{0.5f, 1}, {0.5f, 1}, {0, -300}, {700, 60}});
-  // Opaque: the back wall's rail runs right behind the bar.
-  AddImage(bar, sprite::bar_back, Color{0.1f, 0.1f, 0.14f, 1});
+  // A framed track (opaque: the back wall's rail runs right behind it), its gold fill inside
+  // the frame, and the chapter's goal flag at its end.
+  AddImage(bar, sprite::chapter_bar_back);
   hud.levelBar = bar->AddComponent<game::LevelBar>();
-  GameObject* fill = Node(w, "FillLine", bar, kStretch);
-  hud.levelBar->fillLine = AddImage(fill, sprite::bar_fill, Color{1, 0.8f, 0.2f, 1});
+  GameObject* fill = Node(w, "FillLine", bar, Place{{0, 0}, {1, 1}, {0, 0}, {-24, -24}});
+  hud.levelBar->fillLine = AddImage(fill, sprite::chapter_bar_fill);
   hud.levelBar->fillLine->fillMethod = engine::Image::FillMethod::Horizontal;
+  GameObject* goal = Node(w, "ChapterGoal", bar, At({1, 0.5f}, {20, 16}, {72, 84}));
+  AddImage(goal, sprite::chapter_goal)->preserveAspect = true;
   hud.levelBar->levelText = AddText(w, bar, "ChapterText", "CHAPTER 1", 40, At({0.5f, 0.5f}, {0, 60}, {500, 60}));
 
   hud.startFightButton = AddButton(w, lobby, "StartFightButton", At({0.5f, 0}, {0, 160}, {420, 170}), sprite::button_green,
@@ -177,7 +182,8 @@ Hud BuildHud(engine::World& w) {
                                   kNoSprite, "", false);
     auto* sb = b->gameObject()->AddComponent<game::SkillButton>();
     GameObject* cd = Node(w, "Cooldown" + std::to_string(i), b->gameObject(), kStretch);
-    sb->cooldownImg = AddImage(cd, kNoSprite, Color{0, 0, 0, 0.55f});
+    // The mask has the skill tile's own rounded outline.
+    sb->cooldownImg = AddImage(cd, sprite::skill_mask, Color{0, 0, 0, 0.55f});
     sb->cooldownImg->fillMethod = engine::Image::FillMethod::Vertical;
     sb->cooldownImg->fillAmount = 0;
     hud.skillButtonList.push_back(sb);
@@ -212,20 +218,24 @@ Hud BuildHud(engine::World& w) {
 
 namespace {
 template <class Flyer>
-engine::Prefab FlyerPrefab(const char* name, SpriteId sprite) {
-  return engine::Prefab{name, [name, sprite](engine::World& w) {
+engine::Prefab FlyerPrefab(const char* name, SpriteId sprite, void (*setUp)(Flyer&) = nullptr) {
+  return engine::Prefab{name, [name, sprite, setUp](engine::World& w) {
                           GameObject* go = w.CreateGameObject(name);
                           auto* rt = go->AddComponent<engine::RectTransform>();
                           rt->sizeDelta = {64, 64};
                           AddImage(go, sprite);
-                          go->AddComponent<Flyer>()->speed = layout::kFlySpeed;
+                          auto* flyer = go->AddComponent<Flyer>();
+                          flyer->speed = layout::kFlySpeed;
+                          if (setUp) setUp(*flyer);
                           go->AddComponent<game::PopIn>()->duration = layout::kPopInSeconds;
                           return go;
                         }};
 }
 }  // namespace
 
-engine::Prefab FlyCoinPrefab() { return FlyerPrefab<game::FlyCoin>("FlyCoin", sprite::coin); }
+engine::Prefab FlyCoinPrefab() {
+  return FlyerPrefab<game::FlyCoin>("FlyCoin", sprite::coin, [](game::FlyCoin& coin) { coin.landSound = sound::coin; });
+}
 engine::Prefab ExperienceOrbPrefab() { return FlyerPrefab<game::ExperienceOrb>("ExperienceOrb", sprite::orb); }
 
 engine::Prefab HealthIndicatorPrefab() {

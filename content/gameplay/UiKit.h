@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/assets/SoundId.h"
 #include "content/assets/SpriteId.h"
 #include "content/gameplay/GameLayout.h"
 #include "content/visuals/Visuals.h"
@@ -39,6 +40,7 @@ inline GameObject* Node(engine::World& w, const std::string& name, GameObject* p
   return go;
 }
 
+namespace sound = assets::sound;
 namespace sprite = assets::sprite;
 using assets::kNoSprite;
 using assets::SpriteId;

@@ -1,5 +1,6 @@
 #include "content/gameplay/UnitTemplates.h"
 
+#include "content/assets/SoundId.h"
 #include "content/gameplay/GameLayout.h"
 #include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
@@ -108,6 +109,8 @@ engine::Prefab UnitPrefab(EntityType type, int level) {
                           entity->stepVFX = dust;
                           entity->attackVfxName = AttackEffectName(type);
                           entity->attackVfxAnchor = {&anchor->transform()};
+                          entity->attackSound = fighter ? assets::sound::hit : assets::sound::arrow;
+                          entity->deathSound = assets::sound::death;
                           entity->armature = armature;
 
                           model->AddComponent<game::EntityAnimator>()->entity = entity;

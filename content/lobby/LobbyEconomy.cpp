@@ -39,7 +39,6 @@ using assets::SpriteId;
 constexpr SpriteId kActiveSprite = sprite::button_blue;
 constexpr SpriteId kUnactiveSprite = sprite::button_grey;
 constexpr Color kCoinGrey{0.5f, 0.5f, 0.5f, 1};
-constexpr Color kAdGreen{0.35f, 0.9f, 0.4f, 1};
 constexpr float kPriceFont = 40;
 constexpr float kAdFont = 36;
 // The price row along the bottom of a buy button (canvas units from its bottom centre).
@@ -47,8 +46,9 @@ constexpr Vec2 kCoinIconAt{-62, 36};
 constexpr Vec2 kCoinIconSize{44, 44};
 constexpr Vec2 kPriceAt{22, 36};
 constexpr Vec2 kPriceSize{140, 52};
-constexpr Vec2 kAdIconAt{-78, 36};
-constexpr Vec2 kAdIconSize{40, 40};
+constexpr SpriteId kAdIcon = sprite::ad_video;
+constexpr Vec2 kAdIconAt{-82, 36};
+constexpr Vec2 kAdIconSize{56, 56};
 constexpr Vec2 kAdTextAt{22, 36};
 constexpr Vec2 kAdTextSize{170, 52};
 // The testing controls: a row under the top panel, top left.
@@ -131,10 +131,10 @@ void BuildBuyButton(engine::World& w, const char* objectName, game::EntityType t
                                     kCoinIconSize, "", Color::White());
   buy->_unactivePanel = PriceRowPanel(w, go, std::string(objectName) + "Unactive", sprite::coin, kCoinGrey, kCoinIconAt,
                                       kCoinIconSize, "", Color::White());
-  buy->_adActivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdActive", kNoSprite, kAdGreen, kAdIconAt, kAdIconSize,
-                                      "FREE x2", Color::White());
-  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", kNoSprite, kCoinGrey, kAdIconAt,
-                                        kAdIconSize, "FREE x2", kCoinGrey);
+  buy->_adActivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdActive", kAdIcon, Color::White(), kAdIconAt,
+                                      kAdIconSize, "FREE x2", Color::White());
+  buy->_adUnactivePanel = PriceRowPanel(w, go, std::string(objectName) + "AdUnactive", kAdIcon, kCoinGrey, kAdIconAt, kAdIconSize,
+                                        "FREE x2", kCoinGrey);
   GameObject* price = Node(w, std::string(objectName) + "Price", go, {0.5f, 0}, kPriceAt, kPriceSize);
   buy->_priceText = AddText(price, "", kPriceFont);
   buy->UpdatePrice();

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/physics/Physics.h"
@@ -41,9 +42,6 @@ namespace {
 // the board and both armies keep to |x| < 5, so the decorations stand along the walls) ----
 constexpr int kDioramaLayer = 9;  // away from the board's ray casts
 
-constexpr Color kCrateColor{0.72f, 0.5f, 0.28f, 1};
-constexpr Color kGearColor{0.55f, 0.58f, 0.62f, 1};
-constexpr Color kToothColor{0.95f, 0.75f, 0.2f, 1};
 constexpr Color kChimneyColor{0.35f, 0.33f, 0.32f, 1};
 constexpr Color kSmokeColor{0.75f, 0.75f, 0.78f, 0.8f};
 constexpr Color kPostColor{0.45f, 0.4f, 0.36f, 1};
@@ -59,6 +57,7 @@ constexpr float kCrateStep = 0.012f;  // per frame
 constexpr float kCrateTripSeconds = 5;
 constexpr float kCrateRandomSeconds = 1.5f;
 constexpr Vec3 kGearAt{5.6f, 1.2f, 3};
+constexpr Vec3 kGearSize{0.9f, 0.9f, 0.9f};
 constexpr float kGearSpeed = 60;
 // Junk: a chimney puffing smoke, a propeller on a post.
 constexpr Vec3 kChimneyAt{-5.6f, 0, 9};
@@ -78,6 +77,7 @@ constexpr Vec3 kBalloonAt{5.5f, 1.5f, 5};
 // The diorama, in the first room's back right corner; it plays along +z (away from the camera).
 constexpr Vec3 kDioramaAt{5.5f, 0, 7.8f};
 constexpr Vec3 kTankSize{0.9f, 0.55f, 1.0f};
+constexpr Vec3 kTankDrawn{1.2f, 0.85f, 1.0f};  // the picture is a little wider than the hull
 constexpr Vec3 kMuzzleAt{0, 0.45f, 0.6f};
 constexpr int32_t kPlayerTankHp = 100;
 constexpr float kPlayerFireEvery = 2;
@@ -99,23 +99,25 @@ constexpr float kEnemyShellSpeed = 4;
 constexpr float kWheelsSpeed = 360;
 constexpr float kTrackScroll = 1.5f;
 
-constexpr Color kPlayerTankColor{0.35f, 0.6f, 0.3f, 1};
-constexpr Color kEnemyTankColor{0.6f, 0.22f, 0.2f, 1};
-constexpr Color kCastleColor{0.5f, 0.45f, 0.5f, 1};
 constexpr Color kShellColor{1, 0.85f, 0.3f, 1};
 constexpr Color kEnemyShellColor{1, 0.5f, 0.2f, 1};
-constexpr Color kTyreColor{0.12f, 0.12f, 0.14f, 1};
-constexpr Color kTrackColor{0.25f, 0.25f, 0.27f, 1};
 
-engine::Renderer* Draw(GameObject* go, engine::Mesh mesh, Vec3 size, Color color) {
+engine::Renderer* Draw(GameObject* go, engine::Mesh mesh, Vec3 size, Color color, assets::SpriteId picture = assets::kNoSprite) {
   auto* r = go->AddComponent<engine::MeshRenderer>();
   r->mesh = mesh;
   r->size = size;
   auto m = std::make_shared<engine::Material>();
   m->name = go->name;
   m->color = color;
+  m->mainTexture = picture;
   r->sharedMaterial = std::move(m);
   return r;
+}
+
+// A prop drawn as its baked picture, standing upright as wide as the prop (a box stands on
+// its position, a ball is centred on it); the picture shows everything the prop is made of.
+engine::Renderer* DrawAs(GameObject* go, engine::Mesh mesh, Vec3 size, assets::SpriteId picture) {
+  return Draw(go, mesh, size, Color::White(), picture);
 }
 
 GameObject* Piece(engine::World& w, const std::string& name, GameObject* parent, Vec3 at) {
@@ -128,7 +130,7 @@ GameObject* Piece(engine::World& w, const std::string& name, GameObject* parent,
 
 void Factory(engine::World& w, GameObject* room) {
   GameObject* crate = Piece(w, "SlidingCrate", room, kCrateStart);
-  Draw(crate, engine::Mesh::Box, kCrateSize, kCrateColor);
+  DrawAs(crate, engine::Mesh::Box, kCrateSize, assets::sprite::deco_crate);
   auto* mover = crate->AddComponent<game::SimpleMover>();
   mover->forward = {0, 0, -1};
   mover->speed = kCrateStep;
@@ -137,9 +139,8 @@ void Factory(engine::World& w, GameObject* room) {
   mover->curve.keys = {{0, 0}, {0.1f, 1}, {0.9f, 1}, {1, 0}};
 
   GameObject* gear = Piece(w, "Gear", room, kGearAt);
-  Draw(gear, engine::Mesh::Sphere, {0.6f, 0.6f, 0.6f}, kGearColor);
+  DrawAs(gear, engine::Mesh::Sphere, kGearSize, assets::sprite::prop_cog);
   gear->AddComponent<game::RotateAroundZ>()->rotateSpeed = kGearSpeed;
-  Draw(Piece(w, "GearTooth", gear, {0, 0.55f, 0}), engine::Mesh::Box, {0.25f, 0.25f, 0.25f}, kToothColor);
 }
 
 void Junk(engine::World& w, GameObject* room) {
@@ -221,7 +222,7 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
   return engine::Prefab{"EnemyTank", [shell, explosion](engine::World& w) {
                           GameObject* go = w.CreateGameObject("EnemyTank");
                           go->layer = kDioramaLayer;
-                          Draw(go, engine::Mesh::Box, kTankSize, kEnemyTankColor);
+                          DrawAs(go, engine::Mesh::Box, kTankDrawn, assets::sprite::prop_tank_enemy);
                           auto* range = go->AddComponent<engine::SphereCollider>();
                           range->radius = kEnemyRange;
                           range->isTrigger = true;
@@ -256,11 +257,9 @@ engine::Prefab EnemyTank(engine::Prefab shell, engine::Prefab explosion) {
                           for (int i = 0; i < 4; ++i) {
                             float x = (i % 2 == 0) ? -0.5f : 0.5f, z = (i < 2) ? 0.35f : -0.35f;
                             GameObject* wheel = Piece(w, names[i], go, {x, 0.15f, z});
-                            Draw(wheel, engine::Mesh::Sphere, {0.25f, 0.25f, 0.25f}, kTyreColor);
                             *slots[i] = &wheel->transform();
                           }
                           GameObject* track = Piece(w, "Track", go, {0, 0.06f, 0});
-                          Draw(track, engine::Mesh::Box, {kTankSize.x + 0.05f, 0.12f, kTankSize.z + 0.05f}, kTrackColor);
                           auto* belt = track->AddComponent<game::UVMoving>();
                           belt->scrollSpeed = kTrackScroll;
                           belt->MainObject = &go->transform();
@@ -277,12 +276,11 @@ void Diorama(engine::World& w, GameObject* room) {
   GameObject* player = Piece(w, "PlayerTank", root, {0, 0, 0});
   player->layer = kDioramaLayer;
   player->tag = game::diorama::kTank;
-  Draw(player, engine::Mesh::Box, kTankSize, kPlayerTankColor);
+  DrawAs(player, engine::Mesh::Box, kTankDrawn, assets::sprite::prop_tank_player);
   auto* hull = player->AddComponent<engine::BoxCollider>();
   hull->center = {0, kTankSize.y * 0.5f, 0};
   hull->size = kTankSize;
   player->AddComponent<game::TowerHP>()->CastleHp = kPlayerTankHp;
-  Draw(Piece(w, "Turret", player, {0, kTankSize.y, 0}), engine::Mesh::Box, {0.5f, 0.3f, 0.5f}, kPlayerTankColor);
   GameObject* muzzle = Piece(w, "Muzzle", player, kMuzzleAt);
   auto* gun = muzzle->AddComponent<game::ObjectInstance>();
   gun->objectTemplate = PlayerShell(&muzzle->transform(), impact);
@@ -294,7 +292,7 @@ void Diorama(engine::World& w, GameObject* room) {
   GameObject* castle = Piece(w, "EnemyCastle", root, kCastleAt);
   castle->layer = kDioramaLayer;
   castle->tag = game::diorama::kCastle;
-  Draw(castle, engine::Mesh::Box, kCastleSize, kCastleColor);
+  DrawAs(castle, engine::Mesh::Box, kCastleSize, assets::sprite::prop_castle);
   auto* walls = castle->AddComponent<engine::BoxCollider>();
   walls->center = {0, kCastleSize.y * 0.5f, 0};
   walls->size = kCastleSize;

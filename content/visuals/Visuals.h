@@ -7,7 +7,7 @@
 // shapes (a badge, sparkles, the intro film, a switch) are ShapeImages.
 #include <vector>
 
-#include "content/art/UnitLook.h"
+#include "content/visuals/UnitLook.h"
 #include "engine/core/World.h"
 #include "engine/fx/ParticleEffect.h"
 #include "engine/render/Renderer.h"

@@ -514,11 +514,19 @@ std::from_chars_result Parse(const char* first, const char* last, T& value, std:
     digits.AddSmall(chunk);
   }
   for (; nLead < nKept && nLead < 19; ++nLead) lead = lead * 10 + static_cast<uint64_t>(kept[nLead] - '0');
-  const long double estimate = static_cast<long double>(lead) *
-                               std::pow(10.0L, static_cast<long double>(exp10 + (nKept - nLead)));
+  // A first estimate within a few units in the last place (double arithmetic, scaled in
+  // steps that stay in range; long double is software-emulated and unreliable in wasm),
+  // then corrected exactly below.
+  double estimate = static_cast<double>(lead);
+  for (int64_t k = exp10 + (nKept - nLead); k != 0;) {
+    const int step = static_cast<int>(k > 0 ? (k < 300 ? k : 300) : (-k < 300 ? -k : 300));
+    const double scale = std::pow(10.0, step);
+    estimate = k > 0 ? estimate * scale : estimate / scale;
+    k += k > 0 ? -step : step;
+  }
   Bits bits;
   const T maxFinite = std::numeric_limits<T>::max();
-  if (!(estimate < static_cast<long double>(maxFinite))) {
+  if (!(estimate < static_cast<double>(maxFinite))) {
     bits = ToBits(maxFinite);
   } else {
     const T t = static_cast<T>(estimate);

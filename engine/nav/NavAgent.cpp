@@ -242,18 +242,32 @@ std::vector<NavAgent*> NavSystem::agents() const {
 
 void NavSystem::Animate(World& world) { Step(world.time().deltaTime); }
 
+// One step, phase by phase: gather the agents' state, steer each agent (or let it rest),
+// push apart the ones that would end the step inside each other, let pressed walkers slide
+// along each other, and write the results back.
 void NavSystem::Step(float dt) {
   Compact();
   if (!(dt > 0) || !std::isfinite(dt)) return;  // paused: everything holds, velocities too
+  if (_agents.empty()) return;
+  const float cell = GatherAgents();
+  for (size_t i = 0; i < _agents.size(); ++i) SteerAgent(i, dt);
+  ResolveOverlaps(cell);
+  KeepInsideWalkable();
+  SlideAlongContacts();
+  WriteBack(dt);
+}
+
+// The agents' state into the flat arrays, and the neighbour grid on their positions; returns
+// the grid's cell size.
+float NavSystem::GatherAgents() {
   const size_t n = _agents.size();
-  if (n == 0) return;
   Scratch& w = *_scratch;
   for (auto* v : {&w.px, &w.py, &w.pz, &w.nx, &w.nz, &w.vx, &w.vz, &w.sx, &w.sz, &w.dx, &w.dz, &w.hx, &w.hz, &w.r, &w.mob})
     v->resize(n);
   for (auto* v : {&w.still, &w.settled, &w.restPrev, &w.hasPath, &w.moving}) v->resize(n);
 
-  // Gather the agents' state.
   float maxR = 0;
+  const bool area = HasWalkableArea();
   for (size_t i = 0; i < n; ++i) {
     NavAgent* a = _agents[i];
     Vec3 p = a->transform().position();
@@ -263,8 +277,9 @@ void NavSystem::Step(float dt) {
     w.pz[i] = p.z;
     w.vx[i] = a->_velocity.x;
     w.vz[i] = a->_velocity.z;
-    w.dx[i] = a->_destination.x;
-    w.dz[i] = a->_destination.z;
+    // A destination off the walkable area counts as the nearest point on it.
+    w.dx[i] = area ? std::clamp(a->_destination.x, walkable.minX, walkable.maxX) : a->_destination.x;
+    w.dz[i] = area ? std::clamp(a->_destination.z, walkable.minZ, walkable.maxZ) : a->_destination.z;
     {
       float hx = w.dx[i] - p.x, hz = w.dz[i] - p.z, hm = std::sqrt(hx * hx + hz * hz);
       bool heading = a->_hasPath && hm > 1e-6f;
@@ -282,183 +297,216 @@ void NavSystem::Step(float dt) {
   // Every neighbour that matters lies within 3 radii plus the hold slack: one cell around.
   const float cell = std::max(3 * maxR + holdSlack, 0.25f);
   w.BuildGrid(w.px, w.pz, cell);
+  return cell;
+}
 
-  // 1. Per agent: does it rest? If not, steer.
-  for (size_t i = 0; i < n; ++i) {
-    NavAgent* a = _agents[i];
-    const float spd = NonNegative(a->speed);
-    const float acc = NonNegative(a->acceleration);
-    const float stop = NonNegative(a->stoppingDistance);
-    const float ri = w.r[i];
-    float vx = w.vx[i], vz = w.vz[i];
-    w.moving[i] = 0;
-    w.nx[i] = w.px[i];
-    w.nz[i] = w.pz[i];
+// What an agent's neighbours mean for it this step: whether it touches any, whether one of
+// them blocks its destination, and the steering away from them (separation) and around the
+// ones ahead (avoidance).
+struct NavSystem::Contacts {
+  bool touching = false, blocked = false;
+  float sepX = 0, sepZ = 0, avoidX = 0, avoidZ = 0;
+};
 
-    if (!a->_hasPath || a->isStopped) {
-      // Brake to a halt where it is.
-      a->_rest = NavAgent::RestKind::None;
-      float m = std::sqrt(vx * vx + vz * vz), dv = acc * dt;
-      if (m <= dv) vx = vz = 0;
-      else {
-        vx -= vx / m * dv;
-        vz -= vz / m * dv;
-      }
-      w.vx[i] = w.sx[i] = vx;
-      w.vz[i] = w.sz[i] = vz;
-      w.nx[i] = w.px[i] + vx * dt;
-      w.nz[i] = w.pz[i] + vz * dt;
-      w.moving[i] = (vx != 0 || vz != 0) ? 1 : 0;
-      continue;
-    }
+// Does agent i arrive, stay blocked or walk? A walker steers toward its destination.
+void NavSystem::SteerAgent(size_t i, float dt) {
+  Scratch& w = *_scratch;
+  NavAgent* a = _agents[i];
+  w.moving[i] = 0;
+  w.nx[i] = w.px[i];
+  w.nz[i] = w.pz[i];
 
-    const float tx = w.dx[i] - w.px[i], tz = w.dz[i] - w.pz[i];
-    const float rem = std::sqrt(tx * tx + tz * tz);
-    const bool holding = a->_rest != NavAgent::RestKind::None && !a->_releaseRest;
-    const bool wasArrived = a->_rest == NavAgent::RestKind::Arrived;
-    a->_releaseRest = false;
-
-    // Arrived: within the stopping distance (an agent already there may be nudged a little).
-    const float arriveSlack = holding && wasArrived ? std::max(holdSlack, kArriveEpsilon) : kArriveEpsilon;
-    if (rem <= stop + arriveSlack) {
-      a->_rest = NavAgent::RestKind::Arrived;
-      a->_best = rem;
-      a->_sinceProgress = 0;
-      w.vx[i] = w.vz[i] = w.sx[i] = w.sz[i] = 0;
-      continue;
-    }
-
-    // Blocked: touching an agent that stands on the destination, or one at rest at (about)
-    // the same destination, or pressing against others without moving for a while.
-    const float slack = holding ? holdSlack : contactSlack;
-    const float dirX = tx / rem, dirZ = tz / rem;
-    bool touching = false, blocked = false;
-    float sepX = 0, sepZ = 0, avoidX = 0, avoidZ = 0;
-    w.ForNeighbours(i, [&](size_t j) {
-      float ox = w.px[i] - w.px[j], oz = w.pz[i] - w.pz[j];
-      float sum = ri + w.r[j];
-      float margin = std::max(ri, w.r[j]);
-      float range = sum + std::max(margin, slack);
-      float d2 = ox * ox + oz * oz;
-      if (d2 > range * range) return;
-      float d = std::sqrt(d2);
-      if (d <= sum + slack) {
-        touching = true;
-        // The destination lies inside the neighbour: this is as close as it gets.
-        float cx = w.dx[i] - w.px[j], cz = w.dz[i] - w.pz[j];
-        float c2 = cx * cx + cz * cz;
-        bool inside = c2 < w.r[j] * w.r[j];
-        // For a destination to be reached rather than come within range of (a stopping
-        // distance no wider than the two agents), also: the destination is too close to a
-        // neighbour that has settled for good (arrived, or standing without a path) to
-        // stand on it, or the neighbour rests at about the same destination. A wider
-        // stopping circle usually has room further round: slide along instead.
-        bool covered = false, sameGoal = false;
-        if (stop <= sum) {
-          covered = c2 < sum * sum && w.settled[j];
-          if (w.restPrev[j] && w.hasPath[j]) {
-            float gx = w.dx[j] - w.dx[i], gz = w.dz[j] - w.dz[i];
-            sameGoal = gx * gx + gz * gz <= sum * sum;
-          }
-        }
-        if (inside || covered || sameGoal) blocked = true;
-      }
-      if (margin <= 0) return;
-      // Steering: keep a margin from neighbours, and pass the ones ahead on the side where
-      // the destination lies (straight ahead: keep right, so two walkers pass each other).
-      float nx, nz;  // from the neighbour toward this agent
-      if (d > 1e-6f) {
-        nx = ox / d;
-        nz = oz / d;
-      } else {
-        w.Apart(i, j, nx, nz);
-      }
-      float wgt = Clamp01(1 - (d - sum) / margin);
-      sepX += nx * wgt;
-      sepZ += nz * wgt;
-      float ahead = -(nx * dirX + nz * dirZ);  // > 0: the neighbour lies ahead
-      if (ahead > 0) {
-        float side = (-nx) * dirZ - (-nz) * dirX;  // cross(toNeighbour, dir)
-        float sgn = side > -0.2f ? 1.0f : -1.0f;
-        float k = wgt * ahead * (w.still[j] ? 1.0f : 0.5f);
-        avoidX += sgn * nz * k;
-        avoidZ += sgn * -nx * k;
-      }
-    });
-    // Stuck: touching others and no closer to the destination for a while. It rests, then
-    // tries again after a rest twice as long as the last; after a few tries it stays.
-    if (a->_stallRestLeft > 0) {
-      a->_stallRestLeft -= dt;
-      if (touching && (a->_stallRestLeft > 0 || a->_stallCount > kMaxStallRetries)) {
-        blocked = true;
-      } else {
-        a->_stallRestLeft = 0;
-        a->_sinceProgress = 0;
-        a->_best = rem;
-      }
-    } else if (rem < a->_best - kProgressStep) {
-      a->_best = rem;
-      a->_sinceProgress = 0;
-    } else {
-      a->_sinceProgress += dt;
-      if (touching && !blocked && a->_sinceProgress >= stallSeconds) {
-        ++a->_stallCount;
-        a->_stallRestLeft = stallSeconds * static_cast<float>(1 << std::min(a->_stallCount - 1, 8));
-        blocked = true;
-      }
-    }
-    if (blocked) {
-      a->_rest = NavAgent::RestKind::Blocked;
-      w.vx[i] = w.vz[i] = w.sx[i] = w.sz[i] = 0;
-      continue;
-    }
-    a->_rest = NavAgent::RestKind::None;
-
-    // Walk: brake so as to come to rest at the stopping distance; steer around neighbours.
-    float want = std::min(spd, std::sqrt(2 * acc * (rem - stop)));
-    float wx = (dirX + sepX * kSeparationWeight + avoidX * kAvoidWeight) * want;
-    float wz = (dirZ + sepZ * kSeparationWeight + avoidZ * kAvoidWeight) * want;
-    float wm = std::sqrt(wx * wx + wz * wz);
-    if (wm > spd) {
-      wx *= spd / wm;
-      wz *= spd / wm;
-    }
-    float ex = wx - vx, ez = wz - vz, em = std::sqrt(ex * ex + ez * ez), dv = acc * dt;
-    if (em <= dv) {
-      vx = wx;
-      vz = wz;
-    } else {
-      vx += ex / em * dv;
-      vz += ez / em * dv;
-    }
-    float vm = std::sqrt(vx * vx + vz * vz);
-    if (vm > spd) {
-      vx *= spd / vm;
-      vz *= spd / vm;
-      vm = spd;
-    }
-    w.vx[i] = w.sx[i] = vx;
-    w.vz[i] = w.sz[i] = vz;
-    w.moving[i] = 1;
-
-    float stepLen = vm * dt;
-    if (rem - stop <= stepLen) {
-      // Final approach: this step reaches the stopping circle; go straight in and stop.
-      float s = std::min(stepLen, rem);
-      w.nx[i] = w.px[i] + dirX * s;
-      w.nz[i] = w.pz[i] + dirZ * s;
-      a->_rest = NavAgent::RestKind::Arrived;
-      w.vx[i] = w.vz[i] = 0;
-      w.moving[i] = 2;
-    } else {
-      w.nx[i] = w.px[i] + vx * dt;
-      w.nz[i] = w.pz[i] + vz * dt;
-    }
+  if (!a->_hasPath || a->isStopped) {
+    BrakeToHalt(i, dt);
+    return;
   }
 
-  // 2. Resolve overlaps so that no two agents end the step inside each other. A walker
-  // takes the larger share; a standing agent is nudged aside (and walks back if pushed out
-  // of its place), so walkers can squeeze through a standing crowd.
+  const float stop = NonNegative(a->stoppingDistance);
+  const float tx = w.dx[i] - w.px[i], tz = w.dz[i] - w.pz[i];
+  const float rem = std::sqrt(tx * tx + tz * tz);
+  const bool holding = a->_rest != NavAgent::RestKind::None && !a->_releaseRest;
+  const bool wasArrived = a->_rest == NavAgent::RestKind::Arrived;
+  a->_releaseRest = false;
+
+  // Arrived: within the stopping distance (an agent already there may be nudged a little).
+  const float arriveSlack = holding && wasArrived ? std::max(holdSlack, kArriveEpsilon) : kArriveEpsilon;
+  if (rem <= stop + arriveSlack) {
+    a->_rest = NavAgent::RestKind::Arrived;
+    a->_best = rem;
+    a->_sinceProgress = 0;
+    w.vx[i] = w.vz[i] = w.sx[i] = w.sz[i] = 0;
+    return;
+  }
+
+  // Blocked: touching an agent that stands on the destination, or one at rest at (about)
+  // the same destination, or pressing against others without moving for a while.
+  const float dirX = tx / rem, dirZ = tz / rem;
+  const Contacts c = ScanNeighbours(i, stop, holding ? holdSlack : contactSlack, dirX, dirZ);
+  if (UpdateStall(*a, dt, rem, c.touching, c.blocked)) {
+    a->_rest = NavAgent::RestKind::Blocked;
+    w.vx[i] = w.vz[i] = w.sx[i] = w.sz[i] = 0;
+    return;
+  }
+  a->_rest = NavAgent::RestKind::None;
+  Walk(i, dt, rem, stop, dirX, dirZ, c);
+}
+
+// An agent without a path (or stopped) brakes to a halt where it is.
+void NavSystem::BrakeToHalt(size_t i, float dt) {
+  Scratch& w = *_scratch;
+  NavAgent* a = _agents[i];
+  const float acc = NonNegative(a->acceleration);
+  float vx = w.vx[i], vz = w.vz[i];
+  a->_rest = NavAgent::RestKind::None;
+  float m = std::sqrt(vx * vx + vz * vz), dv = acc * dt;
+  if (m <= dv) vx = vz = 0;
+  else {
+    vx -= vx / m * dv;
+    vz -= vz / m * dv;
+  }
+  w.vx[i] = w.sx[i] = vx;
+  w.vz[i] = w.sz[i] = vz;
+  w.nx[i] = w.px[i] + vx * dt;
+  w.nz[i] = w.pz[i] + vz * dt;
+  w.moving[i] = (vx != 0 || vz != 0) ? 1 : 0;
+}
+
+NavSystem::Contacts NavSystem::ScanNeighbours(size_t i, float stop, float slack, float dirX, float dirZ) const {
+  const Scratch& w = *_scratch;
+  const float ri = w.r[i];
+  Contacts c;
+  w.ForNeighbours(i, [&](size_t j) {
+    float ox = w.px[i] - w.px[j], oz = w.pz[i] - w.pz[j];
+    float sum = ri + w.r[j];
+    float margin = std::max(ri, w.r[j]);
+    float range = sum + std::max(margin, slack);
+    float d2 = ox * ox + oz * oz;
+    if (d2 > range * range) return;
+    float d = std::sqrt(d2);
+    if (d <= sum + slack) {
+      c.touching = true;
+      // The destination lies inside the neighbour: this is as close as it gets.
+      float cx = w.dx[i] - w.px[j], cz = w.dz[i] - w.pz[j];
+      float c2 = cx * cx + cz * cz;
+      bool inside = c2 < w.r[j] * w.r[j];
+      // For a destination to be reached rather than come within range of (a stopping
+      // distance no wider than the two agents), also: the destination is too close to a
+      // neighbour that has settled for good (arrived, or standing without a path) to
+      // stand on it, or the neighbour rests at about the same destination. A wider
+      // stopping circle usually has room further round: slide along instead.
+      bool covered = false, sameGoal = false;
+      if (stop <= sum) {
+        covered = c2 < sum * sum && w.settled[j];
+        if (w.restPrev[j] && w.hasPath[j]) {
+          float gx = w.dx[j] - w.dx[i], gz = w.dz[j] - w.dz[i];
+          sameGoal = gx * gx + gz * gz <= sum * sum;
+        }
+      }
+      if (inside || covered || sameGoal) c.blocked = true;
+    }
+    if (margin <= 0) return;
+    // Steering: keep a margin from neighbours, and pass the ones ahead on the side where
+    // the destination lies (straight ahead: keep right, so two walkers pass each other).
+    float nx, nz;  // from the neighbour toward this agent
+    if (d > 1e-6f) {
+      nx = ox / d;
+      nz = oz / d;
+    } else {
+      w.Apart(i, j, nx, nz);
+    }
+    float wgt = Clamp01(1 - (d - sum) / margin);
+    c.sepX += nx * wgt;
+    c.sepZ += nz * wgt;
+    float ahead = -(nx * dirX + nz * dirZ);  // > 0: the neighbour lies ahead
+    if (ahead > 0) {
+      float side = (-nx) * dirZ - (-nz) * dirX;  // cross(toNeighbour, dir)
+      float sgn = side > -0.2f ? 1.0f : -1.0f;
+      float k = wgt * ahead * (w.still[j] ? 1.0f : 0.5f);
+      c.avoidX += sgn * nz * k;
+      c.avoidZ += sgn * -nx * k;
+    }
+  });
+  return c;
+}
+
+// Stuck: touching others and no closer to the destination for a while. It rests, then tries
+// again after a rest twice as long as the last; after a few tries it stays. Returns whether
+// the agent is blocked this step (`blocked`: its neighbours already block it).
+bool NavSystem::UpdateStall(NavAgent& a, float dt, float rem, bool touching, bool blocked) const {
+  if (a._stallRestLeft > 0) {
+    a._stallRestLeft -= dt;
+    if (touching && (a._stallRestLeft > 0 || a._stallCount > kMaxStallRetries)) return true;
+    a._stallRestLeft = 0;
+    a._sinceProgress = 0;
+    a._best = rem;
+  } else if (rem < a._best - kProgressStep) {
+    a._best = rem;
+    a._sinceProgress = 0;
+  } else {
+    a._sinceProgress += dt;
+    if (touching && !blocked && a._sinceProgress >= stallSeconds) {
+      ++a._stallCount;
+      a._stallRestLeft = stallSeconds * static_cast<float>(1 << std::min(a._stallCount - 1, 8));
+      return true;
+    }
+  }
+  return blocked;
+}
+
+// Walk: brake so as to come to rest at the stopping distance; steer around neighbours. The
+// step that reaches the stopping circle goes straight in and stops.
+void NavSystem::Walk(size_t i, float dt, float rem, float stop, float dirX, float dirZ, const Contacts& c) {
+  Scratch& w = *_scratch;
+  NavAgent* a = _agents[i];
+  const float spd = NonNegative(a->speed);
+  const float acc = NonNegative(a->acceleration);
+  float vx = w.vx[i], vz = w.vz[i];
+  float want = std::min(spd, std::sqrt(2 * acc * (rem - stop)));
+  float wx = (dirX + c.sepX * kSeparationWeight + c.avoidX * kAvoidWeight) * want;
+  float wz = (dirZ + c.sepZ * kSeparationWeight + c.avoidZ * kAvoidWeight) * want;
+  float wm = std::sqrt(wx * wx + wz * wz);
+  if (wm > spd) {
+    wx *= spd / wm;
+    wz *= spd / wm;
+  }
+  float ex = wx - vx, ez = wz - vz, em = std::sqrt(ex * ex + ez * ez), dv = acc * dt;
+  if (em <= dv) {
+    vx = wx;
+    vz = wz;
+  } else {
+    vx += ex / em * dv;
+    vz += ez / em * dv;
+  }
+  float vm = std::sqrt(vx * vx + vz * vz);
+  if (vm > spd) {
+    vx *= spd / vm;
+    vz *= spd / vm;
+    vm = spd;
+  }
+  w.vx[i] = w.sx[i] = vx;
+  w.vz[i] = w.sz[i] = vz;
+  w.moving[i] = 1;
+
+  float stepLen = vm * dt;
+  if (rem - stop <= stepLen) {
+    float s = std::min(stepLen, rem);
+    w.nx[i] = w.px[i] + dirX * s;
+    w.nz[i] = w.pz[i] + dirZ * s;
+    a->_rest = NavAgent::RestKind::Arrived;
+    w.vx[i] = w.vz[i] = 0;
+    w.moving[i] = 2;
+  } else {
+    w.nx[i] = w.px[i] + vx * dt;
+    w.nz[i] = w.pz[i] + vz * dt;
+  }
+}
+
+// No two agents end the step inside each other. A walker takes the larger share; a standing
+// agent is nudged aside (and walks back if pushed out of its place), so walkers can squeeze
+// through a standing crowd. The overlapping pairs stay in the scratch for the slide.
+void NavSystem::ResolveOverlaps(float cell) {
+  Scratch& w = *_scratch;
+  const size_t n = _agents.size();
   for (size_t i = 0; i < n; ++i) w.mob[i] = w.moving[i] == 1 ? 1.0f : kRestingMobility;
   w.BuildGrid(w.nx, w.nz, cell);
   w.pairA.clear();
@@ -508,8 +556,29 @@ void NavSystem::Step(float dt) {
       w.nz[i] += w.oz[i] * k;
     }
   }
-  // Two walkers pressed together lose the part of their velocities that points into each
-  // other and slide along instead.
+}
+
+// Every agent ends the step on the walkable area, its velocity no longer pointing out of it.
+void NavSystem::KeepInsideWalkable() {
+  Scratch& w = *_scratch;
+  if (!HasWalkableArea()) return;
+  const Area& a = walkable;
+  for (size_t i = 0; i < _agents.size(); ++i) {
+    if (w.nx[i] < a.minX || w.nx[i] > a.maxX) {
+      w.nx[i] = std::clamp(w.nx[i], a.minX, a.maxX);
+      if ((w.nx[i] == a.minX && w.vx[i] < 0) || (w.nx[i] == a.maxX && w.vx[i] > 0)) w.vx[i] = 0;
+    }
+    if (w.nz[i] < a.minZ || w.nz[i] > a.maxZ) {
+      w.nz[i] = std::clamp(w.nz[i], a.minZ, a.maxZ);
+      if ((w.nz[i] == a.minZ && w.vz[i] < 0) || (w.nz[i] == a.maxZ && w.vz[i] > 0)) w.vz[i] = 0;
+    }
+  }
+}
+
+// Two walkers pressed together lose the part of their velocities that points into each
+// other and slide along instead.
+void NavSystem::SlideAlongContacts() {
+  Scratch& w = *_scratch;
   for (size_t p = 0; p < w.pairA.size(); ++p) {
     size_t i = static_cast<size_t>(w.pairA[p]), j = static_cast<size_t>(w.pairB[p]);
     float ox = w.nx[i] - w.nx[j], oz = w.nz[i] - w.nz[j];
@@ -529,9 +598,12 @@ void NavSystem::Step(float dt) {
       w.vz[j] -= oz * into;
     }
   }
+}
 
-  // 3. Write back: positions (each keeps its height), turns, velocities.
-  for (size_t i = 0; i < n; ++i) {
+// Positions (each keeps its height), turns toward the direction of travel, velocities.
+void NavSystem::WriteBack(float dt) {
+  Scratch& w = *_scratch;
+  for (size_t i = 0; i < _agents.size(); ++i) {
     NavAgent* a = _agents[i];
     float mx = w.nx[i] - w.px[i], mz = w.nz[i] - w.pz[i];
     if (mx != 0 || mz != 0) a->transform().SetPosition({w.nx[i], w.py[i], w.nz[i]});

@@ -8,7 +8,8 @@
 // object's transform is the agent's position: whatever moves the object (a warp, the
 // board) moves the agent.
 //
-// Agents keep apart: enabled agents do not end a step inside each other (each is a disc of
+// Agents keep to NavSystem::walkable (the whole plane unless a scene narrows it) and keep
+// apart: enabled agents do not end a step inside each other (each is a disc of
 // `radius`); a walker steers around the ones ahead and may nudge standing ones aside (they
 // walk back to their place). An agent that cannot reach its destination because others
 // stand there comes to rest too (isBlocked): when it touches an agent that stands on its
@@ -19,6 +20,7 @@
 // times). An agent at rest reports a velocity of exactly zero. A resting agent stays at
 // rest while it is nudged or its destination drifts by up to NavSystem::holdSlack.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -111,12 +113,34 @@ class NavSystem : public System {
   float holdSlack = 0.2f;
   float stallSeconds = 0.5f;  // pressing against others without moving this long: blocked
 
+  // The walkable part of the ground plane (units): an agent ends every step inside it and
+  // loses the part of its velocity that points out of it; a destination off it counts as
+  // the nearest point on it. The whole plane by default (and when min exceeds max).
+  struct Area {
+    float minX = -std::numeric_limits<float>::infinity(), maxX = std::numeric_limits<float>::infinity();
+    float minZ = -std::numeric_limits<float>::infinity(), maxZ = std::numeric_limits<float>::infinity();
+  };
+  Area walkable;
+
   NavSystem();
   ~NavSystem() override;
 
  private:
   struct Scratch;
+  struct Contacts;
   void Compact();
+  // The phases of a step (see Step).
+  float GatherAgents();
+  void SteerAgent(size_t i, float dt);
+  void BrakeToHalt(size_t i, float dt);
+  Contacts ScanNeighbours(size_t i, float stop, float slack, float dirX, float dirZ) const;
+  bool UpdateStall(NavAgent& agent, float dt, float rem, bool touching, bool blocked) const;
+  void Walk(size_t i, float dt, float rem, float stop, float dirX, float dirZ, const Contacts& contacts);
+  void ResolveOverlaps(float cell);
+  void KeepInsideWalkable();
+  bool HasWalkableArea() const { return walkable.minX <= walkable.maxX && walkable.minZ <= walkable.maxZ; }
+  void SlideAlongContacts();
+  void WriteBack(float dt);
   std::vector<NavAgent*> _agents;  // null where an agent left since the last step
   size_t _count = 0;
   bool _dirty = false;

@@ -1,7 +1,10 @@
 #include "game/audio/AudioManager.h"
 
+#include <string>
+
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 
@@ -47,13 +50,15 @@ void AudioManager::ChangeMusic(std::shared_ptr<const engine::AudioClip> music) {
   _musicChange = StartRoutine(ChangeMusicDelay(std::move(music)));
 }
 
-void AudioManager::PlaySound(std::string_view clipName) {
-  if (!_soundSource) return;
-  for (const auto& clip : _soundEffects)
-    if (clip && clip->name == clipName) {
-      _soundSource->PlayOneShot(clip);
-      return;
-    }
+void AudioManager::PlaySound(SoundId sound) {
+  if (!_soundSource || !sound) return;
+  const std::shared_ptr<const engine::AudioClip>* clip = sound.index < _soundEffects.size() ? &_soundEffects[sound.index]
+                                                                                            : nullptr;
+  if (!clip || !*clip) {
+    engine::Log::Write("AudioManager: no clip for sound " + std::to_string(sound.index));
+    return;
+  }
+  _soundSource->PlayOneShot(*clip);
 }
 
 engine::Routine AudioManager::AmbienceSoundDelay() {

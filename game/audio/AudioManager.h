@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Routine.h"
+#include "game/audio/SoundId.h"
 #include "game/core/Singleton.h"
 
 namespace game {
@@ -28,7 +29,8 @@ class AudioManager : public Singleton<AudioManager> {
   engine::AudioSource* _ambienceSource = nullptr;
   engine::AudioSource* _soundSource = nullptr;  // the sound-effect channel
   std::vector<std::shared_ptr<const engine::AudioClip>> _ambienceSounds;
-  std::vector<std::shared_ptr<const engine::AudioClip>> _soundEffects;  // for PlaySound
+  // The sound effects by id (a SoundId's index is its place here): every baked clip.
+  std::vector<std::shared_ptr<const engine::AudioClip>> _soundEffects;
 
   void Awake() override;
   void Start() override;
@@ -37,12 +39,12 @@ class AudioManager : public Singleton<AudioManager> {
   void UpdateSettings();
   // Fades the music out and starts `music` instead.
   void ChangeMusic(std::shared_ptr<const engine::AudioClip> music);
-  // Plays the sound effect of that clip name once on the sound-effect channel; unknown
-  // names play nothing.
-  void PlaySound(std::string_view clipName);
+  // Plays that sound effect once on the sound-effect channel. kNoSound (a clip the scene
+  // left unset) plays nothing; an id with no clip here plays nothing and is logged.
+  void PlaySound(SoundId sound);
   // Plays a sound effect on the live audio manager, if there is one.
-  static void Effect(std::string_view clipName) {
-    if (AudioManager* a = Instante()) a->PlaySound(clipName);
+  static void Effect(SoundId sound) {
+    if (AudioManager* a = Instante()) a->PlaySound(sound);
   }
 
   engine::Routine AmbienceSoundDelay();

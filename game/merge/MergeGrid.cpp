@@ -250,7 +250,7 @@ engine::Routine MergeGrid::ReplaceSlots(int first, int second) {
     mode = Mode::Merge;
     if (from->entity->anim) from->entity->anim->SetTrigger("MergeHide");
     if (to->entity->anim) to->entity->anim->SetTrigger("MergeHide");
-    AudioManager::Effect("merge");
+    AudioManager::Effect(mergeSound);
   }
   float elapsed = 0;
   while (elapsed <= kDropSeconds) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
+#include "game/audio/SoundId.h"
 #include "game/core/GameTypes.h"
 #include "game/core/Singleton.h"
 
@@ -36,6 +37,7 @@ class MergeGrid : public Singleton<MergeGrid> {
   engine::Color _defaultColor{1, 1, 1, 1};
   engine::Color _selectColor{0, 1, 0, 1};
   engine::Color _replaceColor{1, 1, 0, 1};
+  SoundId mergeSound;  // played when two units merge
   int _mergeSlotLayerMask = -1;
   // World units from a unit's feet to the top of its figure as drawn (scaled by the figure's
   // own scale), its width the same; set in the scene. A press anywhere on that box picks the

@@ -14,7 +14,7 @@ engine::RectTransform* FlyCoin::FindTarget() const {
 }
 
 void FlyCoin::Land() {
-  AudioManager::Effect("coin");
+  AudioManager::Effect(landSound);
   if (GameController* gc = GameController::Instante())
     gc->moneyCountVisible = engine::SaturatingAdd(gc->moneyCountVisible, moneyCount);
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();

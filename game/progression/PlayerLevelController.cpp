@@ -64,7 +64,7 @@ void PlayerLevelController::UpdateLevel() {
   recievedNewLevels += 1;
   currentLevel = engine::SaturatingAdd(currentLevel, 1);
   SetThresholds(currentLevel, engine::SaturatingAdd(currentLevel, 1));
-  AudioManager::Effect("level_up");
+  AudioManager::Effect(levelUpSound);
   if (recievedNewLevels <= 1)
     if (GameController* gc = GameController::Instante(); gc && gc->skillsController) gc->skillsController->ReceiveNewLevel();
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/scene/Component.h"
+#include "game/audio/SoundId.h"
 #include "game/data/BalanceTable.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ class PlayerLevelController : public engine::Component {
 
   engine::Text* levelText = nullptr;   // "level {0}"
   engine::Image* levelLine = nullptr;  // progress inside the current level
+  SoundId levelUpSound;
   int32_t _baseExperience = 100;
   float _levelCoefficient = 1.45f;
   int32_t _experienceToNextLevel = 0;

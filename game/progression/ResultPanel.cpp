@@ -73,7 +73,7 @@ void ResultPanel::OnEnable() {
 
 void ResultPanel::Result(ResultGameType type) {
   resultType = type;
-  AudioManager::Effect("whoosh");
+  AudioManager::Effect(resultSound);
   Show(winTitle, type == ResultGameType::Win);
   Show(loseTitle, type == ResultGameType::Lose);
 }
@@ -123,7 +123,7 @@ void ResultPanel::Collect() {
   Show(noThanksBtn, false);
   ShowClaimButton(false);
   isCollected = true;
-  AudioManager::Effect("whoosh");  // the needle stops and the coins take off
+  AudioManager::Effect(collectSound);
   Show(wheelParticles, true);
   GameController* gc = GameController::Instante();
   int64_t collected = gc ? gc->collectMoneyCount : 0;

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "game/audio/SoundId.h"
 #include "game/core/GameTypes.h"
 
 namespace engine {
@@ -42,6 +43,8 @@ class ResultPanel : public engine::Component {
 
   float spinSpeed = 1;                        // needle: 900 x spinSpeed degrees per second
   std::span<const WheelSector> wheelSectors;  // set in the scene
+  SoundId resultSound;                        // the panel comes up
+  SoundId collectSound;                       // the needle stops and the coins take off
   engine::GameObject* winTitle = nullptr;
   engine::GameObject* loseTitle = nullptr;
   engine::GameObject* wheelParticles = nullptr;

@@ -153,7 +153,7 @@ void Entity::Attack() {
   bool isKill = false;
   Entity* target = targetEnemy;
   target->TakeDamage(hit, isKill);
-  AudioManager::Effect(entityType == EntityType::Archer ? "arrow" : "hit");
+  AudioManager::Effect(attackSound);
   if (anim) anim->SetBool("Attack", false);
   if (isKill) {
     if (!isEnemy && target->isEnemy)
@@ -207,7 +207,7 @@ void Entity::Death() {
     anim->SetTrigger("Die");
   }
   Vibration::Vibrate(50, 2, false);
-  AudioManager::Effect("death");
+  AudioManager::Effect(deathSound);
 }
 
 void Entity::DisableEntity() { gameObject()->SetActive(false); }

@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "game/audio/SoundId.h"
 #include "game/core/GameTypes.h"
 #include "game/data/BalanceTable.h"
 
@@ -37,6 +38,8 @@ class Entity : public engine::Component {
   float stopDistance = 1;                       // world units; also the base of the range
   engine::ParticleEffect* stepVFX = nullptr;    // played while walking
   std::string attackVfxName;                    // pool name of the per-attack effect
+  SoundId attackSound;                          // played at each hit
+  SoundId deathSound;
   std::vector<engine::Transform*> attackVfxAnchor;
   engine::ParticleEffect* attackVFX = nullptr;  // attached effect, played instead
   engine::GameObject* armature = nullptr;       // scale reset on (de)activation

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/Painter.h"
-#include "content/art/Sounds.h"
-#include "content/art/Sprites.h"
-#include "content/art/UnitArt.h"
+#include "content/assets/Image.h"
+#include "tools/artbake/paint/Painter.h"
+#include "tools/artbake/paint/Sounds.h"
+#include "tools/artbake/paint/Sprites.h"
+#include "tools/artbake/paint/UnitArt.h"
 
 namespace ca = content::art;
 
@@ -213,6 +213,30 @@ TEST(UnitArt, KindsSidesPosesAndLevelsLookDifferent) {
     EXPECT_LT(dead.At(x, 0).a, 8);
     EXPECT_LT(dead.At(x, dead.h - 1).a, 8);
   }
+}
+
+// The share of pixels whose colour differs clearly (a channel by more than a quarter).
+double ColourDifference(const ca::Image& a, const ca::Image& b) {
+  int diff = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) {
+    ca::Rgba x = ca::Rgba::FromPacked(a.rgba[i]), y = ca::Rgba::FromPacked(b.rgba[i]);
+    diff += std::max({std::abs(x.r - y.r), std::abs(x.g - y.g), std::abs(x.b - y.b), std::abs(x.a - y.a)}) > 64;
+  }
+  return static_cast<double>(diff) / static_cast<double>(a.rgba.size());
+}
+
+// Every merge shows on the unit, in more than its chevrons (one more chevron changes 0.2
+// to 0.4 % of a frame): each level differs from the level below by a shoulder guard, a cape or
+// a scarf, or the next tier's kit.
+TEST(UnitArt, EachLevelHasALookOfItsOwn) {
+  for (ca::UnitKind k : {ca::UnitKind::Fighter, ca::UnitKind::Archer})
+    for (ca::UnitSide s : {ca::UnitSide::Player, ca::UnitSide::Enemy})
+      for (int lv = 1; lv < 10; ++lv) {
+        ca::Image below = ca::MakeUnitFrame({k, s, lv, ca::UnitPose::Idle, 0}, 120);
+        ca::Image above = ca::MakeUnitFrame({k, s, lv + 1, ca::UnitPose::Idle, 0}, 120);
+        EXPECT_GT(ColourDifference(below, above), 0.008)
+            << (k == ca::UnitKind::Fighter ? "Fighter" : "Archer") << " level " << lv << " to " << lv + 1;
+      }
 }
 
 TEST(Sounds, EveryClipIsAudibleBoundedAndRepeatable) {

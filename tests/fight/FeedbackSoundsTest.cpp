@@ -1,5 +1,6 @@
 // What the player hears: button clicks, the level-up sound when a level is gained (not when
-// the game loads), the result screen's whoosh and the wheel's when it stops.
+// the game loads), the result screen's whoosh and the wheel's when it stops, the fight's hits
+// and deaths and the coins that land.
 #include "engine/audio/AudioSource.h"
 #include "game/audio/AudioManager.h"
 #include "tests/support/GameSceneFixture.h"
@@ -43,6 +44,26 @@ TEST_F(FeedbackSounds, ButtonsClickAndTheResultScreenAndWheelSound) {
   EXPECT_EQ(Played("whoosh"), 1);
   ASSERT_TRUE(Until([&] { return Visible("NextButton"); }, 10));  // the first level's wheel stops itself
   EXPECT_EQ(Played("whoosh"), 1);
+}
+
+TEST_F(FeedbackSounds, AFightSoundsItsHitsItsDeathsAndItsLandingCoins) {
+  Boot();
+  ASSERT_TRUE(Press("BuyFighterButton"));
+  ASSERT_TRUE(Press("StartFightButton"));
+  int hits = 0, arrows = 0, deaths = 0, coins = 0;
+  ASSERT_TRUE(Until(
+      [&] {
+        hits += Played("hit");
+        arrows += Played("arrow");
+        deaths += Played("death");
+        coins += Played("coin");
+        return Visible("ResultPanel");
+      },
+      60));
+  EXPECT_GT(hits, 0) << "the Fighters' blows";
+  EXPECT_GT(arrows, 0) << "the enemy Archer's shots";
+  EXPECT_GT(deaths, 0);
+  EXPECT_GT(coins, 0) << "the kills' coins land on the counter";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // that wait, paying nothing, while a skill offer stops the game.
 #include "engine/anim/Animator.h"
 #include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UI.h"
 #include "game/core/ObjectPooling.h"
@@ -41,6 +42,26 @@ TEST_F(Hud, TheChapterBarHidesWhatLiesBehindIt) {
   Boot();
   auto* back = world->Find("LevelBar")->GetComponent<engine::Image>();
   EXPECT_EQ(back->color.a, 1.0f);
+}
+
+// What stood in for art is drawn as what it stands for: the advertisement's mark on the buy
+// buttons, the chapter bar's track and fill, the skill buttons' cooldown masks, and the first
+// room's props (the sliding crate, the wall's cog, the tank and the keep of the diorama).
+TEST_F(Hud, NoPlaceholderInTheLobbyTheFightHudOrTheFirstRoom) {
+  Boot();
+  for (const char* name : {"BuyFighterButtonAdActiveIcon", "BuyFighterButtonAdUnactiveIcon", "BuyArcherButtonAdActiveIcon",
+                           "BuyArcherButtonAdUnactiveIcon", "LevelBar", "FillLine", "ChapterGoal", "Cooldown0", "Cooldown5"}) {
+    engine::GameObject* go = world->FindIncludingInactive(name);
+    ASSERT_NE(go, nullptr) << name;
+    EXPECT_TRUE(go->GetComponent<engine::Image>()->sprite) << name << " has no picture";
+  }
+  for (const char* name : {"SlidingCrate", "Gear", "PlayerTank", "EnemyCastle"}) {
+    engine::GameObject* go = world->FindIncludingInactive(name);
+    ASSERT_NE(go, nullptr) << name;
+    const auto* r = go->GetComponent<engine::Renderer>();
+    ASSERT_TRUE(r && r->sharedMaterial) << name;
+    EXPECT_TRUE(r->sharedMaterial->mainTexture) << name << " has no picture";
+  }
 }
 
 // The FIGHT button blinks while the player holds fewer than 200 coins.

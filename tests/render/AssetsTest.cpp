@@ -10,6 +10,7 @@
 #include "app/render/Assets.h"
 #include "app/render/Canvas.h"
 #include "content/assets/AssetIndex.h"
+#include "content/assets/SoundId.h"
 #include "content/assets/SpriteId.h"
 #include "content/audio/AudioBuilder.h"
 #include "engine/platform/Log.h"
@@ -147,16 +148,23 @@ TEST(Assets, NineSliceSpritesStretchWithoutASeeThroughMiddle) {
 
 TEST(Assets, ClipLengthsComeWithTheIndexAndMatchTheFiles) {
   ASSERT_FALSE(as::Clips().empty());
-  for (const as::ClipEntry& c : as::Clips()) {
+  for (uint16_t i = 0; i < as::Clips().size(); ++i) {
+    const as::ClipEntry& c = as::Clips()[i];
     SCOPED_TRACE(std::string(c.name));
     ca::Sound s;
     ASSERT_TRUE(Assets::Get().Clip(c.name, s));
     EXPECT_EQ(s.rate, c.rate);
     EXPECT_EQ(static_cast<int>(s.samples.size()), c.samples);
     EXPECT_GT(c.Seconds(), 0.0f);
-    EXPECT_FLOAT_EQ(content::SoundClip(c.name)->length, c.Seconds());
+    std::shared_ptr<const engine::AudioClip> clip = content::SoundClip(as::SoundId{i});
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->name, c.name);
+    EXPECT_FLOAT_EQ(clip->length, c.Seconds());
+    EXPECT_EQ(as::Clip(as::SoundId{i}), &c);
   }
-  EXPECT_EQ(content::SoundClip("no_such_clip")->length, 0.0f);
+  EXPECT_EQ(as::Clip(as::sound::coin)->name, "coin");
+  EXPECT_EQ(content::SoundClip(as::kNoSound), nullptr);
+  EXPECT_EQ(as::Clip(as::SoundId{static_cast<uint16_t>(as::Clips().size())}), nullptr);
 }
 
 TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {

@@ -10,7 +10,7 @@
 #include "app/render/RoomDrawing.h"
 #include "app/render/UnitDrawing.h"
 #include "app/scene/UnitFrames.h"
-#include "content/art/Palette.h"
+#include "content/visuals/Palette.h"
 #include "tests/render/TestEnvironment.h"
 
 using app::Canvas;

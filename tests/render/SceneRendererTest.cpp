@@ -9,6 +9,7 @@
 
 #include "TestEnvironment.h"
 #include "app/scene/Offscreen.h"
+#include "content/assets/AssetIndex.h"
 #include "content/assets/SpriteId.h"
 #include "content/visuals/Visuals.h"
 #include "engine/core/World.h"
@@ -147,6 +148,39 @@ TEST_F(SceneRendererTest, ASpriteRendererShowsItsMaterialsTextureOverItsSprite) 
   slot->sprite = engine::SpriteId{60000};
   EXPECT_NE(Frame(), plain);
   EXPECT_EQ(shots.renderer().stats().renderers, 1);
+}
+
+// A box or ball whose material has a picture (the scenery's props) stands upright as that
+// picture, as wide as the prop and in the picture's proportions, in place of a shaded shape.
+TEST_F(SceneRendererTest, APropWithAPictureStandsUprightAsItsPicture) {
+  const std::vector<uint32_t> empty = Frame();
+  struct Bounds {
+    int x0 = kW, y0 = kH, x1 = -1, y1 = -1;
+  };
+  auto changedBounds = [&](const std::vector<uint32_t>& drawn) {
+    Bounds b;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (drawn[static_cast<size_t>(y) * kW + x] != empty[static_cast<size_t>(y) * kW + x])
+          b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+    return b;
+  };
+  for (engine::Mesh mesh : {engine::Mesh::Box, engine::Mesh::Sphere}) {
+    SCOPED_TRACE(mesh == engine::Mesh::Box ? "box" : "ball");
+    auto* prop = Put<engine::MeshRenderer>({0, 0, 0}, {1.5f, 1.5f, 1.5f});
+    prop->mesh = mesh;
+    std::vector<uint32_t> plain = Frame();
+    prop->material().mainTexture = sprite::prop_castle;
+    std::vector<uint32_t> pictured = Frame();
+    EXPECT_NE(pictured, plain);
+    EXPECT_EQ(shots.renderer().stats().renderers, 1);
+    Bounds b = changedBounds(pictured);
+    ASSERT_GE(b.x1, b.x0);
+    const content::assets::SpriteEntry* art = content::assets::Sprite(sprite::prop_castle);
+    float aspect = static_cast<float>(b.y1 - b.y0 + 1) / static_cast<float>(b.x1 - b.x0 + 1);
+    EXPECT_NEAR(aspect, static_cast<float>(art->h) / static_cast<float>(art->w), 0.15f);
+    world.Destroy(prop->gameObject());
+  }
 }
 
 TEST_F(SceneRendererTest, EachEffectDrawsItsLookAndAPlainOneSparks) {

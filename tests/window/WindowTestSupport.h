@@ -15,7 +15,7 @@
 #include "app/headless/GameHost.h"
 #include "app/headless/ScenarioRunner.h"
 #include "app/scene/Offscreen.h"
-#include "content/art/Rgba.h"
+#include "content/visuals/Rgba.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/serialization/json/Reader.h"

@@ -1,12 +1,12 @@
 // The art bake: runs the game's painters and synthesiser once, at build time, and writes
 // what the game loads at start - the sprites and the frames of each unit look (pictures
-// in the packed form of content/art/PackedPicture.h, packed into one file each, every
+// in the packed form of content/assets/PackedPicture.h, packed into one file each, every
 // picture decodable on its own), the
 // sound clips (WAV) - with the index the game is compiled with (a C++ source of tables)
 // and a plain-text copy of it. A PNG or WAV in the overrides folder replaces the baked
 // image or clip of the same name. The output is the same bytes on every run.
 //
-//   mf_artbake --out DIR --index-source FILE --ids-header FILE [--overrides DIR] [--jobs N]
+//   mf_artbake --out DIR --index-source FILE --ids-header FILE --sound-ids-header FILE [--overrides DIR] [--jobs N]
 #include <png.h>
 #include <zlib.h>
 
@@ -27,11 +27,11 @@
 #include <thread>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/PackedPicture.h"
-#include "content/art/Sounds.h"
-#include "content/art/Sprites.h"
-#include "content/art/UnitArt.h"
+#include "content/assets/Image.h"
+#include "content/assets/PackedPicture.h"
+#include "tools/artbake/paint/Sounds.h"
+#include "tools/artbake/paint/Sprites.h"
+#include "tools/artbake/paint/UnitArt.h"
 #include "content/assets/AssetIndex.h"
 #include "tools/artbake/Pack.h"
 
@@ -65,7 +65,7 @@ bool ReadPng(const fs::path& path, ca::Image& out) {
   return true;
 }
 
-// A picture in the packed form the game reads (content/art/PackedPicture.h): of the rows
+// A picture in the packed form the game reads (content/assets/PackedPicture.h): of the rows
 // as they are and as differences from the row above, the one that compresses smaller.
 std::vector<uint8_t> EncodePicture(const ca::Image& image) {
   namespace pk = ca::packed;
@@ -219,7 +219,7 @@ std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  fs::path out, indexSource, idsHeader, overrides;
+  fs::path out, indexSource, idsHeader, soundIdsHeader, overrides;
   int jobs = 2;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -231,11 +231,14 @@ int main(int argc, char** argv) {
     else if (a == "--index-source") indexSource = value();
     else if (a == "--overrides") overrides = value();
     else if (a == "--ids-header") idsHeader = value();
+    else if (a == "--sound-ids-header") soundIdsHeader = value();
     else if (a == "--jobs") jobs = std::clamp(std::atoi(value().c_str()), 1, 16);
     else Fail("unknown option " + a);
   }
-  if (out.empty() || indexSource.empty() || idsHeader.empty())
-    Fail("usage: mf_artbake --out DIR --index-source FILE --ids-header FILE [--overrides DIR] [--jobs N]");
+  if (out.empty() || indexSource.empty() || idsHeader.empty() || soundIdsHeader.empty())
+    Fail(
+        "usage: mf_artbake --out DIR --index-source FILE --ids-header FILE --sound-ids-header FILE [--overrides DIR] "
+        "[--jobs N]");
   std::error_code ec;
   fs::create_directories(out, ec);
   if (ec) Fail("cannot create " + out.string());
@@ -423,21 +426,29 @@ int main(int argc, char** argv) {
       << "std::span<const ClipEntry> Clips() { return kClips; }\n"
       << "std::string_view BakeHash() { return \"" << hashText << "\"; }\n\n}  // namespace content::assets\n";
   WriteText(indexSource, src.str());
-  // A constant for every sprite, named as the sprite, so content that names a sprite the
-  // art lacks does not build.
-  std::ostringstream ids;
-  ids << "// Written by the art bake; do not edit.\n#pragma once\n#include \"content/assets/SpriteId.h\"\n\n"
-      << "namespace content::assets::sprite {\n\n";
-  for (size_t i = 0; i < infos.size(); ++i) {
-    std::string_view n = infos[i].name;
+  // A constant for every sprite and every clip, named as it, so content that names a
+  // sprite or a clip the art lacks does not build.
+  auto identifier = [](std::string_view what, std::string_view n) {
     bool ok = !n.empty() && !std::isdigit(static_cast<unsigned char>(n[0]));
     for (char c : n)
       ok = ok && (std::islower(static_cast<unsigned char>(c)) || std::isdigit(static_cast<unsigned char>(c)) || c == '_');
-    if (!ok) Fail("sprite name " + std::string(n) + " is not a lower-case identifier");
-    ids << "inline constexpr SpriteId " << n << "{" << i << "};\n";
-  }
+    if (!ok) Fail(std::string(what) + " name " + std::string(n) + " is not a lower-case identifier");
+    return n;
+  };
+  std::ostringstream ids;
+  ids << "// Written by the art bake; do not edit.\n#pragma once\n#include \"content/assets/SpriteId.h\"\n\n"
+      << "namespace content::assets::sprite {\n\n";
+  for (size_t i = 0; i < infos.size(); ++i)
+    ids << "inline constexpr SpriteId " << identifier("sprite", infos[i].name) << "{" << i << "};\n";
   ids << "\n}  // namespace content::assets::sprite\n";
   WriteText(idsHeader, ids.str());
+  std::ostringstream soundIds;
+  soundIds << "// Written by the art bake; do not edit.\n#pragma once\n#include \"content/assets/SoundId.h\"\n\n"
+           << "namespace content::assets::sound {\n\n";
+  for (size_t i = 0; i < names.size(); ++i)
+    soundIds << "inline constexpr SoundId " << identifier("clip", names[i]) << "{" << i << "};\n";
+  soundIds << "\n}  // namespace content::assets::sound\n";
+  WriteText(soundIdsHeader, soundIds.str());
   WriteText(out / "index.txt", txt.str());
   // Files of an earlier bake that this one no longer makes would be installed with the rest.
   for (const auto& entry : fs::directory_iterator(out)) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "content/art/Image.h"
+#include "content/assets/Image.h"
 
 namespace artbake {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The bridge backend that reaches real Java objects through the standard JNI interface.
-// On Android it serves the game with the app's own classes (see InstallJniBackendFromSdl);
-// elsewhere a program that has created a Java virtual machine can install it:
+// On Android it serves the game with the app's own classes (installed from SDL's glue by
+// app/android/app/jni/JniFromSdl.cpp); elsewhere a program that has created a Java virtual machine can install it:
 //
 //   auto jni = std::make_shared<bridge::JniBackend>(vm, activity);
 //   bridge::SetBackend(jni);
@@ -82,12 +82,5 @@ class JniBackend final : public Backend {
   std::mutex _classesMutex;
   std::unordered_map<std::string, jclass> _classes;  // global references of classes found
 };
-
-#ifdef __ANDROID__
-// Installs a JniBackend built from SDL's Android glue: the virtual machine behind
-// SDL_AndroidGetJNIEnv() and the activity from SDL_AndroidGetActivity(). Call it once on the
-// game's thread before the game starts. Throws Error when SDL has no activity.
-void InstallJniBackendFromSdl();
-#endif
 
 }  // namespace engine::bridge

@@ -410,3 +410,35 @@ TEST_F(NavTest, SameScriptSameRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walkable area: an agent sent past its edge, or pushed out by a crowd, ends every step
+// on it.
+TEST_F(NavTest, AgentsKeepToTheWalkableArea) {
+  NavSystem& nav = world.GetSystem<NavSystem>();
+  nav.walkable.minX = -2;
+  nav.walkable.maxX = 2;
+  NavAgent* walker = Agent({0, 0, 0});
+  ASSERT_TRUE(walker->SetDestination({6, 0, 3}));
+  std::vector<NavAgent*> crowd;
+  for (int i = 0; i < 8; ++i) {
+    NavAgent* a = Agent({-1.9f + 0.1f * static_cast<float>(i % 2), 0, 5.0f + 0.3f * static_cast<float>(i)});
+    ASSERT_TRUE(a->SetDestination({-1.8f, 0, 6}));  // they all want one spot by the edge
+    crowd.push_back(a);
+  }
+  for (int f = 0; f < 300; ++f) {
+    Frames(1);
+    for (NavAgent* a : agents) {
+      float x = a->transform().position().x;
+      ASSERT_GE(x, -2.0f) << "frame " << f;
+      ASSERT_LE(x, 2.0f) << "frame " << f;
+    }
+  }
+  // Its destination off the area counts as the nearest point on it: it rests there.
+  EXPECT_TRUE(walker->isAtRest());
+  EXPECT_NEAR(GroundDistance(walker->transform().position(), {2, 0, 3}), 0.0f, 0.01f);
+  EXPECT_GE(SmallestGap(), -0.05f) << "the crowd still keeps apart along the edge";
+}
+
+}  // namespace

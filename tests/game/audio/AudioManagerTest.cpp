@@ -239,15 +239,20 @@ TEST_F(AudioManagerTest, MusicChangeKeepsTheMusicSilentWhileSoundIsOff) {
   EXPECT_EQ(music->volume, 0);
 }
 
-TEST_F(AudioManagerTest, PlaySoundPlaysTheNamedEffectOnTheSoundChannel) {
+TEST_F(AudioManagerTest, PlaySoundPlaysTheEffectOfItsIdOnTheSoundChannel) {
   engine::PlayerPrefs::SetInt("sound", 1);
   Make();
   Frames(1);
-  manager->PlaySound("coin");
+  engine::LogCapture log;
+  manager->PlaySound(game::SoundId{1});
   ASSERT_EQ(sound->oneShots().size(), 1u);
   EXPECT_EQ(sound->oneShots()[0].clip->name, "coin");
-  manager->PlaySound("no_such_sound");
+  // No sound set in the scene stays silent; an id with no clip is silent and says so.
+  manager->PlaySound(game::kNoSound);
+  EXPECT_TRUE(log.Lines().empty());
+  manager->PlaySound(game::SoundId{2});
   EXPECT_EQ(sound->oneShots().size(), 1u);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"AudioManager: no clip for sound 2"});
 }
 
 }  // namespace

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "JniFromSdl.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/bridge/JniBackend.h"
 
 int mergefight_main(int argc, char** argv);  // app/main.cpp, compiled with main renamed
 
@@ -21,7 +21,7 @@ extern "C" int SDL_main(int argc, char* argv[]) {
     __android_log_print(ANDROID_LOG_INFO, "mergefight", "%.*s", static_cast<int>(line.size()), line.data());
   });
   try {
-    engine::bridge::InstallJniBackendFromSdl();
+    mergefight::android::InstallJniBackendFromSdl();
   } catch (const std::exception& e) {
     // Without it the ad bridge stays on the stand-in registry: every ad call fails and is logged.
     engine::Log::Write(std::string("bridge: no JNI backend: ") + e.what());

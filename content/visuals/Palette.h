@@ -1,7 +1,7 @@
 #pragma once
 // The game's palette: bright casual colours shared by every sprite, the room floors, the
 // units and the renderer's panels and text. Change a colour here and the whole look follows.
-#include "content/art/Rgba.h"
+#include "content/visuals/Rgba.h"
 
 namespace content::art::palette {
 

@@ -1,8 +1,8 @@
 // Skill icons: a rounded tile in the skill's family colour with a glyph.
 #include <cmath>
 
-#include "content/art/ArtKit.h"
-#include "content/art/SpriteDrawers.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "tools/artbake/paint/SpriteDrawers.h"
 
 namespace content::art {
 

@@ -1,5 +1,7 @@
-// Android only: the JNI backend made from what SDL's Android glue holds.
-#ifdef __ANDROID__
+// The bridge's JNI backend made from what SDL's Android glue holds (the engine below app/
+// never touches SDL).
+#include "JniFromSdl.h"
+
 #include <SDL_system.h>
 
 #include <memory>
@@ -7,7 +9,10 @@
 #include "engine/platform/bridge/Error.h"
 #include "engine/platform/bridge/JniBackend.h"
 
-namespace engine::bridge {
+namespace mergefight::android {
+
+using engine::bridge::Error;
+using engine::bridge::JniBackend;
 
 void InstallJniBackendFromSdl() {
   auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
@@ -24,8 +29,7 @@ void InstallJniBackendFromSdl() {
     throw;
   }
   env->DeleteLocalRef(activity);
-  SetBackend(std::move(backend));
+  engine::bridge::SetBackend(std::move(backend));
 }
 
-}  // namespace engine::bridge
-#endif
+}  // namespace mergefight::android

@@ -1,4 +1,4 @@
-#include "content/art/WheelSectors.h"
+#include "content/visuals/WheelSectors.h"
 
 #include <vector>
 

@@ -1,6 +1,7 @@
-#include "content/art/Sounds.h"
+#include "tools/artbake/paint/Sounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -12,10 +13,6 @@ namespace {
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kRate = static_cast<float>(kSoundRate);
-
-constexpr std::string_view kNames[] = {
-    "music_loop", "ambience_factory", "ambience_junk", "ambience_park", "hit", "arrow", "coin", "merge",
-    "click",      "level_up",         "death",         "whoosh"};
 
 // Small deterministic noise source (xorshift32), independent of the game's generator.
 class Noise {
@@ -429,27 +426,54 @@ std::vector<float> Whoosh() {
   return t.s;
 }
 
+// Every sound, in a stable order (the order of the baked index and of the sound ids): its
+// name, whether it loops (music and ambiences, seamless) and its synthesiser. A new sound is
+// one line here.
+struct SoundRecipe {
+  std::string_view name;
+  bool loops;
+  std::vector<float> (*make)();
+};
+constexpr SoundRecipe kSounds[] = {
+    {"music_loop", true, Music},
+    {"ambience_factory", true, AmbienceFactory},
+    {"ambience_junk", true, AmbienceJunk},
+    {"ambience_park", true, AmbiencePark},
+    {"hit", false, Hit},
+    {"arrow", false, Arrow},
+    {"coin", false, CoinSound},
+    {"merge", false, Merge},
+    {"click", false, Click},
+    {"level_up", false, LevelUp},
+    {"death", false, Death},
+    {"whoosh", false, Whoosh},
+};
+
+constexpr auto kNames = [] {
+  std::array<std::string_view, std::size(kSounds)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kSounds[i].name;
+  return names;
+}();
+
+const SoundRecipe* FindRecipe(std::string_view name) {
+  for (const SoundRecipe& r : kSounds)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
 }  // namespace
 
 std::span<const std::string_view> SoundNames() { return kNames; }
 
-bool SoundLoops(std::string_view name) { return name == "music_loop" || name.substr(0, 9) == "ambience_"; }
+bool SoundLoops(std::string_view name) {
+  const SoundRecipe* r = FindRecipe(name);
+  return r && r->loops;
+}
 
 Sound MakeSound(std::string_view name) {
   Sound s;
   s.rate = kSoundRate;
-  if (name == "music_loop") s.samples = Music();
-  else if (name == "ambience_factory") s.samples = AmbienceFactory();
-  else if (name == "ambience_junk") s.samples = AmbienceJunk();
-  else if (name == "ambience_park") s.samples = AmbiencePark();
-  else if (name == "hit") s.samples = Hit();
-  else if (name == "arrow") s.samples = Arrow();
-  else if (name == "coin") s.samples = CoinSound();
-  else if (name == "merge") s.samples = Merge();
-  else if (name == "click") s.samples = Click();
-  else if (name == "level_up") s.samples = LevelUp();
-  else if (name == "death") s.samples = Death();
-  else if (name == "whoosh") s.samples = Whoosh();
+  if (const SoundRecipe* r = FindRecipe(name)) s.samples = r->make();
   return s;
 }
 

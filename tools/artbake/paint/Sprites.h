@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "content/art/Image.h"
-#include "content/art/WheelSectors.h"
+#include "content/assets/Image.h"
+#include "content/visuals/WheelSectors.h"
 #include "engine/math/Math.h"
 
 namespace content::art {

@@ -1,8 +1,8 @@
 // Collection cards: a framed portrait of the unit kind, the card back, and the small
 // flying card shown when a new card is won.
-#include "content/art/ArtKit.h"
-#include "content/art/SpriteDrawers.h"
-#include "content/art/UnitArt.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "tools/artbake/paint/SpriteDrawers.h"
+#include "tools/artbake/paint/UnitArt.h"
 
 namespace content::art {
 

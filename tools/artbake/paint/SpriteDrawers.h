@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "content/art/Image.h"
-#include "content/art/Painter.h"
+#include "content/assets/Image.h"
+#include "tools/artbake/paint/Painter.h"
 
 namespace content::art {
 

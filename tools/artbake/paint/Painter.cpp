@@ -1,4 +1,4 @@
-#include "content/art/Painter.h"
+#include "tools/artbake/paint/Painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "content/art/Image.h"
+#include "content/assets/Image.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "content/art/Image.h"
-#include "content/art/Rgba.h"
+#include "content/assets/Image.h"
+#include "content/visuals/Rgba.h"
 #include "engine/math/Math.h"
 
 namespace content::art {

@@ -1,10 +1,12 @@
 #pragma once
-// A straight-alpha RGBA image made by the procedural art, and the CPU operations the
-// renderer uses to fit an image to an exact size without scaling at draw time.
+// A straight-alpha RGBA image (a baked picture as the game decodes it, or one the bake's
+// painters make), and the CPU operations the renderer uses to fit an image to an exact size
+// without scaling at draw time. The art's run-time types (here, content/assets/Sound.h and
+// content/visuals) keep the namespace content::art.
 #include <cstdint>
 #include <vector>
 
-#include "content/art/Rgba.h"
+#include "content/visuals/Rgba.h"
 
 namespace content::art {
 

@@ -5,7 +5,7 @@
 #include <span>
 #include <string_view>
 
-#include "content/art/Sound.h"
+#include "content/assets/Sound.h"
 
 namespace content::art {
 

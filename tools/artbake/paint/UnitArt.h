@@ -3,9 +3,9 @@
 // Archers with a bow; the player's army in blues, the enemy's in reds and mirrored; the level
 // shows in the materials (wood, steel, gold, a glowing crown at 10); five poses animate by
 // a phase in [0, 1].
-#include "content/art/Image.h"
-#include "content/art/Painter.h"
-#include "content/art/UnitLook.h"
+#include "content/assets/Image.h"
+#include "tools/artbake/paint/Painter.h"
+#include "content/visuals/UnitLook.h"
 
 namespace content::art {
 

@@ -1,11 +1,11 @@
-#include "content/art/UnitArt.h"
+#include "tools/artbake/paint/UnitArt.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "content/art/ArtKit.h"
-#include "content/art/Palette.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "content/visuals/Palette.h"
 
 namespace content::art {
 
@@ -246,10 +246,13 @@ class UnitPainter {
     }
   }
 
-  // The level within its tier (1, 2 or 3 chevrons down the chest; none at 10, which wears
-  // a crown), so every merge shows on the unit itself.
+  // The level within its tier: 1, 2 or 3 (0 at 10, which wears a crown). Each rank adds to
+  // the kit as well as a chevron down the chest, so every merge shows on the unit itself: the
+  // second a shoulder guard, the third a cape (a Fighter) or a scarf (an Archer).
+  int Rank() const { return _look.level >= 10 ? 0 : (std::clamp(_look.level, 1, 9) - 1) % 3 + 1; }
+
   void RankChevrons(Vec2 top) {
-    int rank = _look.level >= 10 ? 0 : (std::clamp(_look.level, 1, 9) - 1) % 3 + 1;
+    int rank = Rank();
     for (int i = 0; i < rank; ++i) {
       float y = top.y + 7.5f * static_cast<float>(i);
       Shape chevron = Union(Capsule({top.x - 8, y}, {top.x, y + 5}, 2.2f), Capsule({top.x, y + 5}, {top.x + 8, y}, 2.2f));
@@ -260,6 +263,12 @@ class UnitPainter {
   // ---------------------------------------------------------------------------- Fighter
   void Fighter() {
     Material metal = Metal(_tier), trim = Trim(_tier);
+    if (Rank() >= 3) {
+      // A cape in the side's colour, flowing back from the shoulders.
+      Part& cape = Add(Up(Polygon({{70, 94}, {108, 94}, {100, 146}, {44, 150}, {52, 120}})),
+                       VGrad(94, 150, _c.main, Darken(_c.dark, 0.2f)));
+      Detail(cape, Up(Capsule({70, 96}, {52, 146}, 2.5f)), Solid(WithAlpha(kWhite, 70)));
+    }
     Legs(78, 102, 134, 8.5f, kBoot);
     if (_tier == 3) {
       _p.Fill(Up(Circle({90, 100}, 52)), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(110 * _rig.opacity))), BlendOp::Over,
@@ -285,6 +294,7 @@ class UnitPainter {
     Sword(hand, a, metal, trim);
     Add(Up(Capsule(shoulder, hand, 7.5f)), Solid(_c.main));
     Add(Up(Circle(hand, 7)), Solid(kSkin));
+
     // Head and helmet.
     Vec2 h{92, 70};
     float hr = 29;
@@ -293,6 +303,14 @@ class UnitPainter {
     Helmet(h, hr, metal, trim);
     // Shield in front.
     Shield({66, 117}, 23, metal, trim);
+    if (Rank() >= 2) {
+      // A shoulder guard over the sword arm, in the tier's metal (the side's colour at the
+      // first), with a trim band and a rivet.
+      Part& guard = Add(Up(Intersect(Ellipse({115, 106}, 17, 14), Rect(96, 90, 38, 20))),
+                        _tier == 0 ? VGrad(92, 110, _c.light, _c.dark) : VGrad(92, 110, metal.light, metal.dark));
+      Detail(guard, Up(Rect(96, 104, 38, 4)), Solid(trim.mid));
+      Detail(guard, Up(Circle({115, 97}, 2.6f)), Solid(trim.light));
+    }
   }
 
   void Sword(Vec2 hand, float a, const Material& metal, const Material& trim) {
@@ -377,6 +395,10 @@ class UnitPainter {
       Add(Up(Polygon({{tip.x, tip.y - 10}, {tip.x + 5, tip.y}, {tip.x - 5, tip.y}})), Solid(i == 1 ? kWhite : _c.light), 1.5f);
     }
     Legs(82, 98, 132, 6.5f, kLeatherDark);
+    if (Rank() >= 3) {
+      // A scarf in the side's light colour, its ends flying back.
+      Add(Up(Polygon({{80, 96}, {92, 100}, {60, 122}, {50, 114}})), VGrad(96, 122, _c.light, _c.main), 2.0f);
+    }
     if (_tier == 3) {
       _p.Fill(Up(Circle({90, 100}, 50)), Solid(WithAlpha(kGoldLight, static_cast<uint8_t>(110 * _rig.opacity))), BlendOp::Over,
               16);
@@ -423,6 +445,13 @@ class UnitPainter {
     Vec2 drawHand = _look.pose == UnitPose::Attack ? pull : Vec2{rest.x - 6, rest.y + 8};
     Add(Up(Capsule({84, 106}, drawHand, 5.5f)), Solid(_c.main));
     Add(Up(Circle(drawHand, 5)), Solid(kSkin));
+    if (Rank() >= 2) {
+      // A shoulder guard over the drawing arm, and a bracer on the bow arm.
+      Part& guard = Add(Up(Intersect(Ellipse({86, 104}, 13, 10), Rect(70, 90, 32, 17))), VGrad(94, 107, trim.light, trim.dark));
+      Detail(guard, Up(Rect(74, 102, 24, 2.5f)), Solid(WithAlpha(kInk, 120)));
+      Vec2 mid = Vec2{(78 + grip.x) * 0.5f, (104 + grip.y) * 0.5f};
+      Add(Up(Capsule(mid + Vec2{-4, -1}, mid + Vec2{5, 1}, 6.5f)), VGrad(mid.y - 6, mid.y + 6, kLeather, kLeatherDark), 1.8f);
+    }
   }
 
   Painter& _p;

@@ -1,13 +1,13 @@
-#include "content/art/Sprites.h"
+#include "tools/artbake/paint/Sprites.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 
-#include "content/art/ArtKit.h"
-#include "content/art/Palette.h"
-#include "content/art/SpriteDrawers.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "content/visuals/Palette.h"
+#include "tools/artbake/paint/SpriteDrawers.h"
 
 namespace content::art {
 
@@ -336,6 +336,57 @@ void DrawVibration(Painter& p) {
   p.Fill(lines, Solid(kWhite));
 }
 
+// The advertisement's mark on the buy buttons ("FREE x2"): a green screen with a white
+// play button.
+void DrawAdVideo(Painter& p) {
+  kit::SoftShadow(p, RoundRect(10, 20, 76, 60, 14), {0, 3}, 4, 80);
+  Shape screen = RoundRect(8, 16, 80, 62, 16);
+  Shape stand = Union(RoundRect(36, 76, 24, 8, 3), RoundRect(26, 82, 44, 8, 4));
+  p.Fill(Grow(Union(screen, stand), 5), Solid(kInk));
+  p.Fill(stand, Solid(kGreenLip));
+  p.Fill(screen, VGrad(16, 78, kGreenTop, kGreenBottom));
+  p.Fill(RoundRect(16, 22, 64, 16, 8), Solid(WithAlpha(kWhite, 80)), BlendOp::Atop);
+  Shape play = Polygon({{38, 32}, {64, 47}, {38, 62}});
+  p.Fill(Grow(play, 3), Solid(kGreenLip));
+  p.Fill(play, Solid(kWhite));
+  p.Fill(kit::Twinkle({84, 14}, 11), Solid(kGoldLight));
+}
+
+// The chapter bar: a framed track (9-sliced along its length) and its glossy gold fill, and
+// the goal flag at its end.
+void DrawChapterBarBack(Painter& p) {
+  p.Fill(RoundRect(0, 0, 192, 56, 28), Solid(kInk));
+  p.Fill(RoundRect(4, 4, 184, 48, 24), VGrad(4, 52, kPanelTop, kPanelRim));
+  p.Fill(RoundRect(10, 10, 172, 36, 18), Solid(kInk));
+  p.Fill(RoundRect(12, 12, 168, 32, 16), VGrad(12, 44, Hex(0x1B1838), Hex(0x34305E)));
+  p.Fill(RoundRect(16, 14, 160, 8, 4), Solid(WithAlpha(kInk, 120)), BlendOp::Atop);
+}
+
+void DrawChapterBarFill(Painter& p) {
+  p.Fill(RoundRect(0, 0, 128, 32, 16), VGrad(0, 32, kGoldLight, kGoldDark));
+  p.Fill(RoundRect(0, 18, 128, 14, 7), Solid(WithAlpha(kGoldDeep, 110)), BlendOp::Atop);
+  p.Fill(RoundRect(10, 4, 108, 8, 4), Solid(WithAlpha(kWhite, 170)), BlendOp::Atop);
+}
+
+void DrawChapterGoal(Painter& p) {
+  kit::SoftShadow(p, Ellipse({40, 104}, 28, 6), {0, 0}, 3, 90);
+  Shape pole = RoundRect(22, 8, 9, 96, 4);
+  Shape flag = Polygon({{30, 12}, {88, 20}, {78, 38}, {88, 56}, {30, 56}});
+  p.Fill(Grow(Union(pole, flag), 4), Solid(kInk));
+  p.Fill(pole, Linear({22, 0}, {31, 0}, kSteelLight, kSteelDark));
+  // Checkered: the finish of the chapter.
+  p.Fill(flag, Solid(kWhite));
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 5; ++col)
+      if ((row + col) % 2 == 0) p.Fill(Rect(30.0f + col * 12.0f, 12.0f + row * 11.0f, 12, 11), Solid(kInkSoft), BlendOp::Atop);
+  p.Fill(Circle({26.5f, 8}, 7), Solid(kInk));
+  p.Fill(Circle({26.5f, 8}, 5), VGrad(3, 13, kGoldLight, kGold));
+}
+
+// The skill button's cooldown mask: the skill tile's own rounded outline, in white (the
+// scene tints it).
+void DrawSkillMask(Painter& p) { p.Fill(RoundRect(4, 2, 120, 120, 28), Solid(kWhite)); }
+
 // ---------------------------------------------------------------------------------------
 // Registry
 
@@ -388,6 +439,11 @@ const std::vector<Entry>& Registry() {
         {{"claim_ready", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreenTop, kGreenBottom, kGreenLip))},
         {{"claim_unready", 256, 112, {46, 40, 46, 48}, {128, 56}}, MF_FN(DrawButton(p, kGreyTop, kGreyBottom, kGreyLip))},
         {{"shape_disc", 256, 256, {}, {128, 128}}, DrawShapeDisc},
+        {{"ad_video", 96, 96, {}, {48, 48}}, DrawAdVideo},
+        {{"chapter_bar_back", 192, 56, {28, 20, 28, 20}, {96, 28}}, DrawChapterBarBack},
+        {{"chapter_bar_fill", 128, 32, {16, 12, 16, 12}, {64, 16}}, DrawChapterBarFill},
+        {{"chapter_goal", 96, 112, {}, {26, 104}}, DrawChapterGoal},
+        {{"skill_mask", 128, 128, {}, {64, 64}}, DrawSkillMask},
     };
     for (const SpriteEntry& s : SkillIconEntries()) e.push_back({{s.name, s.w, s.h, s.slices, s.pivot}, s.draw});
     for (const SpriteEntry& s : CardEntries()) e.push_back({{s.name, s.w, s.h, s.slices, s.pivot}, s.draw});

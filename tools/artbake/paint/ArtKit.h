@@ -3,8 +3,8 @@
 // shadows and small sparkles, so every sprite has the same cartoon finish.
 #include <vector>
 
-#include "content/art/Painter.h"
-#include "content/art/Palette.h"
+#include "tools/artbake/paint/Painter.h"
+#include "content/visuals/Palette.h"
 
 namespace content::art::kit {
 

@@ -1,6 +1,6 @@
 // Room decorations, one small set per theme; each stands on the bottom centre of its image.
-#include "content/art/ArtKit.h"
-#include "content/art/SpriteDrawers.h"
+#include "tools/artbake/paint/ArtKit.h"
+#include "tools/artbake/paint/SpriteDrawers.h"
 
 namespace content::art {
 
@@ -149,12 +149,109 @@ void Bench(Painter& p) {
   p.Fill(seat, VGrad(48, 62, kWoodLight, kWood));
 }
 
+// --- the first room's tank diorama and the factory's cog (upright props on the floor) ------
+
+// A tank seen from behind (the player's, driving away) or from the front (the enemy's,
+// coming on): tracks each side, the hull, the turret and its gun.
+void Tank(Painter& p, Rgba body, bool fromBehind) {
+  Ground(p, 80, 104, 72);
+  Rgba light = Lighten(body, 0.3f), dark = Darken(body, 0.3f);
+  Shape trackL = RoundRect(6, 50, 34, 54, 12), trackR = RoundRect(120, 50, 34, 54, 12);
+  Shape hull = Polygon({{30, 46}, {130, 46}, {138, 92}, {22, 92}});
+  Shape turret = RoundRect(48, 22, 64, 36, 16);
+  Shape gun = fromBehind ? RoundRect(72, 2, 16, 30, 5) : RoundRect(68, 40, 24, 26, 8);
+  Shape all = Union(Union(trackL, trackR), Union(Union(hull, turret), gun));
+  p.Fill(Grow(all, 4), Solid(kInk));
+  for (const Shape& t : {trackL, trackR}) {
+    p.Fill(t, VGrad(50, 104, Hex(0x4A4656), Hex(0x24212E)));
+  }
+  for (float x : {23.0f, 137.0f})
+    for (float y : {62.0f, 78.0f, 94.0f}) p.Fill(Rect(x - 15, y, 30, 3), Solid(WithAlpha(kInk, 200)), BlendOp::Atop);
+  p.Fill(hull, VGrad(46, 92, light, dark));
+  p.Fill(Rect(22, 84, 116, 8), Solid(WithAlpha(kInk, 90)), BlendOp::Atop);
+  if (fromBehind) {
+    // The engine deck: grille and two exhausts.
+    for (int i = 0; i < 4; ++i) p.Fill(RoundRect(50.0f + i * 16, 66, 10, 18, 3), Solid(WithAlpha(kInk, 150)));
+    p.Fill(Circle({40, 76}, 6), Solid(Hex(0x3A3645)));
+    p.Fill(Circle({120, 76}, 6), Solid(Hex(0x3A3645)));
+  } else {
+    p.Fill(Circle({40, 70}, 6), Solid(kGoldLight));
+    p.Fill(Circle({120, 70}, 6), Solid(kGoldLight));
+  }
+  p.Fill(turret, VGrad(22, 58, light, body));
+  p.Fill(Ellipse({68, 30}, 12, 5), Solid(WithAlpha(kWhite, 120)));
+  p.Fill(Circle({96, 36}, 5), Solid(dark));
+  if (fromBehind) {
+    p.Fill(gun, Linear({72, 0}, {88, 0}, light, dark));
+  } else {
+    // The muzzle points at the viewer.
+    p.Fill(gun, VGrad(40, 66, light, dark));
+    p.Fill(Circle({80, 54}, 7), Solid(Hex(0x15121F)));
+  }
+}
+
+void PlayerTank(Painter& p) { Tank(p, Hex(0x5FA84A), true); }
+void EnemyTank(Painter& p) { Tank(p, Hex(0xC0433A), false); }
+
+// The enemy's stone keep, its red flag flying.
+void Castle(Painter& p) {
+  Ground(p, 64, 152, 60);
+  Shape keep = Rect(14, 52, 100, 100);
+  Shape merlons = Rect(8, 34, 112, 22);
+  for (int i = 0; i < 4; ++i) merlons = Subtract(merlons, Rect(22.0f + i * 24, 34, 12, 11));
+  Shape pole = Rect(62, 4, 5, 32);
+  Shape flag = Polygon({{66, 4}, {100, 12}, {66, 22}});
+  p.Fill(Grow(Union(Union(keep, merlons), Union(pole, flag)), 4), Solid(kInk));
+  p.Fill(keep, VGrad(52, 152, Hex(0xB9B2C4), Hex(0x7D758C)));
+  p.Fill(merlons, VGrad(34, 56, Hex(0xD3CDDD), Hex(0x9A93A8)));
+  // Stone courses.
+  for (int row = 0; row < 6; ++row) {
+    float y = 64.0f + row * 15.0f;
+    p.Fill(Rect(14, y, 100, 2.5f), Solid(WithAlpha(kInk, 90)), BlendOp::Atop);
+    for (int col = 0; col < 4; ++col) {
+      float x = 24.0f + col * 26.0f + (row % 2) * 13.0f;
+      p.Fill(Rect(x, y - 12.5f, 2.5f, 12.5f), Solid(WithAlpha(kInk, 70)), BlendOp::Atop);
+    }
+  }
+  Shape door = Union(Rect(48, 116, 32, 36), Circle({64, 116}, 16));
+  p.Fill(Grow(door, 3), Solid(kInk));
+  p.Fill(door, VGrad(100, 152, kWood, kWoodDark));
+  p.Fill(Rect(63, 100, 2.5f, 52), Solid(WithAlpha(kInk, 140)), BlendOp::Atop);
+  p.Fill(RoundRect(40, 70, 12, 20, 6), Solid(Hex(0x25304A)));
+  p.Fill(RoundRect(76, 70, 12, 20, 6), Solid(Hex(0x25304A)));
+  p.Fill(pole, Solid(kSteelDark));
+  p.Fill(flag, VGrad(4, 22, kEnemyLight, kEnemy));
+}
+
+// The factory wall's cog, in the factory's trim yellow.
+void Cog(Painter& p) {
+  Vec2 c{48, 48};
+  Shape cog = Circle(c, 30);
+  for (int i = 0; i < 10; ++i) cog = Union(cog, Rotated(RoundRect(41, 4, 14, 18, 3), c, Rad(36.0f * i)));
+  cog = Subtract(cog, Circle(c, 11));
+  p.Fill(Grow(cog, 4), Solid(kInk));
+  p.Fill(cog, VGrad(4, 92, kGoldLight, kGoldDark));
+  p.Fill(Ring(c, 20, 4), Solid(WithAlpha(kGoldDeep, 150)), BlendOp::Atop);
+  p.Fill(Circle(c, 8), Solid(kSteelDark));
+  p.Fill(Circle(c, 4), Solid(kSteelLight));
+  p.Fill(Arc(c, 26, 4, Rad(-70), Rad(60)), Solid(WithAlpha(kWhite, 160)), BlendOp::Atop);
+}
+
 constexpr SpriteEntry kDecorations[] = {
-    {"deco_crate", 128, 128, {}, {64, 118}, Crate},  {"deco_barrel", 96, 128, {}, {48, 120}, Barrel},
-    {"deco_cone", 80, 112, {}, {40, 104}, Cone},     {"deco_machine", 160, 160, {}, {80, 150}, Machine},
-    {"deco_tires", 128, 96, {}, {64, 90}, Tires},    {"deco_scrap", 160, 112, {}, {80, 104}, Scrap},
-    {"deco_tree", 160, 200, {}, {80, 192}, Tree},    {"deco_bush", 128, 88, {}, {64, 82}, Bush},
-    {"deco_flowers", 96, 64, {}, {48, 58}, Flowers}, {"deco_bench", 160, 96, {}, {80, 92}, Bench},
+    {"deco_crate", 128, 128, {}, {64, 118}, Crate},
+    {"deco_barrel", 96, 128, {}, {48, 120}, Barrel},
+    {"deco_cone", 80, 112, {}, {40, 104}, Cone},
+    {"deco_machine", 160, 160, {}, {80, 150}, Machine},
+    {"deco_tires", 128, 96, {}, {64, 90}, Tires},
+    {"deco_scrap", 160, 112, {}, {80, 104}, Scrap},
+    {"deco_tree", 160, 200, {}, {80, 192}, Tree},
+    {"deco_bush", 128, 88, {}, {64, 82}, Bush},
+    {"deco_flowers", 96, 64, {}, {48, 58}, Flowers},
+    {"deco_bench", 160, 96, {}, {80, 92}, Bench},
+    {"prop_tank_player", 160, 112, {}, {80, 104}, PlayerTank},
+    {"prop_tank_enemy", 160, 112, {}, {80, 104}, EnemyTank},
+    {"prop_castle", 128, 160, {}, {64, 152}, Castle},
+    {"prop_cog", 96, 96, {}, {48, 48}, Cog},
 };
 
 }  // namespace

@@ -185,13 +185,14 @@ class WebApp {
   }
 
   // The page is hidden or closing: the game loses the focus (a phone's app going to the
-  // background saves), and what it saved is stored at once.
+  // background saves), and what it saved is stored at once. While the advertisement shows it
+  // owns the focus, as in the window: the page's comings and goings are not passed on then.
   void Hidden(bool hidden) {
     if (!_host.running()) return;
     if (hidden != _hidden) {
       _hidden = hidden;
-      _host.world().SetApplicationFocus(!hidden);
       _mixer.SetMasterVolume(hidden ? 0.0f : 1.0f);
+      if (!AdOverlay::Showing()) _host.world().SetApplicationFocus(!hidden);
     }
     StoreIfChanged();
   }

@@ -3,6 +3,7 @@
 // is neither logged nor marked unreadable, and draws once its file is there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -63,7 +64,9 @@ TEST_F(ArtStreaming, ClipsWaitTooAndAFileThatArrivedButIsBadIsStillLoggedOnce) {
   int ox = 0, oy = 0;
   EXPECT_TRUE(Assets::Get().UnitFrame(Look(2), 0, ox, oy).Empty());
   EXPECT_TRUE(Assets::Get().UnitFrame(Look(2), 1, ox, oy).Empty());
-  EXPECT_EQ(log.Count("Assets: cannot read /nonexistent-art/" + file), 1);
+  const std::string line = "Assets: cannot read /nonexistent-art/" + file;
+  EXPECT_EQ(std::count_if(log.Lines().begin(), log.Lines().end(), [&](const std::string& l) { return l.rfind(line, 0) == 0; }),
+            1);
   Assets::Get().SetDirectory("");
 }
 

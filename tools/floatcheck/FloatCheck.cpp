@@ -58,10 +58,10 @@ void ReadBack(const std::string& text) {
   uint64_t bits = 0;
   std::memcpy(&bits, &v, sizeof v);
   // The errno values behind std::errc differ between C libraries: print their names.
-  const char* outcome = r.ec == std::errc() ? "ok"
-                        : r.ec == std::errc::invalid_argument ? "invalid"
+  const char* outcome = r.ec == std::errc()                      ? "ok"
+                        : r.ec == std::errc::invalid_argument    ? "invalid"
                         : r.ec == std::errc::result_out_of_range ? "range"
-                                                                  : "other";
+                                                                 : "other";
   Print(" %" PRIx64 "/%s/%d", bits, outcome, static_cast<int>(r.ptr - text.data()));
 }
 

@@ -16,7 +16,6 @@
 
 #include "app/sim/Autoplay.h"
 #include "app/sim/Report.h"
-#include "game/data/SaveWriter.h"
 
 namespace app::sim {
 
@@ -166,13 +165,17 @@ bool RunInProcess(const SimOptions& o, const fs::path& dataRoot, std::vector<Run
       results[static_cast<size_t>(index)] = std::move(r);
     }
   };
-  if (!game::SaveWriter::kThreaded || o.jobs <= 1) {
+#if MF_SINGLE_THREADED
+  work();  // no threads here (node, the browser): one run after another
+#else
+  if (o.jobs <= 1) {
     work();
   } else {
     std::vector<std::thread> threads;
     for (int j = 0; j < std::min(o.jobs, o.runs); ++j) threads.emplace_back(work);
     for (std::thread& t : threads) t.join();
   }
+#endif
   return !failed;
 }
 

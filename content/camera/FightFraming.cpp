@@ -100,7 +100,7 @@ float DepthAlong(const CameraPose& pose, Vec3 world) {
 
 Vec2 ViewportPoint(const FramingView& view, const CameraPose& pose, Vec3 world) {
   Vec3 v = pose.rotation.Normalized().Inverse() * (world - pose.position);
-  float t = std::tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
+  float t = engine::Tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
   float z = std::fabs(v.z) < 1e-6f ? (v.z < 0 ? -1e-6f : 1e-6f) : v.z;
   return {(v.x / (z * t * view.aspect) + 1) * 0.5f, (v.y / (z * t) + 1) * 0.5f};
 }
@@ -120,7 +120,7 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet, 
   Vec3 heading{lobbyForward.x, 0, lobbyForward.z};
   heading = heading.Magnitude() > 1e-4f ? heading.Normalized() : Vec3::Forward();
   float pitch = std::clamp(view.pitch, 5.0f, 90.0f) * engine::kDeg2Rad;
-  Vec3 forward = heading * std::cos(pitch) + Vec3{0, -std::sin(pitch), 0};
+  Vec3 forward = heading * engine::Cos(pitch) + Vec3{0, -engine::Sin(pitch), 0};
   Vec3 right = engine::Cross(Vec3::Up(), heading).Normalized();
   Vec3 origin{lobby.position.x, 0, lobby.position.z};
 

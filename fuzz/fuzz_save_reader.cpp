@@ -48,6 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Die("decode refused without a message", "");
   }
 
+  // The same bytes as the checksum list kept beside the file.
+  std::vector<uint32_t> sums;
+  if (game::ParseSaveChecksums(std::string_view(reinterpret_cast<const char*>(data), size), sums)) {
+    std::vector<uint32_t> again;
+    if (!game::ParseSaveChecksums(game::FormatSaveChecksums(sums), again) || again != sums)
+      Die("a checksum list does not survive its own format", "");
+  }
+
   // The same bytes as JSON text.
   game::SaveData fromJson;
   if (game::SaveDataFromJson(std::string_view(reinterpret_cast<const char*>(data), size), fromJson, error)) {

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (through ctest, then each test program whole and
 # shuffled: scripts/run-tests-shuffled.sh). Under CI=true it also checks the formatting,
-# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs the save-file fuzzer
-# for 60 seconds, builds the headless-only configuration (no SDL) and checks the Debian
-# package (scripts/check-release.sh), builds the browser version and compares its node
-# build's output with the native program's (scripts/web.sh, scripts/web-node-check.sh).
+# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs
+# each fuzz target (fuzz/) for 60 seconds, builds the headless-only configuration (no SDL)
+# and checks the Debian package (scripts/check-release.sh), builds the browser version and
+# compares its node build's output with the native program's (scripts/web.sh,
+# scripts/web-node-check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -28,11 +29,19 @@ if [ "${CI:-}" = "true" ]; then
   # not get stuck at all.
   ./build/asan/app/mergefight sim --runs 3 --levels 40 --jobs 2 --no-progress --out build/asan/soak
   ./build/asan/app/mergefight sim --runs 2 --levels 6 --jobs 2 --seed 100 --strict --no-progress --out build/asan/soak-early
+  # Every reader of outside bytes, 60 s each: the save file, JSON, scenario scripts and
+  # window.txt, the art pack's pictures. Seeds come from the repository's own files.
   cmake --preset fuzz >/dev/null
-  cmake --build --preset fuzz --target fuzz_save_reader
-  mkdir -p build/fuzz/corpus
-  cp tests/fixtures/savedata/*.dat build/fuzz/corpus/
-  ./build/fuzz/fuzz/fuzz_save_reader -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 build/fuzz/corpus
+  cmake --build --preset fuzz
+  corpus=build/fuzz/corpus
+  mkdir -p $corpus/fuzz_save_reader $corpus/fuzz_json_reader $corpus/fuzz_scenario_parser $corpus/fuzz_art_pack
+  cp tests/fixtures/savedata/*.dat $corpus/fuzz_save_reader/
+  cp tests/fixtures/savedata/*.json $corpus/fuzz_json_reader/
+  cp docs/*.scenario $corpus/fuzz_scenario_parser/
+  printf 'x 10\ny 20\nwidth 360\nheight 640\nmaximised 0\n' >$corpus/fuzz_scenario_parser/window.txt
+  for target in fuzz_save_reader fuzz_json_reader fuzz_scenario_parser fuzz_art_pack; do
+    ./build/fuzz/fuzz/$target -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 $corpus/$target
+  done
   bash scripts/check-release.sh
   # The browser version (emscripten, the libraries from Debian's sources), and its headless
   # core under node against the native program: every scripted run above and an autoplay.

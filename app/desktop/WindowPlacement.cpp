@@ -1,5 +1,10 @@
 #include "app/desktop/WindowPlacement.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -89,15 +94,29 @@ bool ParsePlacement(std::string_view text, WindowPlacement& out) {
 std::string PlacementPath(const std::string& dataDir) { return (std::filesystem::path(dataDir) / "window.txt").string(); }
 
 bool LoadPlacement(const std::string& path, WindowPlacement& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  // Opened without blocking and checked before reading: a FIFO or a device in the file's
+  // place must not stall the start.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   std::string text;
   char buf[512];
   // A placement is a few dozen bytes; a larger file is not one.
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<size_t>(in.gcount()));
-    if (text.size() > 4096) return false;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > 4096) {
+      ::close(fd);
+      return false;
+    }
   }
+  ::close(fd);
   return ParsePlacement(text, out);
 }
 

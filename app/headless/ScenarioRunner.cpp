@@ -79,6 +79,10 @@ int64_t FramesFor(double seconds) { return static_cast<int64_t>(std::ceil(second
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
+// The largest screen a script may ask for, and the longest error line's message.
+constexpr int64_t kMaxScreenPixels = int64_t{8192} * 4096;
+constexpr size_t kMaxErrorBytes = 400;
+
 bool ParseUntil(std::string_view rest, ScenarioCommand& c, std::string& error) {
   size_t eq = rest.find('=');
   if (eq == std::string_view::npos) {
@@ -240,6 +244,12 @@ bool ParseLine(std::string_view line, ScenarioCommand& c, std::string& error) {
       error = "usage: screen W H (pixels, 1 to 16384)";
       return false;
     }
+    // Every drawn frame and screenshot holds the whole screen several times over.
+    if (w * h > kMaxScreenPixels) {
+      error = "screen " + std::to_string(w) + " " + std::to_string(h) + ": at most " + std::to_string(kMaxScreenPixels) +
+              " pixels in all (8192 x 4096)";
+      return false;
+    }
     c.width = static_cast<int>(w);
     c.height = static_cast<int>(h);
     c.kind = Kind::Screen;
@@ -317,7 +327,15 @@ void ScenarioRunner::OnLogLine(std::string_view line) {
   }
 }
 
-void ScenarioRunner::EmitError(const std::string& message) {
+void ScenarioRunner::EmitError(const std::string& full) {
+  // The message quotes the script's input: a line of any length must not make a line of
+  // that length.
+  std::string message = full;
+  if (message.size() > kMaxErrorBytes) {
+    size_t cut = kMaxErrorBytes;
+    while (cut > 0 && (static_cast<unsigned char>(message[cut]) & 0xC0) == 0x80) --cut;  // whole UTF-8 characters
+    message = message.substr(0, cut) + "... (" + std::to_string(full.size()) + " bytes in all)";
+  }
   _lastError = message;
   engine::json::Writer w;
   w.BeginObject().Key("error").String(message).EndObject();
@@ -607,7 +625,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
         return Step::Done;
       }
       std::string error;
-      if (!hook(world, c.value, error)) return Fail(c, "screenshot " + c.value + ": " + error);
+      if (!TakeScreenshot(world, c.value, error)) return Fail(c, "screenshot " + c.value + ": " + error);
       return Step::Done;
     }
   }

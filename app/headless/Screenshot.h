@@ -14,4 +14,10 @@ using ScreenshotFunction = std::function<bool(engine::World& world, const std::s
 
 ScreenshotFunction& ScreenshotHook();
 
+// Runs the hook for `file` and checks the outcome: refuses a target that is not a regular
+// file (a device such as /dev/full, a FIFO) before drawing, and fails when the file on disk
+// does not end with the PNG's end chunk (a full disk cut it short), so no failed write is
+// reported as written. The hook must be installed.
+bool TakeScreenshot(engine::World& world, const std::string& file, std::string& error);
+
 }  // namespace app

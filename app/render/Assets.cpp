@@ -1,12 +1,17 @@
 #include "app/render/Assets.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <libdeflate.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <cerrno>
+#include <cstring>
 
 #include "content/assets/PackedPicture.h"
 #include "content/assets/AssetIndex.h"
@@ -24,14 +29,10 @@ namespace app {
 namespace ca = content::art;
 namespace as = content::assets;
 
-namespace {
-
-// One packed picture (content/assets/PackedPicture.h) of exactly w x h; empty when the bytes
-// are anything else.
-ca::Image Unpack(const std::vector<char>& data, int w, int h) {
+ca::Image UnpackPicture(std::span<const uint8_t> data, int w, int h) {
   namespace pk = ca::packed;
   ca::Image img;
-  const auto* b = reinterpret_cast<const uint8_t*>(data.data());
+  const uint8_t* b = data.data();
   if (data.size() <= pk::kHeaderBytes || !std::equal(pk::kMagic, pk::kMagic + 4, b)) return img;
   int pw = b[4] | (b[5] << 8), ph = b[6] | (b[7] << 8);
   uint8_t filter = b[8];
@@ -56,6 +57,42 @@ ca::Image Unpack(const std::vector<char>& data, int w, int h) {
     img.rgba[i] = uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
   }
   return img;
+}
+
+namespace {
+
+// Reads data.size() bytes at `offset` of a regular file. Opened without blocking and checked
+// before reading, so a FIFO or a device in the file's place never stalls the game.
+bool ReadRegularFileRange(const std::string& path, unsigned offset, std::vector<char>& data, std::string& why) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  bool ok = false;
+  if (::fstat(fd, &st) != 0) why = std::strerror(errno);
+  else if (!S_ISREG(st.st_mode)) why = "not a regular file";
+  else if (static_cast<uint64_t>(st.st_size) < uint64_t{offset} + data.size()) why = "the file is shorter than its index says";
+  else ok = true;
+  size_t got = 0;
+  while (ok && got < data.size()) {
+    ssize_t n = ::pread(fd, data.data() + got, data.size() - got, static_cast<off_t>(offset + got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "the file ends early";
+      ok = false;
+      break;
+    }
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return ok;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace
@@ -92,18 +129,24 @@ const std::string& Assets::Directory() {
   return _dir;
 }
 
-ca::Image Assets::Decode(std::string_view file, unsigned offset, unsigned bytes, int w, int h) {
+ca::Image Assets::Decode(std::string_view file, std::string_view picture, unsigned offset, unsigned bytes, int w, int h) {
   std::string name(file);
-  if (bytes == 0 || _badFiles.count(name)) return {};
+  if (bytes == 0 || _badFiles.count(name) || _badPictures.count({name, offset})) return {};
   std::string path = (std::filesystem::path(Directory()) / name).string();
-  ca::Image img;
   std::vector<char> data(bytes);
-  std::ifstream in(path, std::ios::binary);
-  if (in && in.seekg(offset) && in.read(data.data(), static_cast<std::streamsize>(data.size()))) img = Unpack(data, w, h);
-  if (img.Empty() || img.w != w || img.h != h) {
-    // Logged once: the file is not read again until the directory changes.
-    engine::Log::Write("Assets: cannot read " + path);
+  std::string why;
+  if (!ReadRegularFileRange(path, offset, data, why)) {
+    // The file itself cannot be read: logged once, and not read again until the directory
+    // changes.
+    engine::Log::Write("Assets: cannot read " + path + ": " + why);
     _badFiles.insert(name);
+    return {};
+  }
+  ca::Image img = UnpackPicture({reinterpret_cast<const uint8_t*>(data.data()), data.size()}, w, h);
+  if (img.Empty() || img.w != w || img.h != h) {
+    // One damaged picture costs that picture only; the rest of the file still draws.
+    engine::Log::Write("Assets: the picture " + std::string(picture) + " in " + path + " is damaged; it is not drawn");
+    _badPictures.insert({name, offset});
     return {};
   }
   return img;
@@ -128,7 +171,7 @@ Assets::SpriteImages* Assets::Find(std::string_view name) {
     _sprites.erase(oldest);
   }
   SpriteImages images{std::string(name), {}, _clock};
-  ca::Image img = Decode(as::SpriteFile(), e->fileOffset, e->fileBytes, e->region.w, e->region.h);
+  ca::Image img = Decode(as::SpriteFile(), name, e->fileOffset, e->fileBytes, e->region.w, e->region.h);
   if (!img.Empty()) images.mips.push_back(std::move(img));
   _sprites.push_back(std::move(images));
   return &_sprites.back();
@@ -180,7 +223,8 @@ ca::Image Assets::UnitFrame(const ca::UnitLook& look, int frame, int& offsetX, i
   const as::UnitFrameEntry& e = as::UnitFrame(lookIndex, as::PoseFrameOffset(p) + frame);
   // Only this frame's bytes are read and decoded; the picture is not kept (the renderer
   // keeps what it makes of it).
-  ca::Image img = Decode(as::UnitFile(lookIndex), e.fileOffset, e.fileBytes, e.region.w, e.region.h);
+  ca::Image img = Decode(as::UnitFile(lookIndex), "unit frame " + std::to_string(as::PoseFrameOffset(p) + frame), e.fileOffset,
+                         e.fileBytes, e.region.w, e.region.h);
   if (img.Empty()) return {};
   offsetX = e.offsetX;
   offsetY = e.offsetY;
@@ -195,7 +239,8 @@ bool Assets::Clip(std::string_view name, ca::Sound& out) {
   SDL_AudioSpec wav;
   Uint8* buf = nullptr;
   Uint32 len = 0;
-  if (!SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
+  // SDL opens the file blocking: a FIFO in its place would stall the game.
+  if (!IsRegularFile(path) || !SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
     engine::Log::Write("Assets: cannot read " + path);
     return false;
   }
@@ -226,6 +271,7 @@ size_t Assets::decodedBytes() const {
 
 void Assets::Unload() {
   _badFiles.clear();
+  _badPictures.clear();
   _sprites.clear();
 }
 

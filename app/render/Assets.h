@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@
 #include "content/visuals/UnitLook.h"
 
 namespace app {
+
+// One packed picture (content/assets/PackedPicture.h) of exactly w x h; empty when the bytes
+// are anything else.
+content::art::Image UnpackPicture(std::span<const uint8_t> data, int w, int h);
 
 class Assets {
  public:
@@ -51,12 +56,14 @@ class Assets {
  private:
   Assets() = default;
   // One picture of a packed file (content/assets/PackedPicture.h) at [offset, offset + bytes),
-  // which must decode to w x h. Empty (logged once per file) when it cannot be read.
-  content::art::Image Decode(std::string_view file, unsigned offset, unsigned bytes, int w, int h);
+  // which must decode to w x h. Empty when it cannot be read: logged once per file when the
+  // file cannot be read, once per picture (named `picture`) when only that picture is bad.
+  content::art::Image Decode(std::string_view file, std::string_view picture, unsigned offset, unsigned bytes, int w, int h);
 
   std::string _dir;
   bool _resolved = false;
-  std::set<std::string> _badFiles;  // files found missing or unreadable (logged once)
+  std::set<std::string> _badFiles;                          // files found missing or unreadable (logged once)
+  std::set<std::pair<std::string, unsigned>> _badPictures;  // damaged pictures: file, offset
   // A sprite's baked image and its halvings (each half the size of the one before), so a
   // small copy is resampled from a source near its own size.
   struct SpriteImages {

@@ -5,6 +5,7 @@
 #include "engine/ui/InputField.h"
 #include "game/core/GameController.h"
 #include "game/data/SaveLoadManager.h"
+#include "game/progression/FlyCoin.h"
 #include "game/progression/UIController.h"
 
 namespace game {
@@ -45,7 +46,7 @@ void DebugPanel::SetMoneyDebug() {
   if (!debugMoneyInputField || !ParseWholeNumber(debugMoneyInputField->text, money)) return;
   if (GameController* gc = GameController::Instante()) {
     gc->moneyCount = money;
-    gc->moneyCountVisible = money;
+    gc->moneyCountVisible = FlyCoin::ShownBalance(money);  // coins still flying land on top
   }
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
   SaveLoadManager::SaveData();

@@ -1,7 +1,9 @@
 #include "game/data/SaveDataRecord.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -136,6 +138,8 @@ constexpr std::array<std::string_view, 6> kKnownNames = {"SaveData",   "EntityDa
 struct ClassCache {
   std::vector<Known> known;
   std::vector<int8_t> field;
+  // For a known class: "" when its members are exactly the record's fields, else why not.
+  std::vector<std::string> mismatch;
 };
 
 class Decoder {
@@ -143,6 +147,7 @@ class Decoder {
   Decoder(const Document& doc, ClassCache& cache, std::string& error) : _doc(doc), _cache(cache), _error(error) {
     _cache.known.assign(doc.ClassCount(), Known::Unseen);
     _cache.field.resize(doc.MemberInfoCount());
+    _cache.mismatch.assign(doc.ClassCount(), std::string());
   }
 
   bool Root(SaveData& d) {
@@ -165,7 +170,7 @@ class Decoder {
     const int8_t* fields = &_cache.field[cls.firstMember];
     for (size_t i = 0; i < values.size(); ++i) {
       const int index = fields[i];
-      if (index < 0) continue;  // a member the record does not have: ignored, as the platform does
+      if (index < 0) continue;  // an unknown member: refused below, once the values are checked
       const ReadValue& v = values[i];
       bool ok = true;
       if (int32_t* field = SaveInt(d, index)) {
@@ -178,6 +183,8 @@ class Decoder {
       if (!ok) return false;
       if (index >= 7) arraySeen[index - 7] = true;
     }
+    // Checked after the values, so a value of the wrong kind is named first.
+    if (!Exact(root)) return false;
     if (!arraySeen[0]) d.allEntity.reset();
     if (!arraySeen[1]) d.activeSkills.reset();
     if (!arraySeen[2]) d.passiveSkills.reset();
@@ -219,7 +226,33 @@ class Decoder {
       }
       _cache.field[cls.firstMember + i] = static_cast<int8_t>(field);
     }
+    // A record of the game's classes has exactly their members, each once: a member name
+    // changed by one bit is not a member the platform would quietly leave at zero here.
+    if (k != Known::Other) {
+      const size_t expected = k == Known::SaveData                              ? kSaveMembers.size()
+                              : k == Known::EntityData || k == Known::SkillData ? 3
+                                                                                : 1;
+      std::array<bool, kSaveMembers.size()> seen{};
+      std::string& why = _cache.mismatch[classIndex];
+      for (size_t i = 0; i < members.size() && why.empty(); ++i) {
+        const int field = _cache.field[cls.firstMember + i];
+        const std::string shown(members[i].name.substr(0, 64));
+        if (field < 0) why = "has an unknown member \"" + shown + "\"";
+        else if (seen[static_cast<size_t>(field)]) why = "has the member \"" + shown + "\" twice";
+        else seen[static_cast<size_t>(field)] = true;
+      }
+      for (size_t f = 0; f < expected && why.empty(); ++f) {
+        if (!seen[f]) why = "lacks the member \"" + MemberName(k, static_cast<int>(f)).substr(NameOf(k).size() + 1) + "\"";
+      }
+    }
     return k;
+  }
+
+  // False (with the message) when the record's class does not have exactly its members.
+  bool Exact(const ReadObject& o) {
+    const std::string& why = _cache.mismatch[o.classIndex];
+    if (why.empty()) return true;
+    return Fail("the " + std::string(NameOf(_cache.known[o.classIndex])) + " record " + why);
   }
 
   static std::string_view NameOf(Known k) { return kKnownNames[static_cast<size_t>(k) - 1]; }
@@ -287,7 +320,7 @@ class Decoder {
     for (size_t i = 0; i < values.size(); ++i) {
       if (fields[i] != 0) continue;
       int32_t raw = 0;
-      if (!Int(values[i], raw, enumClass, 0)) return false;
+      if (!Int(values[i], raw, enumClass, 0) || !Exact(o)) return false;
       out = static_cast<E>(raw);
       return true;
     }
@@ -383,7 +416,7 @@ class Decoder {
         return Fail("an item of " + where() + " is " + Describe(iv) + "; expected " + std::string(itemName));
       }
       T& value = items.emplace_back().emplace();
-      if (!(this->*item)(*o, value)) return false;
+      if (!(this->*item)(*o, value) || !Exact(*o)) return false;
     }
     return true;
   }
@@ -577,6 +610,53 @@ bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& 
     error = std::string("decoding the save data failed: ") + e.what();
   }
   return false;
+}
+
+uint32_t SaveChecksum(std::span<const uint8_t> bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[i] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+std::string FormatSaveChecksums(const std::vector<uint32_t>& sums) {
+  std::string out = "crc32";
+  for (uint32_t s : sums) {
+    char hex[10];
+    std::snprintf(hex, sizeof hex, " %08x", s);
+    out += hex;
+  }
+  out += '\n';
+  return out;
+}
+
+bool ParseSaveChecksums(std::string_view text, std::vector<uint32_t>& out) {
+  constexpr std::string_view kHead = "crc32";
+  if (text.substr(0, kHead.size()) != kHead || text.empty() || text.back() != '\n') return false;
+  std::string_view rest = text.substr(kHead.size(), text.size() - kHead.size() - 1);
+  std::vector<uint32_t> sums;
+  while (!rest.empty()) {
+    if (rest.size() < 9 || rest[0] != ' ' || sums.size() >= kMaxSaveChecksums) return false;
+    uint32_t v = 0;
+    for (size_t i = 1; i < 9; ++i) {
+      const char c = rest[i];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+      if (d < 0) return false;
+      v = v << 4 | static_cast<uint32_t>(d);
+    }
+    sums.push_back(v);
+    rest.remove_prefix(9);
+  }
+  out = std::move(sums);
+  return true;
 }
 
 void WriteSaveDataMembers(const SaveData& data, engine::json::Writer& w) {

@@ -59,11 +59,22 @@ inline constexpr uint32_t kMaxSaveArrayLength = 1u << 16;
 // The file's bytes: exactly what BinaryFormatter writes for the same record.
 std::vector<uint8_t> EncodeSaveData(const SaveData& data);
 
-// Reads a file as the platform would: members matched by name (missing ones keep their
-// defaults, unknown ones are ignored), enums also accepted as plain Int32, enum values kept
-// as written even outside the enumeration. False with a message, `out` untouched, for anything
-// that is not one well-formed SaveData stream of the game's library.
+// Reads a record strictly: every record of the game's classes must have exactly its members,
+// named as the fields, each once (in any order; a .NET writer keeps the declaration order);
+// enums are also accepted as plain Int32 and their values kept as written even outside the
+// enumeration. False with a message, `out` untouched, for anything that is not one well-formed
+// SaveData stream of the game's library.
 bool DecodeSaveData(std::span<const uint8_t> bytes, SaveData& out, std::string& error);
+
+// The save file's checksums, kept beside it in "<save file>.sum" where a .NET reader never
+// looks, so the file itself stays exactly what BinaryFormatter writes: CRC-32 (zlib's) of
+// whole files, which every single-bit flip changes. The text is "crc32" and the checksums
+// as 8 hex digits, separated by single spaces, ending in a newline.
+uint32_t SaveChecksum(std::span<const uint8_t> bytes);
+std::string FormatSaveChecksums(const std::vector<uint32_t>& sums);
+// False for anything but text FormatSaveChecksums makes (at most kMaxSaveChecksums).
+inline constexpr size_t kMaxSaveChecksums = 64;
+bool ParseSaveChecksums(std::string_view text, std::vector<uint32_t>& out);
 
 // One line, no spaces, members in declaration order, enums as integers, no trailing newline.
 std::string SaveDataToJson(const SaveData& data);

@@ -1,5 +1,8 @@
 #include "game/data/SaveLoadManager.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,9 +29,19 @@ constexpr std::string_view kFirstTutorialKey = "first_tutorial";
 // Per game thread (games on several threads each have their own).
 thread_local std::string g_savingOffReason;
 thread_local bool g_offLogged = false;
-// The last write failed; the player has been told.
+// The last write failed; the player has been told. Failures in a row since the last notice.
 thread_local bool g_failing = false;
+thread_local int g_failuresSinceNotice = 0;
+// The preference store is waiting in memory for another program's lock; the player knows.
+thread_local bool g_prefsWaiting = false;
 thread_local std::vector<std::string> g_notices;
+
+// While saves keep failing, the player is reminded after this many more.
+constexpr int kRemindAfterFailures = 25;
+// While the preference store waits for another program's lock, its file is tried again
+// every this many frames.
+constexpr int kRetryFrames = 60;
+thread_local int g_framesSinceRetry = 0;
 
 // The part of an error worth showing a player: what the system said, without paths.
 std::string ShortReason(const std::string& error) {
@@ -36,10 +49,39 @@ std::string ShortReason(const std::string& error) {
   return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
+bool Mentions(const std::string& text, std::initializer_list<std::string_view> words) {
+  for (std::string_view w : words)
+    if (text.find(w) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string SaveLoadManager::NoticeFor(const std::string& reason) {
+  if (Mentions(reason, {"No space left", "disk is full", "Disk quota", "File too large"}))
+    return "The disk is full: progress can't be saved until space is freed";
+  if (Mentions(reason, {"Read-only file system", "read-only"}))
+    return "The disk is read-only: progress can't be saved until it can be written";
+  if (Mentions(reason, {"Permission denied", "Operation not permitted"}))
+    return "The game may not write its folder: progress can't be saved until it may";
+  if (Mentions(reason, {"locked by another program"}))
+    return "Another program is using the game's files: progress is kept and saved once they are free";
+  if (Mentions(reason, {"save file cannot be read", "could not be read or moved aside"}))
+    return "The save file can't be read right now: this session's progress won't be saved, and the file is kept as it is";
+  if (Mentions(reason, {"I/O error", "Input/output error"}))
+    return "The disk reports an error: progress can't be saved right now";
+  return "Progress can't be saved: " + reason;
+}
+
+namespace {
+
 void TurnSavingOff(const std::string& reason) {
   if (!g_savingOffReason.empty()) return;
   g_savingOffReason = reason;
-  g_notices.push_back("Progress can't be saved: " + reason);
+  g_notices.push_back(SaveLoadManager::NoticeFor(reason));
+  // A session that does not save does not change the preferences on disk either: what it
+  // sets stays in memory.
+  PlayerPrefs::Store().KeepInMemory("saving is off for this session");
 }
 
 // Listeners and later saves see present arrays without holes: a missing array reads as
@@ -59,11 +101,45 @@ void Compact(game::SaveData& d) {
   Compact(d.passiveSkills);
 }
 
-// Reads and decodes a save file: None when it is a save, else why not.
+// The checksums of the save file (see SaveDataRecord.h): the file that may be on disk now
+// (the one loaded or last confirmed written) and every record handed to the writer since,
+// written beside the file before each record is handed over, so whichever of them a crash
+// leaves on disk is listed.
+thread_local std::optional<uint32_t> g_confirmedSum;
+thread_local std::vector<uint32_t> g_pendingSums;
+thread_local uint64_t g_submitted = 0, g_reported = 0;
+
+std::string SumPath(const std::string& file) { return file + ".sum"; }
+
+// The checksums kept beside `file`: false when there are none to check against (no file
+// there, or text that is not a checksum list: a .NET program's save has none).
+bool ReadSums(const std::string& file, std::vector<uint32_t>& sums) {
+  std::vector<uint8_t> text;
+  std::string ignored;
+  if (Files::Read(SumPath(file), text, ignored, 4096) != Files::ReadFailure::None) return false;
+  return ParseSaveChecksums(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), sums);
+}
+
+// Reads and decodes a save file and checks it against its checksums: None when it is a
+// save, else why not.
 Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std::vector<uint8_t>& bytes, std::string& error) {
   Files::ReadFailure f = Files::Read(path, bytes, error);
   if (f != Files::ReadFailure::None) return f;
+  std::vector<uint32_t> sums;
+  if (ReadSums(path, sums) && std::find(sums.begin(), sums.end(), SaveChecksum(bytes)) == sums.end()) {
+    error = "the file does not match its checksum in " + SumPath(path) + " (the file is damaged)";
+    return Files::ReadFailure::NotAFile;
+  }
   return DecodeSaveData(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
+}
+
+// Writes the checksum list for the save file. No sync: it only has to outlive the process
+// (a system crash that loses it leaves a list older than the file: refused, the backup loads).
+bool WriteSums(const std::string& path, std::string& error) {
+  std::vector<uint32_t> sums;
+  if (g_confirmedSum) sums.push_back(*g_confirmedSum);
+  sums.insert(sums.end(), g_pendingSums.begin(), g_pendingSums.end());
+  return Files::WriteReplace(SumPath(path), FormatSaveChecksums(sums), error);
 }
 
 bool LoadsAsSave(const std::string& path) {
@@ -118,7 +194,23 @@ void SaveLoadManager::Start() {
   Load();
 }
 
-void SaveLoadManager::Update() { ReportSaves(); }
+void SaveLoadManager::Update() {
+  ReportSaves();
+  WatchPreferences();
+}
+
+void SaveLoadManager::WatchPreferences() {
+  engine::PrefsStore& store = PlayerPrefs::Store();
+  // Counted in frames (about a second), so a headless run tries on the same frames each time.
+  if (store.WaitingForDisk() && ++g_framesSinceRetry >= kRetryFrames) {
+    g_framesSinceRetry = 0;
+    store.RetryDisk(true);
+  }
+  const bool waiting = store.WaitingForDisk();
+  if (waiting && !g_prefsWaiting) g_notices.push_back(NoticeFor(store.UnavailableReason()));
+  if (!waiting && g_prefsWaiting && !g_failing) g_notices.push_back("Progress is being saved again");
+  g_prefsWaiting = waiting;
+}
 
 void SaveLoadManager::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) FlushSaves();
@@ -132,6 +224,12 @@ void SaveLoadManager::Load() {
   FlushSaves();
   g_savingOffReason.clear();
   g_offLogged = false;
+  // A new session tells the player afresh.
+  g_failing = false;
+  g_failuresSinceNotice = 0;
+  g_confirmedSum.reset();
+  g_pendingSums.clear();
+  g_submitted = g_reported = 0;
   const std::string path = SavePath();
   const std::string backup = BackupPath();
   // Nobody else writes here (the data directory is locked), so temporary files are what a
@@ -162,12 +260,17 @@ void SaveLoadManager::Load() {
       Compact(record);
       saveData = std::move(record);
       loaded = true;
-      // Keep this good file as the backup generation (unless saving is off: write nothing).
+      g_confirmedSum = SaveChecksum(bytes);
+      // Keep this good file as the backup generation (unless saving is off: write nothing),
+      // its checksum listed beside it first.
       std::vector<uint8_t> old;
       std::string ignored;
       if (g_savingOffReason.empty() && (!Files::ReadAll(backup, old, ignored) || old != bytes)) {
+        std::vector<uint32_t> sums = {SaveChecksum(bytes)};
+        if (!old.empty()) sums.push_back(SaveChecksum(old));
         std::string werr;
-        if (!Files::WriteAtomic(backup, bytes, werr)) Log::Write("Save backup could not be written: " + werr);
+        if (!Files::WriteAtomic(SumPath(backup), FormatSaveChecksums(sums), werr) || !Files::WriteAtomic(backup, bytes, werr))
+          Log::Write("Save backup could not be written: " + werr);
       }
     } else if (f == Files::ReadFailure::CannotReadNow) {
       // The bytes may be fine: leave the file alone and never save over it this session.
@@ -202,6 +305,11 @@ void SaveLoadManager::SaveData() {
   if (!g_savingOffReason.empty()) {
     if (!g_offLogged) Log::Write("Game data not saved: " + g_savingOffReason);
     g_offLogged = true;
+    // The player is reminded while saves keep being dropped.
+    if (++g_failuresSinceNotice >= kRemindAfterFailures) {
+      g_notices.push_back(NoticeFor(g_savingOffReason));
+      g_failuresSinceNotice = 0;
+    }
     return;
   }
   SaveLoadManager* live = _live.Get();
@@ -218,11 +326,39 @@ void SaveLoadManager::SaveData() {
     record.passiveSkills.emplace();
   }
   if (gatherState) gatherState(record);
-  SaveWriter::Submit(path, EncodeSaveData(record));
+  std::vector<uint8_t> bytes = EncodeSaveData(record);
+  // The checksum goes beside the file before the file is handed over; the oldest records
+  // handed over long ago have been written over since.
+  g_pendingSums.push_back(SaveChecksum(bytes));
+  if (g_pendingSums.size() >= kMaxSaveChecksums) g_pendingSums.erase(g_pendingSums.begin());
+  std::string error;
+  if (!WriteSums(path, error)) {
+    // A file without its checksum list loads unchecked; one with a stale list would be refused.
+    std::string ignored;
+    if (!Files::RemoveFile(SumPath(path), ignored)) {
+      g_pendingSums.pop_back();
+      Log::Write("Game data could not be saved: " + error);
+      if (!g_failing || ++g_failuresSinceNotice >= kRemindAfterFailures) {
+        g_notices.push_back(NoticeFor(ShortReason(error)));
+        g_failuresSinceNotice = 0;
+      }
+      g_failing = true;
+      return;
+    }
+  }
+  ++g_submitted;
+  SaveWriter::Submit(path, std::move(bytes));
 }
 
 void SaveLoadManager::ReportSaves() {
-  for (const SaveWriter::Outcome& o : SaveWriter::TakeOutcomes()) {
+  const std::vector<SaveWriter::Outcome> outcomes = SaveWriter::TakeOutcomes();
+  g_reported += outcomes.size();
+  // Everything handed over is written and the newest made it: that one is on disk now.
+  if (!outcomes.empty() && g_reported >= g_submitted && outcomes.back().ok && !g_pendingSums.empty()) {
+    g_confirmedSum = g_pendingSums.back();
+    g_pendingSums.clear();
+  }
+  for (const SaveWriter::Outcome& o : outcomes) {
     if (o.ok) {
       Log::Write("Game data saved!");
       if (g_failing) g_notices.push_back("Progress is being saved again");
@@ -230,7 +366,11 @@ void SaveLoadManager::ReportSaves() {
     } else {
       // Until the rename, the old file is untouched (see Files::WriteAtomic).
       Log::Write("Game data could not be saved: " + o.error);
-      if (!g_failing) g_notices.push_back("Progress can't be saved: " + ShortReason(o.error));
+      // Told at the first failure, and reminded while saves keep failing.
+      if (!g_failing || ++g_failuresSinceNotice >= kRemindAfterFailures) {
+        g_notices.push_back(NoticeFor(ShortReason(o.error)));
+        g_failuresSinceNotice = 0;
+      }
       g_failing = true;
     }
   }

@@ -62,13 +62,19 @@ class SaveLoadManager : public engine::Component {
   // not be saved: ..."), without waiting.
   static void ReportSaves();
 
-  // Texts for the player about saving, oldest first, since the last call ("Progress can't be
-  // saved: <reason>", then "Progress is being saved again" once a save works).
+  // Texts for the player about saving, oldest first, since the last call (NoticeFor a
+  // reason, then "Progress is being saved again" once a save works).
   static std::vector<std::string> TakeNotices();
   // Why saving is off for this session, or "" while it is on.
   static std::string SavingOffReason();
+  // What the player reads for a reason saving failed: what happened and what they can do,
+  // in plain words ("The disk is full: progress can't be saved until space is freed").
+  static std::string NoticeFor(const std::string& reason);
 
   void Update() override;
+  // Tries the preference store's file again while another program holds it, and tells the
+  // player when it starts and stops keeping preferences in memory only.
+  static void WatchPreferences();
   void OnApplicationFocus(bool hasFocus) override;
 
   // The record of a first start.

@@ -1,5 +1,7 @@
 #include "game/merge/BuyEntityButton.h"
 
+#include "game/progression/FlyCoin.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -123,7 +125,9 @@ void BuyEntityButton::OnBuyForCoins() {
   if (gc->moneyCount < _currentPrice) return;
   if (TutorialController* tc = TutorialController::Instante(); tc && tc->GetCurrentStep() == 0) tc->NextStep();
   gc->moneyCount = engine::SaturatingAdd(gc->moneyCount, -static_cast<int64_t>(_currentPrice));
-  gc->moneyCountVisible = gc->moneyCount;
+  // Coins still flying to the counter are owned already and add themselves as they land:
+  // the counter shows the balance without them, or they would be counted twice.
+  gc->moneyCountVisible = FlyCoin::ShownBalance(gc->moneyCount);
   grid->AddEntity(_type, 1, true, -1, true);
   if (UIController* ui = UIController::Instante()) ui->UpdateTopPanelInfo();
   std::string key = BuyCountKey(_type);

@@ -12,6 +12,12 @@ class FlyCoin : public FlyingReward {
   int32_t moneyCount = 0;
   SoundId landSound;  // played when the coin reaches the counter
 
+  // The coins on their way to the counter in the current world: owned already, not yet shown.
+  static int64_t InFlight();
+  // The count the counter shows with no coin flying: `owned` less the coins still flying
+  // (they add themselves as they land).
+  static int32_t ShownBalance(int32_t owned);
+
  protected:
   engine::RectTransform* FindTarget() const override;
   void Land() override;

@@ -1,5 +1,7 @@
 #include "game/progression/UIController.h"
 
+#include "game/progression/FlyCoin.h"
+
 #include <string>
 
 #include "engine/platform/prefs/PlayerPrefs.h"
@@ -82,7 +84,8 @@ void UIController::openChest() {
 void UIController::openChestResult() {
   if (GameController* gc = GameController::Instante()) {
     gc->moneyCount = engine::SaturatingAdd(gc->moneyCount, rewardCoin);
-    gc->moneyCountVisible = gc->moneyCount;
+    // Coins still flying to the counter add themselves when they land.
+    gc->moneyCountVisible = FlyCoin::ShownBalance(gc->moneyCount);
   }
   SaveLoadManager::SaveData();
   rewardCount = engine::SaturatingAdd(rewardCount, 1);

@@ -290,6 +290,8 @@ TEST_F(Persistence, StartsWithoutAWritableStoreTellsThePlayerAndLosesNothing) {
     if (c.after) c.after();
     ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(AnyLogStartsWith(r, "PlayerPrefs: keeping preferences in memory for this session"));
+    for (const std::string& l : r.Logs())
+      EXPECT_EQ(l.find("disk I/O error"), std::string::npos) << "the system's own reason, not SQLite's: " << l;
     EXPECT_TRUE(r.Logged("Game data loaded!"));
     EXPECT_TRUE(AnyLogStartsWith(r, "Game data not saved: ")) << "saving is off, and says so";
     EXPECT_FALSE(r.Logged("Game data saved!"));
@@ -306,9 +308,31 @@ TEST_F(Persistence, StartsWithoutAWritableStoreTellsThePlayerAndLosesNothing) {
 TEST_F(Persistence, ASaveThatCannotBeReadNowIsKeptInPlace) {
   if (geteuid() == 0 && access(MF_APP_BINARY, X_OK) != 0) GTEST_SKIP();
   const std::vector<uint8_t> game = WriteGame();
+  WriteBytes(File("SaveData.dat.bak"), game);  // the session goes on from the backup
+  {
+    engine::PrefsStore s;
+    s.Open(dataDir);
+    s.SetInt("FighterBuyCount", 1);
+  }
+  for (auto& e : fs::directory_iterator(dataDir))  // the store is the unprivileged user's to write
+    if (e.path().filename().string().rfind("prefs.sqlite3", 0) == 0) fs::permissions(e.path(), fs::perms::all);
   fs::permissions(File("SaveData.dat"), fs::perms::none);
-  AppResult r = Run(kToLobby + "until visible=SaveStatusInfo 2\n" + kFight, AsUnprivileged);
+  // Units bought in the session that cannot save: its preferences stay in memory, so the
+  // real game's prices do not rise.
+  AppResult r = Run(kToLobby +
+                        "until visible=SaveStatusInfo 2\npress BuyFighterButton\nframes 30\npress BuyFighterButton\n"
+                        "frames 30\ndump prefs\n" +
+                        kFight,
+                    AsUnprivileged);
   ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  auto prefs = r.Dumps("prefs");
+  ASSERT_FALSE(prefs.empty());
+  EXPECT_EQ((*prefs.back())["prefs"]["FighterBuyCount"].AsNumber(), 3) << "the session itself counts its purchases";
+  {
+    engine::PrefsStore s;
+    s.Open(dataDir);
+    EXPECT_EQ(s.GetInt("FighterBuyCount"), 1) << "nothing of that session reached the store";
+  }
   EXPECT_TRUE(AnyLogStartsWith(r, "Save file " + File("SaveData.dat") + " cannot be read now ("));
   EXPECT_FALSE(r.Logged("Game data saved!"));
   fs::permissions(File("SaveData.dat"), fs::perms::owner_read | fs::perms::owner_write);
@@ -378,6 +402,80 @@ TEST_F(Persistence, ASecondCopyOnTheSameDataDirectoryIsRefused) {
 
   // Once the other copy is gone, the game starts.
   EXPECT_EQ(Run(kToLobby).exitCode, 0);
+}
+
+// "moneyCount" read as "loneyCount": not a save of this game. It is moved aside, the backup
+// loads with the coins, and the backup stays as it was; a value flipped inside a file the
+// game wrote is caught by the checksum beside it the same way.
+TEST_F(Persistence, AFlippedBitNeverLoadsQuietlyOrReplacesTheBackup) {
+  const std::vector<uint8_t> good = WriteGame();  // as a .NET program writes it: no checksums
+  ASSERT_EQ(Run(kToLobby).exitCode, 0);
+  ASSERT_EQ(ReadBytes(File("SaveData.dat.bak")), good);
+  AppResult saved = Run(kToLobby + "press BuyFighterButton\nframes 30\n");
+  ASSERT_EQ(saved.exitCode, 0) << saved.out;
+  const std::vector<uint8_t> written = ReadBytes(File("SaveData.dat"));
+  ASSERT_TRUE(fs::exists(File("SaveData.dat.sum")));
+  ASSERT_EQ(Run(kToLobby).exitCode, 0);  // the game's file becomes the backup
+  const std::vector<uint8_t> backup = ReadBytes(File("SaveData.dat.bak"));
+  ASSERT_EQ(backup, written);
+
+  std::vector<uint8_t> loney = good;
+  const std::string name = "moneyCount";
+  auto at = std::search(loney.begin(), loney.end(), name.begin(), name.end());
+  ASSERT_NE(at, loney.end());
+  *at ^= 0x01;  // 'm' -> 'l'
+  std::vector<uint8_t> coins = written;
+  coins[coins.size() / 2] ^= 0x08;  // somewhere inside the record
+  game::SaveData kept;
+  std::string error;
+  ASSERT_TRUE(game::DecodeSaveData(backup, kept, error)) << error;
+  // The game's file with a flipped value, then the .NET file with a flipped name and no
+  // checksums at all (only the strict reading can refuse it).
+  for (const auto& damaged : {coins, loney}) {
+    if (damaged == loney) fs::remove(File("SaveData.dat.sum"));
+    WriteBytes(File("SaveData.dat"), damaged);
+    AppResult r = Run(kToLobby + "dump state\n");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    auto state = r.Dumps("state");
+    ASSERT_FALSE(state.empty());
+    EXPECT_EQ((*state.back())["moneyCount"].AsNumber(), kept.moneyCount);
+    EXPECT_TRUE(AnyLogStartsWith(r, "Save file " + File("SaveData.dat") + " could not be read (")) << r.out;
+    EXPECT_TRUE(r.Logged("Game data loaded!"));
+    EXPECT_EQ(ReadBytes(File("SaveData.dat.bak")), backup);
+    for (auto& e : fs::directory_iterator(dataDir))
+      if (e.path().filename().string().rfind("SaveData.dat.unreadable-", 0) == 0) fs::remove(e.path());
+  }
+}
+
+// A data directory that may be written but not listed still carries the lock: a second copy
+// is refused there too.
+TEST_F(Persistence, ASecondCopyIsRefusedOnADirectoryThatCannotBeListed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run both copies as another user";
+  WriteGame();
+  for (auto& e : fs::directory_iterator(dataDir)) fs::permissions(e.path(), fs::perms::all);
+  fs::permissions(dataDir, fs::perms::owner_write | fs::perms::owner_exec | fs::perms::group_write | fs::perms::group_exec |
+                               fs::perms::others_write | fs::perms::others_exec);
+  int locked[2], done[2];
+  ASSERT_EQ(pipe(locked), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t first = fork();
+  if (first == 0) {  // the first copy, as the same unprivileged user
+    AsUnprivileged();
+    std::string error;
+    char c = engine::Files::LockDataDirectory(dataDir, error) == engine::Files::LockResult::Locked ? 'y' : 'n';
+    if (write(locked[1], &c, 1) != 1 || read(done[0], &c, 1) < 0) _exit(2);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(locked[0], &answer, 1), 1);
+  AppResult r = Run(kToLobby, AsUnprivileged);
+  char bye = 'x';
+  EXPECT_EQ(write(done[1], &bye, 1), 1);
+  waitpid(first, nullptr, 0);
+  for (int fd : {locked[0], locked[1], done[0], done[1]}) close(fd);
+  ASSERT_EQ(answer, 'y') << "the first copy could not lock the directory";
+  EXPECT_EQ(r.exitCode, 1) << r.out;
+  EXPECT_EQ(r.Errors(), std::vector<std::string>{"the game is already running on " + dataDir});
 }
 
 // Leftovers and hostile values from outside: stale temporary files, an oversized stored

@@ -2,6 +2,7 @@
 // index comes out of the baked files, a missing file is logged once and draws nothing, and
 // the index's clip lengths are the clips' own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <fstream>
@@ -179,7 +180,7 @@ TEST(Assets, AMissingDirectoryDrawsNothingAndLogsEachFileOnce) {
   ca::Sound s;
   EXPECT_FALSE(Assets::Get().Clip("hit", s));
   ASSERT_EQ(log.Lines().size(), 3u);
-  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites.pack");
+  EXPECT_EQ(log.Lines()[0], "Assets: cannot read " + empty.Path() + "/sprites.pack: No such file or directory");
   // A canvas draws around the hole.
   auto canvas = app::Canvas::CreateOffscreen(64, 64);
   ASSERT_NE(canvas, nullptr);
@@ -195,12 +196,26 @@ TEST(Assets, ACorruptPageIsLoggedNotFatal) {
   Assets::Get().SetDirectory(dir.Path());
   engine::LogCapture log;
   EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
-  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack"));
+  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack: the file is shorter than its index says"));
+}
+
+// A FIFO in the file's place is not waited on: it is refused at once.
+TEST(Assets, AFifoInThePlaceOfAPackIsRefusedWithoutWaiting) {
+  AssetsDirectory restore;
+  mftest::TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "sprites.pack").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((dir / "hit.wav").c_str(), 0600), 0);
+  Assets::Get().SetDirectory(dir.Path());
+  engine::LogCapture log;
+  EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
+  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack: not a regular file"));
+  ca::Sound s;
+  EXPECT_FALSE(Assets::Get().Clip("hit", s));
 }
 
 TEST(Assets, APictureDamagedInsideItsPageIsLoggedNotFatal) {
   // The page's real bytes with one picture's stream broken: that picture reads as missing,
-  // logged once, and nothing is drawn from it.
+  // logged once by name, nothing is drawn from it, and every other picture still draws.
   AssetsDirectory restore;
   std::string page = Assets::Get().Directory() + "/sprites.pack";
   std::ifstream in(page, std::ios::binary);
@@ -215,8 +230,10 @@ TEST(Assets, APictureDamagedInsideItsPageIsLoggedNotFatal) {
   engine::LogCapture log;
   EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
   EXPECT_EQ(Assets::Get().Sprite("coin"), nullptr);
-  EXPECT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(log.Contains("Assets: cannot read " + dir / "sprites.pack"));
+  EXPECT_NE(Assets::Get().Sprite("star"), nullptr);
+  EXPECT_NE(Assets::Get().Sprite("shape_disc"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0], "Assets: the picture coin in " + dir / "sprites.pack" + " is damaged; it is not drawn");
 }
 
 TEST(Assets, TheShapeDiscDecodesToItsCircle) {

@@ -37,6 +37,19 @@ TEST(TerminalLog, FoldsRepeatsIntoOneLineWithACount) {
   }
 }
 
+// A stored value logged as it is (an army string, a key) must not drive the terminal: every
+// control character, and the C1 range that opens escape sequences, shows as \xNN.
+TEST(TerminalLog, ControlCharactersFromStoredValuesAreShownNotObeyed) {
+  Terminal t;
+  t.log.Write(
+      "army \x1b]0;owned\x07 \x1b[2J\r\x7f \xc2\x9b"
+      "31m caf\xc3\xa9");
+  ASSERT_EQ(t.lines.size(), 1u);
+  EXPECT_EQ(t.lines[0],
+            "army \\x1B]0;owned\\x07 \\x1B[2J\\x0D\\x7F \\xC2\\x9B"
+            "31m caf\xc3\xa9");
+}
+
 TEST(TerminalLog, ALongRunIsReportedEveryHalfMinuteAndOnFlush) {
   Terminal t;
   t.log.Write("Show IsRewardedReady  ");

@@ -2,6 +2,8 @@
 // fitted to the displays now attached, and the placement file.
 #include "app/desktop/WindowPlacement.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "WindowTestSupport.h"
@@ -119,6 +121,11 @@ TEST(WindowPlacement, SavedFileLoadsBackAndAFailedSaveSaysSo) {
 
   // A damaged file is no placement (the window then opens at its first size).
   std::ofstream(path, std::ios::trunc) << "x 10\ny 2";
+  EXPECT_FALSE(app::LoadPlacement(path, back));
+
+  // A FIFO in its place is no placement either, and is not waited on.
+  std::filesystem::remove(path);
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
   EXPECT_FALSE(app::LoadPlacement(path, back));
 }
 

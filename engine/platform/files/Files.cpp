@@ -145,7 +145,9 @@ Files::ReadFailure Files::Read(const std::string& path, std::vector<uint8_t>& ou
     err = "cannot open " + path + ": " + ErrnoText(e);
     return kNow;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: opening a FIFO (or a device) in the file's place must not wait for a
+  // writer forever; the check below refuses it. Reads of a regular file ignore the flag.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     int e = errno;
     err = "cannot open " + path + ": " + ErrnoText(e);
@@ -251,6 +253,35 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
   return true;
 }
 
+bool Files::WriteReplace(const std::string& path, std::string_view bytes, std::string& err) {
+  if (path.empty()) {
+    err = "empty path";
+    return false;
+  }
+  const std::string temp = path + ".new";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    err = "cannot create " + temp + ": " + ErrnoText(errno);
+    return false;
+  }
+  int e = FaultFor(g_writeFault, path);
+  if (e == 0) WriteFully(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), e);
+  if (::close(fd) != 0 && e == 0) e = errno;
+  if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
+  if (e != 0) {
+    ::unlink(temp.c_str());
+    err = "cannot write " + path + ": " + ErrnoText(e);
+    return false;
+  }
+  return true;
+}
+
+bool Files::RemoveFile(const std::string& path, std::string& err) {
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  err = "cannot remove " + path + ": " + ErrnoText(errno);
+  return false;
+}
+
 std::string Files::MoveAside(const std::string& path, std::string_view reasonTag) {
   std::string tag;
   for (char c : reasonTag) {
@@ -303,6 +334,11 @@ Files::LockResult Files::LockDataDirectory(const std::string& dir, std::string& 
   // The directory itself carries the lock: nothing has to be created in it, so a read-only
   // directory can be locked too. The lock ends with the process, however it ends.
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 && errno == EACCES) {
+    // A directory we may write and enter but not list: the lock goes on a file in it
+    // instead (every copy meets the same permissions, so every copy locks the same thing).
+    fd = ::open((dir + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  }
   if (fd < 0) {
     err = "cannot open " + dir + ": " + ErrnoText(errno);
     return LockResult::Unavailable;

@@ -56,6 +56,13 @@ class Files {
   static bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& err);
   static bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& err);
 
+  // Replaces path with bytes (a temporary file renamed over it) without syncing anything:
+  // a crash of the process leaves the old or the new file, a crash of the system may leave
+  // the old one. For small companions of a durable file, written from the frame.
+  static bool WriteReplace(const std::string& path, std::string_view bytes, std::string& err);
+  // Removes a file; true when it is gone (or was never there).
+  static bool RemoveFile(const std::string& path, std::string& err);
+
   // Renames path (a file or directory) to "<path>.<reasonTag>-<n>" with the smallest n >= 1
   // that names nothing yet; never replaces anything and never deletes. reasonTag keeps only
   // letters, digits, '-' and '_' (others become '_'; empty becomes "aside"). Returns the new

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -43,6 +44,8 @@ constexpr const char* kSelectAllSql = "SELECT key FROM prefs ORDER BY key";
 // How long opening waits for another program's lock; once open, a write never waits (a
 // frame must not stall on it) and a locked store moves into memory instead.
 constexpr int kOpenBusyMilliseconds = 250;
+// How long the close at the end of a session waits for a lock before giving up.
+constexpr int kCloseBusyMilliseconds = 1000;
 
 constexpr std::string_view kKindInt = "int";
 constexpr std::string_view kKindString = "string";
@@ -84,6 +87,13 @@ struct StatementScope {
 bool PathEntryExists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Something other than a regular file (a FIFO, a device, a directory) where the store
+// belongs: SQLite would open it and wait on it forever.
+bool SomethingElseAt(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 void SyncDirectoryOf(const std::string& filePath) {
@@ -155,7 +165,16 @@ bool PrefsStore::OpenFile(const std::string& filePath, Sync sync) {
   return OpenAt(filePath, sync);
 }
 
+static double SteadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 void PrefsStore::Close() {
+  // The last chance to put what was kept in memory on disk: this one may wait a little.
+  if (WaitingForDisk() && !BackToDisk(kCloseBusyMilliseconds)) {
+    Log::Write("PlayerPrefs: " + _path + " is still locked by another program; the preferences changed since cannot be stored");
+  }
+  _retryDisk = false;
   CloseConnection();
   _path.clear();
   _droppedWriteLogged = false;
@@ -179,11 +198,12 @@ bool PrefsStore::OpenOrFallBack(const std::string& dataDir, Sync sync) {
 
 std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::ReadRowsOf(const std::string& filePath) {
   std::vector<std::pair<std::string, Value>> rows;
-  if (!PathEntryExists(filePath)) return rows;
+  if (!PathEntryExists(filePath) || SomethingElseAt(filePath)) return rows;
   // Read-only first (sees the WAL's commits); "immutable" when even that needs a write
   // (a read-only directory without the shared-memory file, a full disk).
   for (const char* uriTail : {"?mode=ro", "?mode=ro&immutable=1"}) {
     PrefsStore reader;
+    reader._salvaging = true;
     sqlite3* db = nullptr;
     std::string uri = "file:";
     for (char c : filePath) {
@@ -212,6 +232,63 @@ std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::ReadRowsOf(co
     if (!rows.empty()) return rows;
   }
   return rows;
+}
+
+bool PrefsStore::RetryDisk(bool now) {
+  if (!WaitingForDisk()) return !InMemory() && IsOpen();
+  const double t = SteadySeconds();
+  if (!now && t - _lastRetry < kRetrySeconds) return false;
+  _lastRetry = t;
+  return BackToDisk(0);
+}
+
+bool PrefsStore::BackToDisk(int busyMilliseconds) {
+  const std::vector<std::pair<std::string, Value>> rows = All();
+  const std::string path = _path, reason = _unavailableReason;
+  std::string error;
+  bool corrupt = false;
+  if (TryOpen(path, _sync, error, corrupt, busyMilliseconds) && ReplaceAllWith(rows)) {
+    _retryDisk = false;
+    Log::Write("PlayerPrefs: " + path + " is free again; wrote the " + std::to_string(rows.size()) +
+               " preferences kept in memory to it");
+    return true;
+  }
+  // Still locked (or worse): on in memory, as before.
+  _path = path;
+  if (!OpenMemory(rows, reason)) return false;
+  _retryDisk = true;
+  return false;
+}
+
+void PrefsStore::KeepInMemory(const std::string& reason) {
+  if (_db == nullptr || _inMemory) return;
+  const std::vector<std::pair<std::string, Value>> rows = All();
+  if (OpenMemory(rows, reason)) {
+    _retryDisk = false;
+    Log::Write("PlayerPrefs: keeping preferences in memory for this session (nothing is written to " + _path + "): " + reason);
+  }
+}
+
+bool PrefsStore::ReplaceAllWith(const std::vector<std::pair<std::string, Value>>& rows) {
+  if (_db == nullptr) return false;
+  if (sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  bool ok = sqlite3_exec(_db, kDeleteAllSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  for (size_t i = 0; ok && i < rows.size(); ++i) {
+    const auto& [key, value] = rows[i];
+    StatementScope scope{&_upsert};
+    BindText(_upsert, 1, key);
+    if (const int32_t* v = std::get_if<int32_t>(&value)) {
+      BindText(_upsert, 2, kKindInt);
+      sqlite3_bind_int(_upsert, 3, *v);
+    } else {
+      BindText(_upsert, 2, kKindString);
+      BindText(_upsert, 3, std::get<std::string>(value));
+    }
+    ok = sqlite3_step(_upsert) == SQLITE_DONE;
+  }
+  if (ok && sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+  sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  return false;
 }
 
 bool PrefsStore::OpenMemory(const std::vector<std::pair<std::string, Value>>& rows, const std::string& reason) {
@@ -275,13 +352,26 @@ bool PrefsStore::OpenAt(const std::string& filePath, Sync sync) {
   return RecoverFromCorruption(error);
 }
 
-bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt) {
+bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt, int busyMilliseconds) {
   CloseConnection();
   corrupt = false;
+  if (SomethingElseAt(filePath)) {
+    // Not a store: moved aside like a damaged one (a directory is left alone: it may hold
+    // someone's files, and it cannot be opened as a store anyway).
+    struct stat st;
+    ::stat(filePath.c_str(), &st);
+    error = "not a regular file";
+    corrupt = !S_ISDIR(st.st_mode);
+    return false;
+  }
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(filePath.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   auto fail = [&](int code, bool notOurStore) {
     error = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    // SQLite says "disk I/O error" for a full or read-only disk too: name what the system said.
+    const int sys = db != nullptr ? sqlite3_system_errno(db) : 0;
+    if (sys == ENOSPC || sys == EDQUOT || sys == EFBIG || sys == EROFS || sys == EACCES || sys == EPERM)
+      error = std::strerror(sys);
     corrupt = notOurStore || IsCorruptCode(code);
     for (sqlite3_stmt** s : {&_select, &_upsert, &_delete, &_deleteAll, &_selectAll}) {
       sqlite3_finalize(*s);
@@ -292,7 +382,7 @@ bool PrefsStore::TryOpen(const std::string& filePath, Sync sync, std::string& er
   };
   if (rc != SQLITE_OK) return fail(rc, false);
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kOpenBusyMilliseconds);
+  sqlite3_busy_timeout(db, busyMilliseconds < 0 ? kOpenBusyMilliseconds : busyMilliseconds);
   sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
 
   // Everything that reads the file comes before anything that changes it, so a file that
@@ -393,6 +483,9 @@ bool PrefsStore::RecoverFromCorruption(const std::string& reason) {
   std::string path = _path;
   CloseConnection();
   _path.clear();
+  // Whatever can still be read goes into the fresh store: one bad page must not cost every
+  // entry.
+  const std::vector<std::pair<std::string, Value>> salvaged = ReadRowsOf(path);
   std::string moveError;
   std::string aside = MoveStoreAside(path, moveError);
   if (aside.empty()) {
@@ -405,6 +498,11 @@ bool PrefsStore::RecoverFromCorruption(const std::string& reason) {
   bool corrupt = false;
   bool ok = TryOpen(path, _sync, error, corrupt);
   if (!ok) Log::Write("PlayerPrefs: cannot open a fresh store at " + path + ": " + error);
+  if (ok && !salvaged.empty()) {
+    if (ReplaceAllWith(salvaged))
+      Log::Write("PlayerPrefs: kept the " + std::to_string(salvaged.size()) + " entries still readable in " + aside);
+    else Log::Write("PlayerPrefs: could not copy the entries still readable in " + aside + " to the fresh store");
+  }
   return ok;
 }
 
@@ -427,10 +525,10 @@ PrefsStore::Row PrefsStore::Lookup(std::string_view key, bool wantString) {
       }
       return row;
     }
-    if (IsCorruptCode(rc)) {
+    if (IsCorruptCode(rc) && !_salvaging) {
       sqlite3_reset(_select);
       RecoverFromCorruption(error);
-    } else if (!_readFailureLogged) {
+    } else if (!_readFailureLogged && !_salvaging) {
       // Reads may run every frame: say it once per open store.
       _readFailureLogged = true;
       Log::Write("PlayerPrefs: could not read \"" + std::string(key) + "\": " + error);
@@ -486,9 +584,12 @@ bool PrefsStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_
     // caller retries once there).
     const std::string reason = "the store is locked by another program";
     std::vector<std::pair<std::string, Value>> rows = All();
-    if (OpenMemory(rows, reason))
+    if (OpenMemory(rows, reason)) {
+      _retryDisk = true;
+      _lastRetry = SteadySeconds();
       Log::Write("PlayerPrefs: could not " + std::string(what) + " \"" + std::string(key) + "\": " + error +
-                 "; keeping preferences in memory for this session");
+                 "; keeping preferences in memory until the store is free again");
+    }
     return false;
   }
   Log::Write("PlayerPrefs: could not " + std::string(what) + " \"" + std::string(key) + "\": " + error);
@@ -496,6 +597,7 @@ bool PrefsStore::RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_
 }
 
 bool PrefsStore::Write(std::string_view key, bool isInt, int32_t intValue, std::string_view stringValue) {
+  if (_retryDisk) RetryDisk();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (_db == nullptr) {
       NoteDroppedWrite(key);
@@ -523,6 +625,7 @@ void PrefsStore::SetInt(std::string_view key, int32_t value) { Write(key, true, 
 void PrefsStore::SetString(std::string_view key, std::string_view value) { Write(key, false, 0, value); }
 
 void PrefsStore::DeleteKey(std::string_view key) {
+  if (_retryDisk) RetryDisk();
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (_db == nullptr) return NoteDroppedWrite(key);
     const uint64_t before = _generation;
@@ -534,6 +637,7 @@ void PrefsStore::DeleteKey(std::string_view key) {
 }
 
 void PrefsStore::DeleteAll() {
+  if (_retryDisk) RetryDisk();
   if (_db == nullptr) return NoteDroppedWrite("*");
   StatementScope scope{&_deleteAll};
   // A store that had to be replaced by a fresh one is empty already: no retry needed.
@@ -550,7 +654,7 @@ std::vector<std::pair<std::string, PrefsStore::Value>> PrefsStore::All() {
       int rc = sqlite3_step(_selectAll);
       if (rc == SQLITE_DONE) break;
       if (rc != SQLITE_ROW) {
-        Log::Write(std::string("PlayerPrefs: could not list the store: ") + sqlite3_errmsg(_db));
+        if (!_salvaging) Log::Write(std::string("PlayerPrefs: could not list the store: ") + sqlite3_errmsg(_db));
         break;
       }
       keys.emplace_back(ColumnText(_selectAll, 0));

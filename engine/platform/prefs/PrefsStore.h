@@ -25,7 +25,10 @@
 // holding its lock), OpenOrFallBack starts an in-memory store seeded with whatever the file
 // still lets us read; nothing reaches the disk until the next start, and
 // UnavailableReason() says why. A write refused at run time because another program holds
-// the lock moves the store into memory the same way instead of waiting for it.
+// the lock moves the store into memory the same way instead of waiting for it; the store
+// then tries the file again (RetryDisk, at most once a second, from later writes and from
+// the game's frame) and writes what it kept once the file is free, at the latest at Close.
+// A damaged file is salvaged: the fresh store starts with every entry still readable.
 //
 // Not thread-safe: use one store from one thread (the game's main thread).
 #include <cstdint>
@@ -68,6 +71,18 @@ class PrefsStore {
   bool OpenOrFallBack(const std::string& dataDir, Sync sync = Sync::Normal);
   // True while the open store lives in memory only.
   bool InMemory() const { return _db != nullptr && _inMemory; }
+  // True while the store is in memory only because another program held the file's lock
+  // during play: it goes back to the file (every change kept in memory written there) at the
+  // first retry that finds the file free.
+  bool WaitingForDisk() const { return InMemory() && _retryDisk; }
+  // Tries to go back to the file now if WaitingForDisk() and the last try was at least
+  // kRetrySeconds ago (or `now` is true). Never waits for a lock, except at Close. True when
+  // the store is on disk again.
+  bool RetryDisk(bool now = false);
+  static constexpr double kRetrySeconds = 1.0;
+  // Moves an open store on disk into memory for the rest of the session: nothing more is
+  // written to the file (the game calls it when saving is off). No effect when in memory.
+  void KeepInMemory(const std::string& reason);
   // Why the store is in memory ("" when it is on disk or closed).
   const std::string& UnavailableReason() const { return _unavailableReason; }
   void Close();
@@ -105,10 +120,16 @@ class PrefsStore {
   bool PrepareStatements(sqlite3* db);
   // Opens the connection and prepares the statements. On failure fills `error` and sets
   // `corrupt` when the file is not a readable store (as opposed to, say, not openable).
-  bool TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt);
+  bool TryOpen(const std::string& filePath, Sync sync, std::string& error, bool& corrupt, int busyMilliseconds = -1);
   void CloseConnection();
-  // Moves the damaged store aside and opens a fresh one in its place.
+  // Moves the damaged store aside and opens a fresh one in its place, holding every entry
+  // that could still be read from the damaged file.
   bool RecoverFromCorruption(const std::string& reason);
+  // Writes `rows` as the whole content of the open store, in one transaction.
+  bool ReplaceAllWith(const std::vector<std::pair<std::string, Value>>& rows);
+  // Reopens the file (waiting up to busyMilliseconds for a lock) and writes what memory
+  // holds; stays in memory when that fails.
+  bool BackToDisk(int busyMilliseconds);
   Row Lookup(std::string_view key, bool wantString);
   bool Write(std::string_view key, bool isInt, int32_t intValue, std::string_view stringValue);
   bool RunWrite(sqlite3_stmt* stmt, std::string_view key, std::string_view what);
@@ -125,6 +146,9 @@ class PrefsStore {
   bool _droppedWriteLogged = false;
   bool _readFailureLogged = false;
   bool _inMemory = false;
+  bool _retryDisk = false;   // in memory for a lock met during play: go back when it is free
+  bool _salvaging = false;   // a read-only reader of a damaged file: never recovers it
+  double _lastRetry = -1e9;  // steady-clock seconds of the last try
   std::string _unavailableReason;
   uint64_t _generation = 0;  // counts successful opens (a recovery reopens)
 };

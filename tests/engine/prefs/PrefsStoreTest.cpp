@@ -434,11 +434,90 @@ TEST(PrefsStore, ALockedStoreNeverMakesAWriteWait) {
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   running.Close();
-  // Nothing written in memory reached the file.
+  // What the running store kept in memory reached the file once it was free (at the close
+  // at the latest); the store that started in memory wrote nothing.
   PrefsStore after;
   ASSERT_TRUE(after.Open(dir.Path()));
-  EXPECT_FALSE(after.HasKey("vibration"));
+  EXPECT_EQ(after.GetInt("vibration", 7), 0);
   EXPECT_FALSE(after.HasKey("sound"));
+}
+
+// A lock held for a while during play: the store keeps going in memory, tries the file
+// again (never waiting), and writes everything it kept once the lock is gone.
+TEST(PrefsStore, AStoreLockedDuringPlayGoesBackToTheFileWhenItIsFree) {
+  TempDir dir;
+  const std::string file = dir / "prefs.sqlite3";
+  PrefsStore s;
+  ASSERT_TRUE(s.Open(dir.Path()));
+  s.SetInt("HaveCard_FighterLVL1", 1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  LogCapture log;
+  s.SetInt("FighterBuyCount", 1);
+  ASSERT_TRUE(s.WaitingForDisk());
+  for (int i = 2; i <= 9; ++i) s.SetInt("FighterBuyCount", i);
+  s.SetInt("HaveCard_FighterLVL5", 1);
+  EXPECT_FALSE(s.RetryDisk(true)) << "still locked";
+  EXPECT_TRUE(s.WaitingForDisk());
+  EXPECT_EQ(s.GetInt("FighterBuyCount"), 9);
+
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(s.RetryDisk(true));
+  EXPECT_FALSE(s.InMemory());
+  EXPECT_TRUE(AnyLineContains(log, "PlayerPrefs: " + file + " is free again; wrote the 3 preferences kept in memory to it"));
+  s.SetInt("ArcherBuyCount", 4);  // on disk again
+  PrefsStore reader;
+  ASSERT_TRUE(reader.Open(dir.Path()));
+  EXPECT_EQ(reader.All(),
+            (Entries{{"ArcherBuyCount", 4}, {"FighterBuyCount", 9}, {"HaveCard_FighterLVL1", 1}, {"HaveCard_FighterLVL5", 1}}));
+}
+
+// A store the game keeps in memory on purpose (saving is off) never writes to the file, not
+// even at the close.
+TEST(PrefsStore, AStoreKeptInMemoryWritesNothing) {
+  TempDir dir;
+  PrefsStore s;
+  ASSERT_TRUE(s.Open(dir.Path()));
+  s.SetInt("FighterBuyCount", 1);
+  s.KeepInMemory("saving is off");
+  EXPECT_TRUE(s.InMemory());
+  EXPECT_FALSE(s.WaitingForDisk());
+  s.SetInt("FighterBuyCount", 4);
+  EXPECT_EQ(s.GetInt("FighterBuyCount"), 4);
+  s.Close();
+  ASSERT_TRUE(s.Open(dir.Path()));
+  EXPECT_EQ(s.GetInt("FighterBuyCount"), 1);
+}
+
+// One damaged page among many, holding only part of a long value: the fresh store keeps
+// every entry that can still be read.
+TEST(PrefsStore, ADamagedStoreIsSalvagedBeforeStartingAfresh) {
+  TempDir dir;
+  const std::string file = dir / "prefs.sqlite3";
+  {
+    PrefsStore s;
+    ASSERT_TRUE(s.OpenFile(file));
+    for (int i = 0; i < 10; ++i) s.SetInt("key" + std::to_string(i), i);
+    s.SetString("padding", std::string(60000, 'p'));
+  }
+  RawExec(file, "PRAGMA wal_checkpoint(TRUNCATE)");
+  std::string bytes = ReadFileBytes(file);
+  ASSERT_GT(bytes.size(), 12 * 4096u);
+  // A page in the middle of the long value's overflow chain: its link to the next page.
+  const size_t page = (bytes.size() / 4096 / 2) * 4096;
+  for (size_t i = 0; i < 4; ++i) bytes[page + i] = '';
+  WriteFileBytes(file, bytes);
+
+  LogCapture log;
+  PrefsStore s;
+  ASSERT_TRUE(s.Open(dir.Path()));
+  EXPECT_TRUE(AnyLineContains(log, "and started a fresh store"));
+  EXPECT_TRUE(AnyLineContains(log, "PlayerPrefs: kept the 10 entries still readable in " + file + ".bad-1"));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(s.GetInt("key" + std::to_string(i), -1), i);
+  EXPECT_FALSE(s.HasKey("padding"));
+  EXPECT_TRUE(ReadFileBytes(file + ".bad-1") == bytes);
 }
 
 // A value beyond the store's limit (an outside edit) reads as the default, whole-store

@@ -382,26 +382,30 @@ TEST(SaveDataRecord, MatchesMembersByName) {
                            "currentLevel\x0amoneyCount")),
             swapped);
 
-  SaveData renamed = base;
-  renamed.moneyCount = 0;  // missing: the default
-  EXPECT_EQ(Decode(Patched(fresh, "moneyCount", "moneyCounT")), renamed);
+  // A member the record does not have, or one it lacks, is not a save of this game (the
+  // platform would quietly read the field as 0).
+  EXPECT_EQ(DecodeError(Patched(fresh, "moneyCount", "moneyCounT")), "the SaveData record has an unknown member \"moneyCounT\"");
+  EXPECT_EQ(DecodeError(Patched(fresh, "entityLevel", "entityLevex")),
+            "the EntityData record has an unknown member \"entityLevex\"");
 
   EXPECT_EQ(Decode(Patched(fresh, "Version=1.0.0.0", "Version=2.0.0.0")), base);
 }
 
 TEST(SaveDataRecord, AcceptsOtherRecordKindsAndLongPrefixes) {
-  // An unknown member holding a long string (two-byte prefixes) is ignored; moneyCount typed
-  // Object holds a MemberPrimitiveTyped Int32.
-  const std::string longName(150, 'x');
+  // A long library name (two-byte length prefixes); moneyCount typed Object holds a
+  // MemberPrimitiveTyped Int32; arrays typed Object hold null.
   Bytes b;
-  b.Header(1).Library(2, std::string(kSaveLibraryName));
-  b.ClassWithTypes(
-      1, "SaveData",
-      {nrbftest::ObjectMember("moneyCount"), nrbftest::StringMember(longName), ClassMember("allEntity", "EntityData[]")});
-  b.PrimitiveTypedInt(31).ObjectString(2, std::string(300, 's')).Ref(3);
+  b.Header(1).Library(2, std::string(kSaveLibraryName) + ", " + std::string(300, 's'));
+  b.ClassWithTypes(1, "SaveData",
+                   {nrbftest::ObjectMember("moneyCount"), Int32Member("currentLevel"), Int32Member("levelLoop"),
+                    Int32Member("currentChapter"), Int32Member("currentGlobalLevel"), Int32Member("currentPlayerLevel"),
+                    Int32Member("currentPlayerExperience"), ClassMember("allEntity", "EntityData[]"),
+                    nrbftest::ObjectMember("activeSkills"), nrbftest::ObjectMember("passiveSkills")});
+  b.PrimitiveTypedInt(31).I32(0).I32(0).I32(0).I32(0).I32(0).I32(0).Ref(3).Null().Null();
   b.ArraySingleObject(3, 260).Nulls(258);
-  b.ClassWithTypes(4, "EntityData", {ClassMember("entityType", "EntityType"), Int32Member("entityLevel")});
-  b.EnumValue(-5, "EntityType", 1).I32(6).Null().End();
+  b.ClassWithTypes(4, "EntityData",
+                   {ClassMember("entityType", "EntityType"), Int32Member("entityLevel"), Int32Member("indexInMergeGrid")});
+  b.EnumValue(-5, "EntityType", 1).I32(6).I32(0).Null().End();
   SaveData expected;
   expected.moneyCount = 31;
   expected.allEntity.emplace(258, std::nullopt);

@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Log.h"
 #include "game/data/DebugBalanceLoaded.h"
+#include "game/data/SaveWriter.h"
 #include "tests/game/data/SaveTestSupport.h"
 
 namespace game {
@@ -45,7 +46,12 @@ void Save() {
 
 class SaveLoad : public ::testing::Test {
  protected:
-  void SetUp() override { SaveLoadManager::gatherState = nullptr; }
+  void SetUp() override {
+    SaveLoadManager::gatherState = nullptr;
+    // Outcomes of saves an earlier test in this process left behind are not this test's.
+    SaveWriter::Flush();
+    SaveWriter::TakeOutcomes();
+  }
   void TearDown() override {
     // Leave the loader as a fresh start finds it, with saving on, whatever the test turned
     // off: the tests that follow in this process save without a loader of their own.
@@ -152,7 +158,8 @@ TEST_F(SaveLoad, SavesTheLiveStateOnceTheTutorialIsDone) {
   std::string error;
   ASSERT_TRUE(DecodeSaveData(ReadBytes(dir.SaveFile()), onDisk, error)) << error;
   EXPECT_EQ(Json(onDisk), Json(live));
-  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"}) << "no temporary left";
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), (std::vector<std::string>{"SaveData.dat", "SaveData.dat.sum"}))
+      << "no temporary left";
 
   // The next start loads it and hands each listener its own copy.
   world.reset();
@@ -304,7 +311,7 @@ TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
   for (const std::string& line : log.Lines()) logged |= line.rfind("Game data could not be saved: ", 0) == 0;
   EXPECT_TRUE(logged);
   EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
-  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), std::vector<std::string>{"SaveData.dat"});
+  EXPECT_EQ(dir.EntriesStartingWith("SaveData"), (std::vector<std::string>{"SaveData.dat", "SaveData.dat.sum"}));
 
   // Once writing works again, so does saving.
   log.Clear();
@@ -397,6 +404,7 @@ TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
   for (bool withBackup : {false, true}) {
     SCOPED_TRACE(withBackup ? "with a backup" : "without a backup");
     for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove(dir.File(name));
+    PlayerPrefs::Open(dir.path());  // a new session: the last one kept its preferences in memory
     WriteBytes(dir.SaveFile(), good);
     if (withBackup) StartScene();  // a start that loads the file keeps it as the backup
     ASSERT_EQ(std::filesystem::exists(SaveLoadManager::BackupPath()), withBackup);
@@ -408,10 +416,19 @@ TEST_F(SaveLoad, ASaveThatCannotBeReadNowStaysAndSavingIsOff) {
     ASSERT_EQ(l->records.size(), 1u);
     EXPECT_EQ(l->records[0].moneyCount, withBackup ? 4321 : 50);
     EXPECT_EQ(SaveLoadManager::TakeNotices(),
-              std::vector<std::string>{"Progress can't be saved: the save file cannot be read (Input/output error)"});
+              std::vector<std::string>{"The save file can't be read right now: this session's progress won't be saved, and "
+                                       "the file is kept as it is"});
     Save();
     EXPECT_FALSE(log.Contains("Game data saved!"));
     EXPECT_EQ(ReadBytes(dir.SaveFile()), good);
+    for (int i = 0; i < 24; ++i) Save();
+    EXPECT_EQ(SaveLoadManager::TakeNotices().size(), 1u) << "reminded while saves keep being dropped";
+    // The throwaway session's preferences stay in memory: a purchase there must not raise the
+    // price of the real game's next unit.
+    EXPECT_TRUE(PlayerPrefs::InMemory());
+    PlayerPrefs::SetInt("FighterBuyCount", 4);
+    PlayerPrefs::Open(dir.path());
+    EXPECT_FALSE(PlayerPrefs::HasKey("FighterBuyCount"));
     EXPECT_TRUE(dir.EntriesStartingWith("SaveData.dat.unreadable").empty());
   }
 }
@@ -470,10 +487,19 @@ TEST_F(SaveLoad, ThePlayerHearsWhenSavingFailsAndWhenItWorksAgain) {
     refused += line.rfind("Game data could not be saved: ", 0) == 0 && line.find("No space left on device") != std::string::npos;
   EXPECT_EQ(refused, 2);
   EXPECT_EQ(ReadBytes(dir.SaveFile()), old);
-  EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress can't be saved: No space left on device"});
+  EXPECT_EQ(SaveLoadManager::TakeNotices(),
+            std::vector<std::string>{"The disk is full: progress can't be saved until space is freed"});
   Save();
   EXPECT_EQ(SaveLoadManager::TakeNotices(), std::vector<std::string>{"Progress is being saved again"});
   EXPECT_TRUE(log.Contains("Game data saved!"));
+  // A later failure after a success is told again, and a long run of failures is reminded.
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, ENOSPC);
+  Save();
+  EXPECT_EQ(SaveLoadManager::TakeNotices(),
+            std::vector<std::string>{"The disk is full: progress can't be saved until space is freed"});
+  for (int i = 0; i < 30; ++i) Save();
+  engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, 0);
+  EXPECT_EQ(SaveLoadManager::TakeNotices().size(), 1u);
 }
 
 // The app quits right after a kill's save: the wait at quit puts it on disk.

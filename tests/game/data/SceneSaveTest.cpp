@@ -2,6 +2,8 @@
 // record written back byte for byte.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +48,9 @@ TEST_F(SceneSave, ALoadedPlayerLevelAndExperienceAreSavedBackUnchanged) {
     record.currentPlayerLevel = c.level;
     record.currentPlayerExperience = c.experience;
     const std::vector<uint8_t> written = game::EncodeSaveData(record);
+    // Written as another program (the platform's serializer) writes it: no checksums beside
+    // it (those of the game's last save would not list it).
+    std::filesystem::remove(SaveFile() + ".sum");
     WriteBytes(SaveFile(), written);
     Boot();
     EXPECT_EQ(plc()->currentLevel, c.level);

@@ -15,6 +15,8 @@
 #include "engine/ui/Graphic.h"
 #include "game/data/BalanceTable.h"
 #include "game/data/DebugBalance.h"
+#include "game/core/ObjectPooling.h"
+#include "game/progression/FlyCoin.h"
 #include "tests/game/lobby/LobbyScene.h"
 
 namespace {
@@ -94,6 +96,25 @@ TEST_F(BuyEntityButtonTest, ACoinPurchasePaysPlacesAUnitAndSaves) {
   EXPECT_EQ(grid()->EntityAt(1)->entityLevel, 1);
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(fighter->_currentPrice, 71);
+}
+
+// A purchase while coins still fly to the counter (a kill's or the wheel's): the counter
+// shows the balance without them, and the coins make up the rest as they land. (Setting the
+// counter to the balance counted them twice: 1459 shown with 861 owned on the frugal
+// policy's seed 107.)
+TEST_F(BuyEntityButtonTest, BuyingWhileCoinsFlyCountsThoseCoinsOnce) {
+  engine::PlayerPrefs::SetInt("first_tutorial", -1);
+  Place(EntityType::Fighter, 1, 0);
+  gc()->moneyCount = 110;  // 50 of them on their way
+  gc()->moneyCountVisible = 60;
+  engine::GameObject* coin = game::ObjectPooling::Instante()->GetObject("FlyCoin", true);
+  ASSERT_NE(coin, nullptr);
+  coin->GetComponent<game::FlyCoin>()->moneyCount = 50;
+  ASSERT_EQ(game::FlyCoin::InFlight(), 50);
+  fighter->OnBuy();
+  EXPECT_EQ(gc()->moneyCount, 60);
+  EXPECT_EQ(gc()->moneyCountVisible, 10);
+  EXPECT_EQ(gc()->moneyCountVisible + game::FlyCoin::InFlight(), gc()->moneyCount) << "once the coin lands";
 }
 
 TEST_F(BuyEntityButtonTest, PressesThatCannotBeServedDoNothing) {

@@ -40,7 +40,7 @@ struct Framer {
   // lens, and the box's eight corners on the floor and at figure height.
   Quat inverse = rotation.Normalized().Inverse();
   Vec3 axis = rotation.Normalized() * Vec3::Forward();
-  float tanHalf = std::tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
+  float tanHalf = engine::Tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
   Vec3 corners[8] = {Corner(0), Corner(1), Corner(2), Corner(3), Corner(4), Corner(5), Corner(6), Corner(7)};
 
   Vec3 Corner(int i) const {

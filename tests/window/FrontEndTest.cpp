@@ -187,7 +187,8 @@ TEST(FrontEnd, AutoplayPlaysTheGameInTheWindow) {
   TempDir dir;
   std::string data = (std::filesystem::path(dir.Path()) / "data").string();
   std::string err = (std::filesystem::path(dir.Path()) / "autoplay.err").string();
-  const std::string drive = Quote(kApp) + " --autoplay greedy --frames 900 --data-dir " + Quote(data) + " 2>" + Quote(err) +
+  const std::string drive = Quote(kApp) + " --autoplay greedy --unpaced --frames 900 --data-dir " + Quote(data) + " 2>" +
+                            Quote(err) +
                             " & pid=$!\n"
                             "for i in $(seq 1500); do grep -q 'Game data saved!' " +
                             Quote(err) +

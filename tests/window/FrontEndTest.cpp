@@ -134,7 +134,7 @@ TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
   std::filesystem::path png = std::filesystem::path(dir.Path()) / "window.png";
   std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
   WriteFile(script, std::string(kToLobby) + "press BuyFighterButton\nframes 10\nscreenshot " + png.string() + "\ndump state\n");
-  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a -s '-screen 0 1024x1280x24' " + Quote(kApp) + " --data-dir " +
+  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a -s '-screen 0 1024x1280x24' " + Quote(kApp) + " --unpaced --data-dir " +
                    Quote((std::filesystem::path(dir.Path()) / "data").string()) + " --script " + Quote(script.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("\"dump\":\"state\""), std::string::npos) << r.out;

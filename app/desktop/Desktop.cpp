@@ -155,7 +155,7 @@ class DesktopApp {
       }
       if (!Frame()) break;
       if (_options.frames >= 0 && _frames >= _options.frames) break;
-      Pace();
+      if (!_options.unpaced) Pace();  // --unpaced: the next frame at once
     }
     return _code;
   }
@@ -361,6 +361,7 @@ class DesktopApp {
     float realDelta = static_cast<float>(std::chrono::duration<double>(start - _last).count());
     _last = start;
     realDelta = std::clamp(realDelta, 0.0f, kLongestFrame);
+    if (_options.unpaced) realDelta = GameHost::kFrameSeconds;
     if (_recorder) {
       realDelta = GameHost::kFrameSeconds;
       _recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());

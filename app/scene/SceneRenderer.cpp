@@ -138,10 +138,9 @@ SceneRenderer::~SceneRenderer() = default;
 
 namespace {
 
-// Keeping the picture under a paused game's shade as a layer: off. At 1080x1920 with the
-// skill offer shown the kept frame came out different from one painted whole (the offer's
-// cards), and the cause is not found yet; the benchmark of that frame checks it.
-constexpr bool kKeepUnderShade = false;
+// Keeping the picture under a paused game's shade as a layer (the benchmark of the skill
+// offer's frame checks that it is the frame painted whole).
+constexpr bool kKeepUnderShade = true;
 
 // The canvas areas where `before` and `now` differ (what changed, where it was and where
 // it is), in whole pixels inside a w x h canvas, overlapping ones merged; false when a
@@ -211,8 +210,15 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   const engine::Camera* camera = MainCamera(world);
   std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
   UiPass ui = BeginUi(world, canvas);
-  // Everything up to the UI item `end`: the world's view, then the UI under it.
+  // Everything up to the UI item `end`: the world's view, then the UI under it. Each pass
+  // starts afresh: what it draws is what the frame shows (a second pass in one frame, a
+  // layer painted again whole after its cut repaints, must not add a second set of units
+  // and numbers, which would stack those numbers over each other's places).
   auto drawUnder = [&](Canvas& c, size_t end) {
+    _units.clear();
+    _sprites.clear();
+    _numbers.clear();
+    _stats = {};
     if (camera) DrawWorld(world, c, *camera);
     else c.Fill(Hex(0x1A1C2C));
     DrawUi(c, items, 0, end, ui);
@@ -282,10 +288,6 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     bool exact = !whole;
     canvas.TakeClipInexact();
     for (size_t i = 0; exact && i < areas.size(); ++i) {
-      _units.clear();
-      _sprites.clear();
-      _numbers.clear();
-      _stats = {};
       canvas.PushClip(areas[i]);
       drawUnder(canvas, items.size());
       canvas.PopClip();
@@ -293,10 +295,6 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     }
     if (!exact) {
       // Painted whole (or again whole: a cut copy would not be the whole one's pixels).
-      _units.clear();
-      _sprites.clear();
-      _numbers.clear();
-      _stats = {};
       drawUnder(canvas, items.size());
     }
     keep();
@@ -316,10 +314,6 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   } else {
     canvas.TakeClipInexact();
     for (const RectF& area : areas) {
-      _units.clear();
-      _sprites.clear();
-      _numbers.clear();
-      _stats = {};
       painted = canvas.RepaintLayer(kUnder, w, h, area, [&](Canvas& c) { drawUnder(c, under); }) || painted;
     }
     // A cut copy would not be the whole one's pixels: the layer is painted again whole.

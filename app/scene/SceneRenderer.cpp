@@ -238,6 +238,15 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   const int w = canvas.Width(), h = canvas.Height();
   size_t under = 0;
   std::string key = kKeepUnderShade ? PausedUnderKey(world, canvas, camera, items, ui, under) : std::string();
+  // A layer costs more than the frame it is painted in (a screen cleared, painted and copied)
+  // and pays from the next frame on: one is made only once what lies under the shade has
+  // held still for kUnderHeldFrames frames. An offer taken at once, or a shade still fading
+  // in, is drawn as any frame.
+  if (!key.empty() && key != _underKey) {
+    _underHeld = key == _underCandidate ? _underHeld + 1 : 0;
+    _underCandidate = key;
+    if (_underHeld < kUnderHeldFrames) key.clear();
+  }
   static const std::string kUnder = "paused-under";
   if (key.empty() && !_underKey.empty()) canvas.ForgetLayer(kUnder, w, h);
   if (key.empty()) _underKey.clear();

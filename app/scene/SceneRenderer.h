@@ -160,6 +160,9 @@ class SceneRenderer {
   void StampWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera, std::vector<UnderItem>& out);
   std::string _underKey;               // the view's and the UI's stamp ("": no layer)
   std::vector<UnderItem> _underWorld;  // the world as the layer shows it
+  static constexpr int kUnderHeldFrames = 2;
+  std::string _underCandidate;  // the key of the last paused frame with no layer yet
+  int _underHeld = 0;           // frames in a row after the first with that key
   // What the picture kept (in the layer, or on a retained canvas) drew.
   std::vector<DrawnUnit> _keptUnits;
   std::vector<DrawnSprite> _keptSprites;

@@ -335,7 +335,7 @@ TEST_F(SceneRendererTest, APausedGamesLayerPaintedAgainShowsEachDamageNumberOnce
   shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
   app::OffscreenRenderer fresh(kW, kH);
   world.time().timeScale = 0;
-  Frame();
+  for (int i = 0; i < 4; ++i) Frame();  // the layer is made once the paused picture holds
   for (Vec3 at : {Vec3{0.6f, 0, 0}, Vec3{1.2f, 0, 0.4f}}) {
     box->transform().localPosition = at;  // the box moves over the sprite's stretched copy
     const std::vector<uint32_t> now = Frame();

@@ -2,13 +2,21 @@
 # Sets up, builds and runs every test (through ctest, then each test program whole and
 # shuffled: scripts/run-tests-shuffled.sh). Under CI=true it also checks the formatting,
 # runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs
-# each fuzz target (fuzz/) for 60 seconds, builds the headless-only configuration (no SDL)
-# and checks the Debian package (scripts/check-release.sh).
+# each fuzz target (fuzz/) for 60 seconds, builds the headless-only configuration (no SDL),
+# checks the Debian package (scripts/check-release.sh), builds the browser version and
+# compares its node build's output with the native program's (scripts/web.sh,
+# scripts/web-node-check.sh) and plays the page in headless Chromium (scripts/web-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 bash scripts/build.sh default
-ctest --preset default
+if [ "${CI:-}" = "true" ]; then
+  # The headless scripted runs the tests make are kept for the browser build's node check.
+  rm -rf build/web/captured
+  MF_SCENARIO_CAPTURE="$PWD/build/web/captured" ctest --preset default
+else
+  ctest --preset default
+fi
 # Every test program once more as one process, its tests shuffled: no test leans on another.
 bash scripts/run-tests-shuffled.sh default
 if [ "${CI:-}" = "true" ]; then
@@ -35,4 +43,11 @@ if [ "${CI:-}" = "true" ]; then
     ./build/fuzz/fuzz/$target -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 $corpus/$target
   done
   bash scripts/check-release.sh
+  # The browser version (emscripten, the libraries from Debian's sources), and its headless
+  # core under node against the native program: every scripted run above and an autoplay.
+  bash scripts/web.sh
+  bash scripts/web-node-check.sh --captured build/web/captured
+  # The page in headless Chromium: touch, saves that outlive the tab, a second tab, offline,
+  # every phone size (tests/web/web-test.js).
+  bash scripts/web-test.sh
 fi

@@ -11,6 +11,7 @@
 #include "app/headless/Screenshot.h"
 #include "app/headless/StandInAds.h"
 #include "content/gameplay/Gameplay.h"
+#include "engine/core/FloatChars.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
@@ -57,7 +58,7 @@ std::vector<std::string> Words(std::string_view s) {
 bool ParseNumber(std::string_view text, double& out) {
   if (text.empty() || text.front() == '+') return false;
   double v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  auto r = engine::FloatFromChars(text.data(), text.data() + text.size(), v);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
@@ -459,7 +460,7 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       if (ConditionHolds(c)) return Step::Done;
       if (_framesLeft <= 0) {
         char limit[32];
-        auto r = std::to_chars(limit, limit + sizeof limit, c.seconds);
+        auto r = engine::FloatToChars(limit, limit + sizeof limit, c.seconds);
         return Fail(c, "until " + c.key + "=" + c.value + ": not reached within " + std::string(limit, r.ptr) + " s");
       }
       --_framesLeft;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/FloatChars.h"
 #include "engine/platform/files/Files.h"
 
 namespace app {
@@ -11,7 +12,7 @@ namespace {
 // The shortest text that reads back as exactly this float.
 std::string Coordinate(float v) {
   char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(v));
+  auto r = engine::FloatToChars(buf, buf + sizeof buf, static_cast<double>(v));
   return std::string(buf, r.ptr);
 }
 

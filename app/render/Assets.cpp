@@ -129,9 +129,24 @@ const std::string& Assets::Directory() {
   return _dir;
 }
 
+void Assets::SetStreaming(std::function<bool(const std::string&)> arrived, std::function<void(const std::string&)> want) {
+  _arrived = std::move(arrived);
+  _want = std::move(want);
+}
+
+bool Assets::Pending(const std::string& file) {
+  if (!_arrived || _arrived(file)) return false;
+  if (_want) _want(file);
+  return true;
+}
+
+std::string Assets::UnitLookFile(const ca::UnitLook& look) {
+  return std::string(as::UnitFile(as::LookIndex(look.kind, look.side, std::clamp(look.level, 1, as::kUnitLevels))));
+}
+
 ca::Image Assets::Decode(std::string_view file, std::string_view picture, unsigned offset, unsigned bytes, int w, int h) {
   std::string name(file);
-  if (bytes == 0 || _badFiles.count(name) || _badPictures.count({name, offset})) return {};
+  if (bytes == 0 || _badFiles.count(name) || _badPictures.count({name, offset}) || Pending(name)) return {};
   std::string path = (std::filesystem::path(Directory()) / name).string();
   std::vector<char> data(bytes);
   std::string why;
@@ -234,7 +249,7 @@ ca::Image Assets::UnitFrame(const ca::UnitLook& look, int frame, int& offsetX, i
 bool Assets::Clip(std::string_view name, ca::Sound& out) {
   out = {};
   const as::ClipEntry* c = as::FindClip(name);
-  if (!c) return false;
+  if (!c || Pending(std::string(c->file))) return false;
   std::string path = (std::filesystem::path(Directory()) / std::string(c->file)).string();
   SDL_AudioSpec wav;
   Uint8* buf = nullptr;

@@ -9,6 +9,7 @@
 // installed one when it holds the index, else the build tree's.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <span>
@@ -48,6 +49,16 @@ class Assets {
   // A clip's samples (mono float); false when its file is missing or unreadable.
   bool Clip(std::string_view name, content::art::Sound& out);
 
+  // Files that arrive while the game runs (a browser page streams the art in): `arrived`
+  // says whether a file is there yet. A picture or clip whose file is still on its way is
+  // empty for now, without a log line and without marking the file unreadable, and its file
+  // is asked for at once through `want`. Unset (the default), every file is there.
+  void SetStreaming(std::function<bool(const std::string& file)> arrived, std::function<void(const std::string& file)> want);
+  // Whether a baked file is still on its way (false when nothing streams).
+  bool Pending(const std::string& file);
+  // The file that holds a unit look's frames.
+  static std::string UnitLookFile(const content::art::UnitLook& look);
+
   // Bytes of decoded sprite pictures held.
   size_t decodedBytes() const;
   // Forgets every decoded picture (the next use reads the files again).
@@ -64,6 +75,8 @@ class Assets {
   bool _resolved = false;
   std::set<std::string> _badFiles;                          // files found missing or unreadable (logged once)
   std::set<std::pair<std::string, unsigned>> _badPictures;  // damaged pictures: file, offset
+  std::function<bool(const std::string&)> _arrived;         // SetStreaming
+  std::function<void(const std::string&)> _want;
   // A sprite's baked image and its halvings (each half the size of the one before), so a
   // small copy is resampled from a source near its own size.
   struct SpriteImages {

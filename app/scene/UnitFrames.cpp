@@ -95,9 +95,12 @@ int UnitFrames::LookId(const ca::UnitLook& look) {
 const UnitFrames::Frame& UnitFrames::Get(const ca::UnitLook& look, int frame, int size) {
   std::string key = LookKey(look, frame) + ":" + std::to_string(size);
   if (Frame* f = _frames.Find(key)) return *f;
-  _looks[LookId(look)].keys.insert(key);
   int ox = 0, oy = 0;
   ca::Image box = Assets::Get().UnitFrame(look, frame, ox, oy);
+  // A look whose file is still streaming in draws nothing for now and is not kept empty.
+  static const Frame kNotYet;
+  if (box.Empty() && Assets::Get().Pending(Assets::UnitLookFile(look))) return kNotYet;
+  _looks[LookId(look)].keys.insert(key);
   ++_painted;
   // The baked box scaled to the frame size asked for.
   float k = static_cast<float>(size) / static_cast<float>(content::assets::kUnitFrameSize);

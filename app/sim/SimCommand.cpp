@@ -105,7 +105,8 @@ bool ParseResultLine(const std::string& line, RunResult& r) {
   return true;
 }
 
-int RunWorker(const SimOptions& o) {
+// Plays one run; its progress and result lines go to stdout, or into `lines` when given.
+int RunWorker(const SimOptions& o, std::string* lines = nullptr) {
   RunConfig c;
   c.index = o.index;
   c.seed = o.seed;
@@ -113,7 +114,8 @@ int RunWorker(const SimOptions& o) {
   c.levels = o.levels;
   c.stuckAfter = o.stuckAfter;
   c.dataDir = o.dataDir;
-  c.onProgress = [](int won) {
+  c.onProgress = [lines](int won) {
+    if (lines) return;
     std::printf("progress\t%d\n", won);
     std::fflush(stdout);
   };
@@ -122,6 +124,10 @@ int RunWorker(const SimOptions& o) {
   if (!WriteText(fs::path(o.outDir) / (RunFileStem(o.index) + ".csv"), RunCsv(r), error)) {
     std::fprintf(stderr, "mergefight sim: %s\n", error.c_str());
     return kExitFailure;
+  }
+  if (lines) {
+    *lines += ResultLine(r) + "\n";
+    return kExitOk;
   }
   std::printf("%s\n", ResultLine(r).c_str());
   std::fflush(stdout);
@@ -366,6 +372,37 @@ int RunSim(const SimOptions& o, const std::string& self) {
     std::fflush(stderr);
   };
 
+#if MF_SINGLE_THREADED
+  // No processes here (node, the browser): the runs play in this process one after another,
+  // each handing back its result as a worker's would.
+  for (; nextRun < o.runs; ++nextRun, ++done) {
+    SimOptions w = o;
+    w.index = nextRun;
+    w.seed = o.seed + static_cast<uint64_t>(nextRun);
+    w.policy = policyOf(nextRun);
+    w.dataDir = (dataRoot / RunFileStem(nextRun)).string();
+    Child c;
+    const int status = RunWorker(w, &c.buffer);
+    ReadLines(c);
+    RunResult& r = results[static_cast<size_t>(nextRun)];
+    r = c.gotResult ? c.result : RunResult{};
+    r.index = nextRun;
+    r.seed = w.seed;
+    r.policy = w.policy;
+    std::string error;
+    if (status != kExitOk || !c.gotResult) {
+      r.end = RunResult::End::Broken;
+      r.message = "seed " + std::to_string(r.seed) + ": the run failed";
+    } else if (!ParseRunCsv(ReadText(fs::path(o.outDir) / (RunFileStem(nextRun) + ".csv")), r, error)) {
+      r.end = RunResult::End::Broken;
+      r.message = "unreadable run file: " + error;
+    }
+    if (r.end == RunResult::End::Broken || (r.end == RunResult::End::Stuck && o.strict)) failed = true;
+    fs::remove_all(w.dataDir, ec);
+    levelsDone += r.levelsWon;
+    drawProgress();
+  }
+#endif
   while (done < o.runs) {
     while (nextRun < o.runs && static_cast<int>(running.size()) < o.jobs) {
       Child c;

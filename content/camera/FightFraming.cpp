@@ -40,7 +40,7 @@ struct Framer {
   // lens, and the box's eight corners on the floor and at figure height.
   Quat inverse = rotation.Normalized().Inverse();
   Vec3 axis = rotation.Normalized() * Vec3::Forward();
-  float tanHalf = std::tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
+  float tanHalf = engine::Tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
   Vec3 corners[8] = {Corner(0), Corner(1), Corner(2), Corner(3), Corner(4), Corner(5), Corner(6), Corner(7)};
 
   Vec3 Corner(int i) const {
@@ -100,7 +100,7 @@ float DepthAlong(const CameraPose& pose, Vec3 world) {
 
 Vec2 ViewportPoint(const FramingView& view, const CameraPose& pose, Vec3 world) {
   Vec3 v = pose.rotation.Normalized().Inverse() * (world - pose.position);
-  float t = std::tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
+  float t = engine::Tan(std::clamp(view.fieldOfView, 0.01f, 179.0f) * engine::kDeg2Rad * 0.5f);
   float z = std::fabs(v.z) < 1e-6f ? (v.z < 0 ? -1e-6f : 1e-6f) : v.z;
   return {(v.x / (z * t * view.aspect) + 1) * 0.5f, (v.y / (z * t) + 1) * 0.5f};
 }
@@ -120,7 +120,7 @@ CameraPose FramedFightPose(const FramingView& view, std::span<const Vec3> feet, 
   Vec3 heading{lobbyForward.x, 0, lobbyForward.z};
   heading = heading.Magnitude() > 1e-4f ? heading.Normalized() : Vec3::Forward();
   float pitch = std::clamp(view.pitch, 5.0f, 90.0f) * engine::kDeg2Rad;
-  Vec3 forward = heading * std::cos(pitch) + Vec3{0, -std::sin(pitch), 0};
+  Vec3 forward = heading * engine::Cos(pitch) + Vec3{0, -engine::Sin(pitch), 0};
   Vec3 right = engine::Cross(Vec3::Up(), heading).Normalized();
   Vec3 origin{lobby.position.x, 0, lobby.position.z};
 

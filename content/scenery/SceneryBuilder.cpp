@@ -170,7 +170,7 @@ void Park(engine::World& w, GameObject* room) {
   for (int i = 0; i < kFerrisSeats; ++i) {
     float a = 2.0f * engine::kPi * static_cast<float>(i) / static_cast<float>(kFerrisSeats);
     GameObject* seat = Piece(w, "FerrisSeat" + std::to_string(i), wheel,
-                             {kFerrisRadius * std::cos(a), kFerrisRadius * std::sin(a), 0});
+                             {kFerrisRadius * engine::Cos(a), kFerrisRadius * engine::Sin(a), 0});
     Draw(seat, engine::Mesh::Box, {0.35f, 0.3f, 0.3f}, kSeatColors[static_cast<size_t>(i) % kSeatColors.size()]);
     seat->AddComponent<game::FerrisWheel_SeatsPos>();
   }

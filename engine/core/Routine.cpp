@@ -8,7 +8,7 @@
 
 namespace engine {
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+coro::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
   // A stopped routine (or one whose child threw) does not go back to the routine awaiting
   // it: the scheduler ends the whole chain where it is.
@@ -17,7 +17,7 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept 
     return p.continuation;
   }
   if (p.state) p.state->done = true;
-  return std::noop_coroutine();
+  return coro::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -32,9 +32,9 @@ void Routine::promise_type::unhandled_exception() {
   if (state) state->stopped = true;
 }
 
-std::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
+coro::coroutine_handle<> Routine::await_suspend(Handle parent) noexcept {
   RoutineState* state = parent.promise().state;
-  if (state && state->stopped) return std::noop_coroutine();  // stopped: the child never starts
+  if (state && state->stopped) return coro::noop_coroutine();  // stopped: the child never starts
   auto& cp = _h.promise();
   cp.state = parent.promise().state;
   cp.continuation = parent;

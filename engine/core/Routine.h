@@ -28,7 +28,7 @@
 // A routine may act on objects other than its owner. One that lives as long as the scene
 // (a pooled copy, a scene service) may be held by pointer; anything else is held through a
 // Weak handle and checked after every wait.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -43,19 +43,19 @@ enum class WaitKind : uint8_t { None, NextFrame, Seconds, RealSeconds, EndOfFram
 class Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    coro::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
   struct promise_type {
     RoutineState* state = nullptr;
-    std::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
+    coro::coroutine_handle<> continuation;  // the routine awaiting this one, if nested
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
@@ -80,7 +80,7 @@ class Routine {
 
   // Awaiting a routine inside another runs it to its end as part of the outer one.
   bool await_ready() const noexcept { return !_h || _h.done(); }
-  std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+  coro::coroutine_handle<> await_suspend(Handle parent) noexcept;
   void await_resume() const noexcept {}
 
  private:

@@ -18,18 +18,18 @@ Vec3 Quat::EulerAngles() const {
   float sx = -m12;
   sx = std::clamp(sx, -1.0f, 1.0f);
   float ex, ey, ez;
-  ex = std::asin(sx);
+  ex = Asin(sx);
   if (std::fabs(sx) < 0.9999f) {
     float m02 = 2 * (q.x * q.z + q.w * q.y);
     float m22 = 1 - 2 * (q.x * q.x + q.y * q.y);
     float m10 = 2 * (q.x * q.y + q.w * q.z);
     float m11 = 1 - 2 * (q.x * q.x + q.z * q.z);
-    ey = std::atan2(m02, m22);
-    ez = std::atan2(m10, m11);
+    ey = Atan2(m02, m22);
+    ez = Atan2(m10, m11);
   } else {
     float m20 = 2 * (q.x * q.z - q.w * q.y);
     float m00 = 1 - 2 * (q.y * q.y + q.z * q.z);
-    ey = std::atan2(-m20, m00);
+    ey = Atan2(-m20, m00);
     ez = 0;
   }
   return {Wrap360(ex * kRad2Deg), Wrap360(ey * kRad2Deg), Wrap360(ez * kRad2Deg)};
@@ -76,9 +76,9 @@ Quat Slerp(Quat a, Quat b, float t) {
     Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return r.Normalized();
   }
-  float th = std::acos(d);
-  float s = std::sin(th);
-  float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+  float th = Acos(d);
+  float s = Sin(th);
+  float wa = Sin((1 - t) * th) / s, wb = Sin(t * th) / s;
   return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.Normalized();
 }
 
@@ -114,7 +114,7 @@ Mat4 Mat4::TRS(Vec3 t, Quat r, Vec3 s) {
 
 Mat4 Mat4::Perspective(float fovYDeg, float aspect, float n, float f) {
   Mat4 p;
-  float k = 1.0f / std::tan(fovYDeg * kDeg2Rad * 0.5f);
+  float k = 1.0f / Tan(fovYDeg * kDeg2Rad * 0.5f);
   for (auto& c : p.m)
     for (float& v : c) v = 0;
   p.m[0][0] = k / aspect;

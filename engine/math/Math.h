@@ -13,6 +13,17 @@ inline constexpr float kPi = 3.14159265358979323846f;
 inline constexpr float kDeg2Rad = kPi / 180.0f;
 inline constexpr float kRad2Deg = 180.0f / kPi;
 
+// Trigonometry of floats that gives the same bits on every C library. The C libraries'
+// float versions (sinf, tanf, atan2f, ...) differ in the last bit between glibc and musl
+// (the browser build's) for one argument in a hundred; evaluated in double and rounded
+// once, they agree. The game's state uses these, so a run plays the same everywhere.
+inline float Sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float Cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float Tan(float x) { return static_cast<float>(std::tan(static_cast<double>(x))); }
+inline float Asin(float x) { return static_cast<float>(std::asin(static_cast<double>(x))); }
+inline float Acos(float x) { return static_cast<float>(std::acos(static_cast<double>(x))); }
+inline float Atan2(float y, float x) { return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x))); }
+
 // Rounds to the nearest integer, halves to even, saturating at the 32-bit range; NaN gives 0.
 inline int32_t RoundToInt(double v) {
   if (std::isnan(v)) return 0;
@@ -161,8 +172,8 @@ struct Quat {
   static Quat AngleAxis(float degrees, Vec3 axis) {
     Vec3 n = axis.Normalized();
     float h = degrees * kDeg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+    float s = Sin(h);
+    return {n.x * s, n.y * s, n.z * s, Cos(h)};
   }
   // Rotation by z degrees around Z, then x around X, then y around Y.
   static Quat Euler(float xDeg, float yDeg, float zDeg) {
@@ -178,7 +189,7 @@ struct Quat {
 inline float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 inline float Angle(Quat a, Quat b) {
   float d = std::min(std::fabs(Dot(a, b)), 1.0f);
-  return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * kRad2Deg;
+  return d > 1.0f - 1e-6f ? 0.0f : Acos(d) * 2.0f * kRad2Deg;
 }
 Quat Slerp(Quat a, Quat b, float t);
 Quat RotateTowards(Quat from, Quat to, float maxDegrees);

@@ -35,8 +35,8 @@ uint32_t HashCell(int32_t x, int32_t z) { return static_cast<uint32_t>(x) * 7385
 // their order: each agent has its own golden-angle heading, so a stack fans out evenly.
 void GoldenApart(size_t a, size_t b, float& x, float& z) {
   constexpr float kGolden = 2.39996323f;
-  float ax = std::cos(static_cast<float>(a % 4096) * kGolden), az = std::sin(static_cast<float>(a % 4096) * kGolden);
-  float bx = std::cos(static_cast<float>(b % 4096) * kGolden), bz = std::sin(static_cast<float>(b % 4096) * kGolden);
+  float ax = Cos(static_cast<float>(a % 4096) * kGolden), az = Sin(static_cast<float>(a % 4096) * kGolden);
+  float bx = Cos(static_cast<float>(b % 4096) * kGolden), bz = Sin(static_cast<float>(b % 4096) * kGolden);
   x = ax - bx;
   z = az - bz;
   float m = std::sqrt(x * x + z * z);

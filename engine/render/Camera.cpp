@@ -43,7 +43,7 @@ Camera* Camera::main() {
 float Camera::aspect() const { return Screen::aspect(); }
 
 namespace {
-float TanHalfFov(float fov) { return std::tan(std::clamp(fov, 0.01f, 179.0f) * kDeg2Rad * 0.5f); }
+float TanHalfFov(float fov) { return Tan(std::clamp(fov, 0.01f, 179.0f) * kDeg2Rad * 0.5f); }
 }  // namespace
 
 Mat4 Camera::viewMatrix() const {

@@ -1,3 +1,4 @@
+#include "engine/core/FloatChars.h"
 #include "game/data/DebugBalanceLoaded.h"
 
 #include <charconv>
@@ -26,9 +27,9 @@ std::string_view Trim(std::string_view s) {
 bool ParseBalanceNumber(std::string_view text, float& out) {
   text = Trim(text);
   if (text.empty()) return false;
-  // std::from_chars ignores the locale: "." is the decimal point on every device.
+  // FloatFromChars ignores the locale: "." is the decimal point on every device.
   float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
+  auto r = engine::FloatFromChars(text.data(), text.data() + text.size(), v, std::chars_format::fixed);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
   out = v;
   return true;

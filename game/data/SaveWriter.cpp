@@ -20,7 +20,11 @@ struct State {
   std::thread thread;
   bool running = false;
   bool stop = false;
+#if MF_SINGLE_THREADED
+  bool threaded = false;  // a build without threads writes every record as it is submitted
+#else
   bool threaded = true;
+#endif
   bool held = false;
 
   // The newest record not yet taken by the writer.

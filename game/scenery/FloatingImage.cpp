@@ -16,7 +16,7 @@ void FloatingImage::Start() {
 }
 
 void FloatingImage::Update() {
-  float height = initialPosition.y + floatAmplitude * std::sin(engine::Time::time() * floatFrequency);
+  float height = initialPosition.y + floatAmplitude * engine::Sin(engine::Time::time() * floatFrequency);
   if (_rect) {
     _rect->anchoredPosition.y = height;
   } else {

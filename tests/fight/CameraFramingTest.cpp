@@ -121,7 +121,7 @@ CameraPose PlainFramedPose(const FramingView& view, const std::vector<Vec3>& fee
   Vec3 lobbyForward = view.lobby.rotation.Normalized() * Vec3::Forward();
   Vec3 heading = Vec3{lobbyForward.x, 0, lobbyForward.z}.Normalized();
   float pitch = std::clamp(view.pitch, 5.0f, 90.0f) * engine::kDeg2Rad;
-  Vec3 forward = heading * std::cos(pitch) + Vec3{0, -std::sin(pitch), 0};
+  Vec3 forward = heading * engine::Cos(pitch) + Vec3{0, -engine::Sin(pitch), 0};
   Vec3 right = engine::Cross(Vec3::Up(), heading).Normalized();
   Vec3 origin{view.lobby.position.x, 0, view.lobby.position.z};
   float box[5] = {1e9f, -1e9f, 1e9f, -1e9f, 0};

@@ -76,8 +76,50 @@ struct AppResult {
   }
 };
 
+// With MF_SCENARIO_CAPTURE=DIR, every headless scripted run is kept before it starts, so
+// scripts/web-node-check.sh can replay it with another build of the program: DIR/<test>-<n>/
+// holds args.txt (one argument a line, the scratch and data folders as @SCRATCH@ and
+// @DATA@), scratch/ and data/ (copies of both folders as they were).
+inline void CaptureScenario(const std::vector<std::string>& args, const std::string& scratch) {
+  const char* root = std::getenv("MF_SCENARIO_CAPTURE");
+  if (root == nullptr || *root == 0) return;
+  bool headless = false, scripted = false;
+  std::string dataDir;
+  for (size_t i = 0; i < args.size(); ++i) {
+    headless |= args[i] == "--headless";
+    scripted |= args[i] == "--script";
+    if (args[i] == "--data-dir" && i + 1 < args.size()) dataDir = args[i + 1];
+  }
+  if (!headless || !scripted) return;
+  namespace fs = std::filesystem;
+  static int counter = 0;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "run";
+  for (char& c : name)
+    if (c == '/') c = '_';
+  const fs::path dir = fs::path(root) / (name + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  const auto within = [](const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.compare(0, folder.size(), folder) == 0 &&
+           (path.size() == folder.size() || path[folder.size()] == '/');
+  };
+  std::ofstream list(dir / "args.txt", std::ios::binary);
+  for (const std::string& a : args) {
+    if (within(a, dataDir)) list << "@DATA@" << a.substr(dataDir.size()) << "\n";
+    else if (within(a, scratch)) list << "@SCRATCH@" << a.substr(scratch.size()) << "\n";
+    else list << a << "\n";
+  }
+  const auto copy = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+  fs::create_directories(dir / "scratch", ec);
+  fs::create_directories(dir / "data", ec);
+  fs::copy(scratch, dir / "scratch", copy, ec);
+  if (!dataDir.empty() && fs::exists(dataDir, ec)) fs::copy(dataDir, dir / "data", copy, ec);
+}
+
 // Runs MF_APP_BINARY with `args`; `scratch` holds the captured output files.
 inline AppResult RunApp(const std::vector<std::string>& args, const std::string& scratch) {
+  CaptureScenario(args, scratch);
   AppResult r;
   const std::string outPath = scratch + "/stdout.txt", errPath = scratch + "/stderr.txt";
   posix_spawn_file_actions_t fa;

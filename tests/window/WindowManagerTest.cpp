@@ -67,16 +67,16 @@ echo "moved $(settled $wid ' 300 540$')"
 kill -TERM $game
 finish run1
 
-# 60 frames are a second of play. Minimised, the game holds still: it is still running
-# well after that second, and once restored it plays the rest out.
-started=$(date +%s%N)
-"$app" --data-dir "$data" --frames 60 >"$out/run2.out" 2>"$out/run2.err" &
+# 120 frames are two seconds of play. Minimised, the game holds still: it is still running
+# longer than those two seconds after it was minimised (however late that came on a busy
+# machine), and once restored it plays the rest out.
+"$app" --data-dir "$data" --frames 120 >"$out/run2.out" 2>"$out/run2.err" &
 game=$!
 wid=$(window)
 echo "reopened $(settled $wid)"
 xdotool windowminimize $wid
 until_ grep -q "Window: minimised" "$out/run2.err"
-while [ $(( ($(date +%s%N) - started) / 1000000 )) -lt 1500 ]; do sleep 0.02; done
+sleep 2.2
 kill -0 $game 2>/dev/null && echo "minimised running" || echo "minimised ended"
 xdotool windowactivate $wid 2>/dev/null || xdotool windowmap $wid
 finish run2
@@ -173,7 +173,7 @@ TEST(WindowManager, WindowFitsTheScreenKeepsItsPlaceAndHoldsStillWhenMinimised) 
   EXPECT_GE(low.y - top, 0);
   EXPECT_LE(low.y + low.h + bottom, 768) << "a kept place at the screen's foot moves up: " << said["low"];
 
-  // 60 frames are a second of play; minimised until well after that second, the game had
+  // 120 frames are two seconds of play; minimised for longer than that, the game had
   // not ended, and once restored it played them out.
   EXPECT_EQ(said["minimised"], "running") << context;
   EXPECT_EQ(said["run2"], "0") << context;

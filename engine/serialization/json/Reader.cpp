@@ -1,3 +1,4 @@
+#include "engine/core/FloatChars.h"
 #include "engine/serialization/json/Reader.h"
 
 #include <charconv>
@@ -224,7 +225,7 @@ class Parser {
       if (digits() == 0) return Fail("invalid number");
     }
     double d = 0;
-    auto r = std::from_chars(_s.data() + start, _s.data() + _i, d);
+    auto r = engine::FloatFromChars(_s.data() + start, _s.data() + _i, d);
     if (r.ec == std::errc::result_out_of_range) {
       // Too large or too small for a double: the text is valid JSON, keep its sign and size.
       bool negative = _s[start] == '-';

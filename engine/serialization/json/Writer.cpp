@@ -1,3 +1,4 @@
+#include "engine/core/FloatChars.h"
 #include "engine/serialization/json/Writer.h"
 
 #include <charconv>
@@ -104,7 +105,7 @@ void AppendNumber(std::string& out, float v) {
     return;
   }
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = engine::FloatToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
@@ -114,7 +115,7 @@ void AppendNumber(std::string& out, double v) {
     return;
   }
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  auto r = engine::FloatToChars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 

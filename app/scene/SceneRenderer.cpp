@@ -210,6 +210,10 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   const engine::Camera* camera = MainCamera(world);
   std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
   UiPass ui = BeginUi(world, canvas);
+  // The effects, looked up once a frame (a walk over every object): the stamps and every
+  // pass of the frame read the same list.
+  _effects.clear();
+  if (camera) _effects = world.FindObjectsOfType<engine::ParticleEffect>();
   // Everything up to the UI item `end`: the world's view, then the UI under it. Each pass
   // starts afresh: what it draws is what the frame shows (a second pass in one frame, a
   // layer painted again whole after its cut repaints, must not add a second set of units
@@ -548,7 +552,7 @@ void SceneRenderer::StampWorld(engine::World& world, Canvas& canvas, const engin
     item.bounded = drawer.bounds && drawer.bounds(view, *r, item.bounds);
     out.push_back(item);
   }
-  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+  for (const engine::ParticleEffect* e : _effects) {
     scene::Stamp st;
     const bool shown = e->isPlaying() && e->isActiveAndEnabled();
     st.Add(shown);
@@ -628,7 +632,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Item it{depth, r->sortingOrder, r->creationSerial(), r, drawer.draw, nullptr};
     (part == Drawer::Part::Flat ? flat : standing).push_back(it);
   }
-  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+  for (const engine::ParticleEffect* e : _effects) {
     if (!e->isPlaying() || !e->isActiveAndEnabled()) continue;
     Vec2 p;
     float depth = 0;

@@ -149,6 +149,7 @@ class SceneRenderer {
   std::vector<DrawnUnit> _units;
   std::vector<scene::DamageNumber> _numbers;
   std::vector<DrawnSprite> _sprites;
+  std::vector<engine::ParticleEffect*> _effects;  // this frame's, in the world's order
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)

@@ -142,6 +142,8 @@ namespace {
 // offer's frame checks that it is the frame painted whole).
 constexpr bool kKeepUnderShade = true;
 
+constexpr size_t kMaxAreas = 6;  // clipped passes a frame at most
+
 // The canvas areas where `before` and `now` differ (what changed, where it was and where
 // it is), in whole pixels inside a w x h canvas, overlapping ones merged; false when a
 // change may have painted anywhere.
@@ -187,14 +189,23 @@ bool ChangedAreas(const std::vector<SceneRenderer::UnderItem>& before, const std
         break;
       }
   }
-  // Many small areas cost more passes than one more pixels: past a few, their common box.
-  if (areas.size() > 4) {
-    RectF all = areas[0];
-    for (const RectF& r : areas) {
-      float x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
-      all = {x0, y0, std::max(all.Right(), r.Right()) - x0, std::max(all.Bottom(), r.Bottom()) - y0};
-    }
-    areas.assign(1, all);
+  // Each area costs a pass: past a few, the two whose common box adds the fewest pixels
+  // become that box (a still lobby's small motions, far apart, stay apart).
+  auto unite = [](const RectF& a, const RectF& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return RectF{x0, y0, std::max(a.Right(), b.Right()) - x0, std::max(a.Bottom(), b.Bottom()) - y0};
+  };
+  while (areas.size() > kMaxAreas) {
+    size_t bi = 0, bj = 1;
+    float best = 1e30f;
+    for (size_t i = 0; i < areas.size(); ++i)
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        RectF u = unite(areas[i], areas[j]);
+        float added = u.w * u.h - areas[i].w * areas[i].h - areas[j].w * areas[j].h;
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    areas[bi] = unite(areas[bi], areas[bj]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bj));
   }
   return true;
 }
@@ -207,6 +218,7 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _numbers.clear();
   _stats = {};
   _frameChanged = true;
+  _paintedPart = false;
   const engine::Camera* camera = MainCamera(world);
   std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
   UiPass ui = BeginUi(world, canvas);
@@ -309,6 +321,9 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     if (!exact) {
       // Painted whole (or again whole: a cut copy would not be the whole one's pixels).
       drawUnder(canvas, items.size());
+    } else {
+      _paintedPart = true;
+      _paintedAreas = std::move(areas);
     }
     keep();
     return;

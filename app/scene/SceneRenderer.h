@@ -81,6 +81,9 @@ class SceneRenderer {
   void ForgetFrame() { _retainedValid = false; }
   // Whether the last Draw changed the canvas (false: it already showed that frame).
   bool frameChanged() const { return _frameChanged; }
+  // The canvas areas the last Draw painted, when it painted only those (retained, with a
+  // few areas changed); null when it painted the canvas whole or nothing.
+  const std::vector<RectF>* paintedAreas() const { return _paintedPart ? &_paintedAreas : nullptr; }
 
   // Uses up to `budgetMs` of wall time painting, ahead of need, the unit art the units
   // of the last frame may soon need (every frame of their walk, attack, idle and death). A
@@ -174,6 +177,8 @@ class SceneRenderer {
   uint64_t _retainedHead = 0;   // the canvas, the view and the screen of that frame
   std::vector<UnderItem> _retainedItems;
   bool _frameChanged = true;
+  bool _paintedPart = false;
+  std::vector<RectF> _paintedAreas;
   static constexpr size_t kFloorLayersKept = 2;
   std::vector<std::string> _floorLayers;  // the still views' floor layers kept, oldest first
 };

@@ -46,9 +46,8 @@ class FightFixture {
     engine::PlayerPrefs::SetString("0_0_0", army);
     engine::PlayerPrefs::Close();
 
-    engine::Screen::SetSize(w, h);
-    app::RegisterStandInAdManager();
-    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false});
+    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false, true, /*standInAds=*/true});
+    engine::Screen::SetSize(w, h);  // the game's screen
     std::string error;
     if (!_host->Start(error)) return;
     app::ScenarioRunner runner(*_host, [](const std::string&) {});

@@ -217,8 +217,7 @@ class LevelCycles {
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
     engine::PlayerPrefs::Close();
     _sink = engine::Log::AddSink([](std::string_view) {});
-    app::RegisterStandInAdManager();
-    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false});
+    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false, true, /*standInAds=*/true});
     std::string error;
     if (!_host->Start(error)) return;
     if (!StepUntil([] { return game::MergeGrid::Instante() && InState(game::GameState::Lobby); })) return;

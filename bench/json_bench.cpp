@@ -49,9 +49,8 @@ class FullBoardLobby {
     engine::PlayerPrefs::SetString("0_0_0", army);
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
     engine::PlayerPrefs::Close();
-    engine::Screen::SetSize(1080, 1920);
-    app::RegisterStandInAdManager();
-    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false});
+    _host = std::make_unique<app::GameHost>(app::GameHost::Config{_dir.string(), 1, false, true, /*standInAds=*/true});
+    engine::Screen::SetSize(1080, 1920);  // the game's screen
     std::string error;
     if (!_host->Start(error)) return;
     app::ScenarioRunner runner(*_host, [](const std::string&) {});

@@ -65,8 +65,7 @@ void PlayLevels(benchmark::State& state, bool threaded) {
     engine::PlayerPrefs::Open(dir);
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
     engine::PlayerPrefs::Close();
-    app::RegisterStandInAdManager();
-    app::GameHost host({dir, 1, false, false});
+    app::GameHost host({dir, 1, false, false, /*standInAds=*/true});
     std::string error;
     if (!host.Start(error)) {
       state.SkipWithError(error.c_str());
@@ -74,10 +73,7 @@ void PlayLevels(benchmark::State& state, bool threaded) {
     }
     engine::World& world = host.world();
     // Boot, not timed: through the loading screen into the lobby, with a strong board.
-    auto boot = [&] {
-      host.StepFrame();
-      app::StandInAdManager::BetweenFrames(world, app::GameHost::kFrameSeconds);
-    };
+    auto boot = [&] { host.StepFrame(); };
     for (int i = 0; i < 60 * 60 && content::CurrentGameState(world) != "Lobby"; ++i) boot();
     for (int i = 0; i < 10; ++i) boot();
     if (game::MergeGrid* grid = game::MergeGrid::Instante())
@@ -91,7 +87,6 @@ void PlayLevels(benchmark::State& state, bool threaded) {
       auto t0 = std::chrono::steady_clock::now();
       host.StepFrame();
       auto t1 = std::chrono::steady_clock::now();
-      app::StandInAdManager::BetweenFrames(world, app::GameHost::kFrameSeconds);
       frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
       if (cooldown > 0) {
         --cooldown;

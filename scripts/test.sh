@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test (through ctest, then each test program whole and
 # shuffled: scripts/run-tests-shuffled.sh). Under CI=true it also checks the formatting,
-# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, runs
-# each fuzz target (fuzz/) for 60 seconds, builds the headless-only configuration (no SDL),
-# checks the Debian package (scripts/check-release.sh), builds the browser version and
-# compares its node build's output with the native program's (scripts/web.sh,
-# scripts/web-node-check.sh) and plays the page in headless Chromium (scripts/web-test.sh).
+# runs the suite in the sanitizer build, a short autoplay soak in the sanitizer build, the
+# tests of saving and of games side by side under ThreadSanitizer, runs each fuzz target
+# (fuzz/) for 60 seconds, builds the headless-only configuration (no SDL), checks the Debian
+# package (scripts/check-release.sh), builds the browser version and compares its node
+# build's output with the native program's (scripts/web.sh, scripts/web-node-check.sh) and
+# plays the page in headless Chromium (scripts/web-test.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
@@ -29,6 +30,10 @@ if [ "${CI:-}" = "true" ]; then
   # not get stuck at all.
   ./build/asan/app/mergefight sim --runs 3 --levels 40 --jobs 2 --no-progress --out build/asan/soak
   ./build/asan/app/mergefight sim --runs 2 --levels 6 --jobs 2 --seed 100 --strict --no-progress --out build/asan/soak-early
+  # ThreadSanitizer: the tests of saving, the kill test, focus and the games side by side
+  # report nothing (the preset builds only the three test programs they are in).
+  bash scripts/build.sh tsan
+  ctest --preset tsan
   # Every reader of outside bytes, 60 s each: the save file, JSON, scenario scripts and
   # window.txt, the art pack's pictures. Seeds come from the repository's own files.
   cmake --preset fuzz >/dev/null

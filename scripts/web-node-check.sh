@@ -8,7 +8,7 @@
 # The native side is the program configured as the node one is: headless (no SDL) and
 # without threads (build/web/native, built here), so a save's "Game data saved!" is logged
 # at the same point; the autoplay is also compared with the threaded build/headless when it
-# is there (its runs in worker processes). The node side is build/web/cmake/app/mergefight.js
+# is there (its runs on threads). The node side is build/web/cmake/app/mergefight.js
 # (bash scripts/web.sh). Both run in the same folders one after the other, so paths in the
 # output agree; the process id in a temporary file's name is the one thing masked.
 #
@@ -121,7 +121,7 @@ fi
 same=$(grep -c "^same" "$work/replays.txt" || true)
 echo "web-node-check: $same of $count scripted runs identical"
 
-# The autoplay: the native build plays the runs in worker processes, the node build one
+# The autoplay: the native build plays the runs on threads, the node build one
 # after another in its own process.
 "$native" sim --runs 8 --levels 60 --no-progress --out "$work/sim-native" >"$work/sim-native.log" 2>&1 || true
 run_node sim --runs 8 --levels 60 --jobs 1 --no-progress --out "$work/sim-node" >"$work/sim-node.log" 2>&1 || true

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/headless/StandInAds.h"
+#include "engine/core/Services.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/bridge/JavaObject.h"
 
@@ -13,18 +14,20 @@ namespace {
 
 using Kind = StandInAdManager::Kind;
 
+// One per game: a slot of the game's runtime (engine/core/Services.h), kept across
+// restarts of its world as the platform's manager outlives the app.
 struct State {
+  static constexpr bool kOwnedByRuntime = true;
   StandInAdManager::Counters counters;
+  float advertisementSeconds = 0;
+  bool interstitials = true;
   Kind pending = Kind::None;
   Kind showing = Kind::None;
   float shownSeconds = 0;
   bool skipped = false;
 };
 
-State& S() {
-  static thread_local State s;  // each game's thread has its own
-  return s;
-}
+State& S() { return engine::Services::Current().Get<State>(); }
 
 // The per-object state of a manager object; the answers are shared by all of them.
 struct Manager {};
@@ -63,7 +66,7 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
               })
       .Method("ShowAds",
               [](Manager&, bool) {
-                if (!StandInAdManager::interstitials) return (FailIfTold("ShowAds"), false);
+                if (!S().interstitials) return (FailIfTold("ShowAds"), false);
                 return Show("ShowAds", Kind::Interstitial, S().counters.interstitialsShown);
               })
       .Method("ShowRewardedAds",
@@ -73,7 +76,7 @@ void RegisterStandInAdManager(engine::bridge::Registry& registry) {
                 return Show("ShowRewardedInterstitialAds", Kind::RewardedInterstitial, S().counters.rewardedInterstitialsShown);
               })
       .Method("IsRewardedReady", [](Manager&) { return Ready("IsRewardedReady"); })
-      .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady") && StandInAdManager::interstitials; })
+      .Method("IsIntersReady", [](Manager&) { return Ready("IsIntersReady") && S().interstitials; })
       .Method("IsRewardedInterstitialReady", [](Manager&) { return Ready("IsRewardedInterstitialReady"); })
       .Method("BannerShow",
               [](Manager&) {
@@ -96,16 +99,24 @@ void UnregisterStandInAdManager(engine::bridge::Registry& registry) { registry.U
 
 const StandInAdManager::Counters& StandInAdManager::counters() { return S().counters; }
 
-void StandInAdManager::Reset() { S() = State{}; }
+void StandInAdManager::Reset() {
+  const float seconds = S().advertisementSeconds;
+  const bool interstitials = S().interstitials;
+  S() = State{};
+  S().advertisementSeconds = seconds;
+  S().interstitials = interstitials;
+}
 
-float StandInAdManager::advertisementSeconds = 0;
-bool StandInAdManager::interstitials = true;
+float StandInAdManager::advertisementSeconds() { return S().advertisementSeconds; }
+void StandInAdManager::SetAdvertisementSeconds(float seconds) { S().advertisementSeconds = seconds; }
+bool StandInAdManager::interstitials() { return S().interstitials; }
+void StandInAdManager::SetInterstitials(bool on) { S().interstitials = on; }
 
 void StandInAdManager::BetweenFrames(engine::World& world, float realSeconds) {
   State& s = S();
   if (s.showing != Kind::None) {
     s.shownSeconds += std::max(0.0f, realSeconds);
-    if (!s.skipped && s.shownSeconds < advertisementSeconds) return;
+    if (!s.skipped && s.shownSeconds < s.advertisementSeconds) return;
     s.showing = Kind::None;
     s.skipped = false;
     world.SetApplicationFocus(true);

@@ -14,9 +14,10 @@
 //
 // An advertisement that starts takes the app's focus away, as a real one does, and gives it
 // back when it ends. The stand-in only records that one has started; the front end calls
-// StandInAdManager::BetweenFrames after every frame it steps, which opens a started
+// StandInAdManager::BetweenFrames after every frame it steps (app::GameHost runs it as an
+// after-frame hook when its Config asks for the stand-in), which opens a started
 // advertisement (the world loses the focus) and, once it has been on show for
-// advertisementSeconds of real time or was skipped, closes it (the world regains the
+// advertisementSeconds() of real time or was skipped, closes it (the world regains the
 // focus). With the headless default of 0 s an advertisement is on show for exactly one
 // frame: started during frame N, focus lost after frame N, focus regained after frame N+1.
 // The window draws the advertisement on show as an overlay with a skip control.
@@ -28,10 +29,11 @@
 //     command. A scenario with no such command runs as a build without the platform's
 //     manager: the bridge knows no such class, and every ad operation fails with its log
 //     lines ("  init  error!" and the failure of its own call), as on a bare desktop.
-//   - The headless runner calls BetweenFrames after every frame it steps; the window does
-//     so in its own loop.
-// Registration lasts for the process (the platform side outlives a restart of the app).
-// Main thread only.
+//   - The host (app::GameHost) runs BetweenFrames after every frame it steps.
+// Everything here belongs to one game: the registry it registers into is the game's own
+// (Registry::Default() is the current game's), and the counters, the advertisement on show
+// and the answers are kept in the game's runtime. Registration lasts as long as the game's
+// host (the platform side outlives a restart of the app). The game's thread only.
 #include <cstdint>
 #include <string>
 
@@ -66,11 +68,15 @@ class StandInAdManager {
   // Clears the counters and any pending or showing advertisement.
   static void Reset();
 
-  // How long an advertisement stays on show, in seconds of real time (0: one frame).
-  static float advertisementSeconds;
+  // How long an advertisement stays on show, in seconds of real time (0, the default: one
+  // frame). The game's own setting, kept across Reset.
+  static float advertisementSeconds();
+  static void SetAdvertisementSeconds(float seconds);
   // Whether interstitial placements show at all (the window's desktop mode turns them off:
-  // IsIntersReady answers false and ShowAds starts none). Rewarded ones are unaffected.
-  static bool interstitials;
+  // IsIntersReady answers false and ShowAds starts none). Rewarded ones are unaffected. The
+  // game's own setting (on by default), kept across Reset.
+  static bool interstitials();
+  static void SetInterstitials(bool on);
 
   // The front end's hook, called once after every frame it steps with that frame's real
   // time: ends the advertisement on show when its time is up or it was skipped (focus

@@ -84,10 +84,8 @@ int RunDemo(const DemoOptions& options, std::FILE* out) {
     return 1;
   }
 
-  engine::Screen::SetSize(options.width, options.height);
-  RegisterStandInAdManager();
-  StandInAdManager::Reset();
-  GameHost host({data.string(), options.seed, options.debug});
+  GameHost host({data.string(), options.seed, options.debug, true, /*standInAds=*/true});
+  engine::Screen::SetSize(options.width, options.height);  // the game's screen
   std::string failure;
   ScenarioRunner runner(host, [&failure](const std::string& line) {
     if (line.rfind("{\"error\"", 0) == 0) failure = line;

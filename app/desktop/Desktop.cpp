@@ -155,7 +155,7 @@ class DesktopApp {
       }
       if (!Frame()) break;
       if (_options.frames >= 0 && _frames >= _options.frames) break;
-      Pace();
+      if (!_options.unpaced) Pace();  // --unpaced: the next frame at once
     }
     return _code;
   }
@@ -195,13 +195,13 @@ class DesktopApp {
       }
       _terminal.Attach();
       _runner = std::make_unique<ScenarioRunner>(_host, [](const std::string&) {});
-      StandInAdManager::advertisementSeconds = 0;
+      StandInAdManager::SetAdvertisementSeconds(0);
       if (!_runner->Load("ads ready", error)) return false;
     } else {
       // A player's terminal gets each line once, with repeats counted.
       _terminal.Attach();
       // A player's advertisement stays on show until its close button is used.
-      StandInAdManager::advertisementSeconds = 24 * 60 * 60;
+      StandInAdManager::SetAdvertisementSeconds(24 * 60 * 60);
     }
     // --record: the session as a scenario; frames step exactly 1/60 s and an advertisement
     // lasts one frame, as in the headless runner that replays it. F9 saves it so far.
@@ -209,20 +209,18 @@ class DesktopApp {
       _recorder = std::make_unique<Recorder>(_options.seed);
       _recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
       _recorder->OnAdsAnswer("ready");
-      StandInAdManager::advertisementSeconds = 0;
-      if (_runner) {
-        _runner->onInput = [this](const std::string& line, bool takesFrame) { _recorder->OnInput(line, takesFrame); };
-        _runner->onFrame = [this] { _recorder->OnFrame(); };
-      }
+      StandInAdManager::SetAdvertisementSeconds(0);
+      if (_runner) _runner->onInput = [this](const std::string& line, bool takesFrame) { _recorder->OnInput(line, takesFrame); };
+      _host.AddAfterFrame([this](engine::World&, float) { _recorder->OnFrame(); });
     }
     // A player's desktop shows no advertisement uninvited: no interstitials, and a rewarded
     // placement pays after a brief stand-in that says what it is (--ads stand-in: the full
     // stand-in). Scenarios, recordings and the autoplay keep the full stand-in's answers, as
     // headless runs do.
     bool desktopAds = !_runner && !_recorder && _options.ads == Options::Ads::Desktop;
-    StandInAdManager::interstitials = !desktopAds;
+    StandInAdManager::SetInterstitials(!desktopAds);
     AdOverlay::SetBrief(desktopAds);
-    if (desktopAds) StandInAdManager::advertisementSeconds = AdOverlay::kBriefSeconds;
+    if (desktopAds) StandInAdManager::SetAdvertisementSeconds(AdOverlay::kBriefSeconds);
     if (!_host.Start(error)) {
       std::fprintf(stderr, "mergefight: %s\n", error.c_str());
       SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "mergefight", error.c_str(), nullptr);
@@ -363,6 +361,7 @@ class DesktopApp {
     float realDelta = static_cast<float>(std::chrono::duration<double>(start - _last).count());
     _last = start;
     realDelta = std::clamp(realDelta, 0.0f, kLongestFrame);
+    if (_options.unpaced) realDelta = GameHost::kFrameSeconds;
     if (_recorder) {
       realDelta = GameHost::kFrameSeconds;
       _recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
@@ -394,9 +393,7 @@ class DesktopApp {
         _pointers.Feed();
         if (_recorder && engine::Input::touchCount() > 0) _recorder->OnTouch(engine::Input::GetTouch(0));
       }
-      _host.StepFrame(realDelta);
-      StandInAdManager::BetweenFrames(_host.world(), realDelta);
-      if (_recorder) _recorder->OnFrame();
+      _host.StepFrame(realDelta);  // with the after-frame work (ad answers, saves, recorder)
     }
     ++_frames;
     Clock::time_point updated = Clock::now();

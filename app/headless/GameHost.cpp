@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/ads/StandInAdManager.h"
 #include "content/scenes/Scenes.h"
 #include "engine/core/Random.h"
 #include "engine/input/Input.h"
@@ -12,6 +13,7 @@
 #include "engine/platform/Log.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "game/data/SaveLoadManager.h"
+#include "game/data/SaveWriter.h"
 
 namespace app {
 
@@ -27,39 +29,52 @@ class FrameActions : public engine::Component {
   }
 };
 
-GameHost::GameHost(Config config) : _config(std::move(config)) {}
+GameHost::GameHost(Config config)
+    : _config(std::move(config)), _runtime(std::make_unique<engine::Services>()), _fallback(*_runtime) {
+  engine::Services::Scope setup(*_runtime);
+  if (_config.standInAds) RegisterStandInAdManager();
+}
 
-GameHost::~GameHost() { Stop(); }
+GameHost::~GameHost() {
+  Stop();
+  engine::Services::Scope teardown(*_runtime);
+  game::SaveWriter::Shutdown();  // the writer's thread ends here, with its game
+}
 
 bool GameHost::Start(std::string& error) {
   if (_world) return true;
-  if (!engine::Files::SetPersistentDataPath(_config.dataDir)) {
-    error = "cannot use the data directory " + _config.dataDir;
-    return false;
-  }
-  std::string lockError;
-  switch (engine::Files::LockDataDirectory(engine::Files::PersistentDataPath(), lockError)) {
-    case engine::Files::LockResult::Locked:
-      break;
-    case engine::Files::LockResult::Busy:
-      error = "the game is already running on " + _config.dataDir;
+  {
+    engine::Services::Scope setup(*_runtime);
+    if (!engine::Files::SetPersistentDataPath(_config.dataDir)) {
+      error = "cannot use the data directory " + _config.dataDir;
       return false;
-    case engine::Files::LockResult::Unavailable:
-      engine::Log::Write("Files: the data directory is not locked: " + lockError);
-      break;
+    }
+    std::string lockError;
+    switch (engine::Files::LockDataDirectory(engine::Files::PersistentDataPath(), lockError)) {
+      case engine::Files::LockResult::Locked:
+        break;
+      case engine::Files::LockResult::Busy:
+        error = "the game is already running on " + _config.dataDir;
+        return false;
+      case engine::Files::LockResult::Unavailable:
+        engine::Log::Write("Files: the data directory is not locked: " + lockError);
+        break;
+    }
+    if (!engine::PlayerPrefs::OpenOrFallBack(_config.dataDir)) {
+      engine::Files::UnlockDataDirectory();
+      error = "cannot open the preference store in " + _config.dataDir;
+      return false;
+    }
   }
-  if (!engine::PlayerPrefs::OpenOrFallBack(_config.dataDir)) {
-    engine::Files::UnlockDataDirectory();
-    error = "cannot open the preference store in " + _config.dataDir;
-    return false;
-  }
+
+  _world = std::make_unique<engine::World>(*_runtime);
+  engine::World::Scope current(*_world);
   engine::Random::InitState(_config.seed);
   engine::Input::ClearTouches();
   engine::Application::quitRequested = false;
   content::SetDebugTools(_config.debugTools);
   engine::Application::isDebugBuild = _config.debugTools;
 
-  _world = std::make_unique<engine::World>();
   engine::GameObject* driver = _world->CreateGameObject("FrameActions");
   _world->DontDestroyOnLoad(driver);
   _actions = driver->AddComponent<FrameActions>();
@@ -72,10 +87,13 @@ bool GameHost::Start(std::string& error) {
 void GameHost::Stop() {
   if (!_world) return;
   _actions = nullptr;
-  game::SaveLoadManager::FlushSaves();
+  {
+    engine::World::Scope current(*_world);
+    game::SaveLoadManager::FlushSaves();
+  }
   _world.reset();
+  engine::Services::Scope teardown(*_runtime);
   game::SaveLoadManager::FlushSaves();  // anything saved while the scene was taken down
-  engine::Input::ClearTouches();
   engine::PlayerPrefs::Close();
   engine::Files::UnlockDataDirectory();
 }
@@ -87,12 +105,19 @@ bool GameHost::Restart(std::string& error) {
 
 void GameHost::StepFrame(float realDelta) {
   if (!_world) return;
+  engine::World::Scope current(*_world);
   _world->Step(realDelta);
-  if (_config.waitForSaves) game::SaveLoadManager::FlushSaves();
+  // The save writer's outcomes: a build with no threads writes here, where the threaded
+  // writer would have it done when the host waits for it.
+  if (_config.waitForSaves || !game::SaveWriter::kThreaded) game::SaveLoadManager::FlushSaves();
+  StandInAdManager::BetweenFrames(*_world, realDelta);
+  for (AfterFrame& hook : _afterFrame) hook(*_world, realDelta);
 }
 
 void GameHost::RunInNextFrame(std::function<void()> fn) {
   if (_actions) _actions->queued.push_back(std::move(fn));
 }
+
+void GameHost::AddAfterFrame(AfterFrame hook) { _afterFrame.push_back(std::move(hook)); }
 
 }  // namespace app

@@ -51,14 +51,20 @@ int RunHeadless(const Options& options, std::FILE* out) {
   uint64_t seed = options.seed;
   std::vector<ScenarioCommand> commands;
   std::string parseError;
+  int width = 0, height = 0;
   if (ParseScenario(script, commands, parseError)) {
     for (const ScenarioCommand& c : commands) {
       if (c.kind == ScenarioCommand::Kind::Seed) seed = c.seed;
-      else if (c.kind == ScenarioCommand::Kind::Screen) engine::Screen::SetSize(c.width, c.height);
-      else break;
+      else if (c.kind == ScenarioCommand::Kind::Screen) {
+        width = c.width;
+        height = c.height;
+      } else {
+        break;
+      }
     }
   }
   GameHost host({options.dataDir, seed, options.debug});
+  if (width > 0) engine::Screen::SetSize(width, height);  // the game's screen (its runtime's)
   ScenarioRunner runner(host, [out](const std::string& line) { WriteLine(out, line); });
   std::string error;
   if (!runner.Load(script, error)) {
@@ -71,7 +77,7 @@ int RunHeadless(const Options& options, std::FILE* out) {
     recorder = std::make_unique<Recorder>(seed);
     recorder->OnScreenSize(engine::Screen::width(), engine::Screen::height());
     runner.onInput = [&recorder](const std::string& line, bool takesFrame) { recorder->OnInput(line, takesFrame); };
-    runner.onFrame = [&recorder] { recorder->OnFrame(); };
+    host.AddAfterFrame([&recorder](engine::World&, float) { recorder->OnFrame(); });
   }
   if (!host.Start(error)) {
     runner.EmitError(error);

@@ -88,6 +88,9 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     } else if (arg == "--debug") {
       if (!noValue()) return false;
       o.debug = true;
+    } else if (arg == "--unpaced") {
+      if (!noValue()) return false;
+      o.unpaced = true;
     } else if (arg == "--data-dir") {
       if (!once(seenDataDir) || !takeValue("a directory")) return false;
       if (value.empty()) {
@@ -157,6 +160,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& out, std::strin
     error = "--ads is for the window (a scenario sets the ad manager's answers with its `ads` command)";
     return false;
   }
+  if (o.unpaced && o.headless) {
+    error = "--unpaced is for the window (headless runs never wait between frames)";
+    return false;
+  }
   if (!o.autoplay.empty() && (o.headless || !o.scriptPath.empty())) {
     error = o.headless ? "--autoplay is for the window (headless games play themselves with `mergefight sim`)"
                        : "--autoplay and --script cannot both drive the game";
@@ -181,7 +188,7 @@ std::string HelpText() {
 
 Usage:
   mergefight [--data-dir DIR] [--seed N] [--script FILE] [--frames N] [--debug] [--record FILE]
-             [--gpu] [--autoplay POLICY] [--ads desktop|stand-in]
+             [--gpu] [--autoplay POLICY] [--ads desktop|stand-in] [--unpaced]
   mergefight --headless --data-dir DIR [--seed N] [--script FILE] [--frames N] [--debug]
              [--record FILE]
   mergefight sim [--runs N] [--levels L] [--policy NAME] [--jobs J] [--out DIR] ...
@@ -218,6 +225,9 @@ Options:
   --autoplay POLICY The game in the window plays itself through its controls, as a
                     `mergefight sim` run does (policies: greedy, frugal, hoarder), until
                     the window is closed or --frames N have passed.
+  --unpaced         The window steps exactly 1/60 s of game time per frame, as while
+                    recording, but does not wait between frames: it runs as fast as it
+                    can draw (for tests and tools that drive the window).
   --ads MODE        What the window shows of advertisements (the desktop build has no
                     advertising network; a stand-in plays their part): desktop (the
                     default) shows no interstitial advertisement and grants a rewarded

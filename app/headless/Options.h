@@ -19,6 +19,7 @@ struct Options {
   bool debug = false;      // --debug: show the testing controls
   int64_t frames = -1;     // --frames N: stop after N frames (-1 = no limit)
   std::string recordPath;  // --record FILE: write the session as a scenario script
+  bool unpaced = false;    // --unpaced: the window steps 1/60 s a frame without waiting between frames
   bool gpu = false;        // --gpu: the window draws through the graphics driver
   std::string autoplay;    // --autoplay POLICY: the window's game plays itself
   // --ads desktop|stand-in: what the window's player is shown of the stand-in ad manager.

@@ -344,9 +344,7 @@ void ScenarioRunner::EmitError(const std::string& full) {
 
 void ScenarioRunner::StepFrame() {
   _host.StepFrame(GameHost::kFrameSeconds);
-  if (_host.running()) StandInAdManager::BetweenFrames(_host.world(), GameHost::kFrameSeconds);
   ++_framesStepped;
-  if (onFrame) onFrame();
 }
 
 ScenarioRunner::Status ScenarioRunner::Tick() {
@@ -440,149 +438,203 @@ bool ScenarioRunner::ConditionHolds(const ScenarioCommand& c) {
 
 ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
   if (!_host.running()) return Fail(c, "the game is not running");
-  engine::World& world = _host.world();
+  engine::World::Scope current(_host.world());  // the commands reach this game's services
   const bool begin = _sub == 0;
   _sub = 1;
-
   switch (c.kind) {
     case Kind::Frames:
     case Kind::Wait:
-      if (begin) _framesLeft = c.kind == Kind::Frames ? c.count : FramesFor(c.seconds);
-      if (_framesLeft <= 0) return Step::Done;
-      --_framesLeft;
-      return Step::NeedFrame;
-
+      return CountFrames(c, begin);
     case Kind::Until:
-      if (begin) {
-        _framesLeft = FramesFor(c.seconds);
-        _watching = false;
-      }
-      if (ConditionHolds(c)) return Step::Done;
-      if (_framesLeft <= 0) {
-        char limit[32];
-        auto r = engine::FloatToChars(limit, limit + sizeof limit, c.seconds);
-        return Fail(c, "until " + c.key + "=" + c.value + ": not reached within " + std::string(limit, r.ptr) + " s");
-      }
-      --_framesLeft;
-      return Step::NeedFrame;
+      return WaitUntil(c, begin);
+    case Kind::Press:
+      return Press(c, begin);
+    case Kind::Type:
+      return TypeInto(c, begin);
+    case Kind::Touch:
+      return GiveTouch(c, begin);
+    case Kind::Drag:
+      return Drag(c, begin);
+    case Kind::Restart:
+    case Kind::Seed:
+      return StartAgain(c);
+    case Kind::Focus:
+    case Kind::Ads:
+    case Kind::Dump:
+    case Kind::Screen:
+    case Kind::Screenshot:
+      return RunAtOnce(c);
+  }
+  return Step::Done;
+}
 
-    case Kind::Press: {
-      if (!begin) {
-        if (!_pressMiss.empty()) return Fail(c, "press: " + std::exchange(_pressMiss, {}));
-        return Step::Done;
-      }
-      engine::Component* target = nullptr;
-      engine::Vec2 point;
-      std::string covered;
-      for (const std::string& name : c.names) {
-        engine::Component* control = engine::UI::FindControl(world, name);
-        if (!control || !engine::UI::IsInteractable(control)) continue;
-        std::string why;
-        if (TapReaches(world, control, point, why)) {
-          target = control;
-          break;
-        }
-        covered += (covered.empty() ? "" : "; ") + name + " " + why;
-      }
-      if (!target) {
-        if (!covered.empty()) return Fail(c, "press: " + covered);
-        std::string list;
-        for (const std::string& n : c.names) list += (list.empty() ? "" : ", ") + n;
-        return Fail(c, "press: no active, interactable control among " + list);
-      }
-      // The finger lands on the point and lifts there within the frame: the same hit test
-      // decides again what it reaches, as it does for a real touch.
-      _pressMiss.clear();
-      std::string name = target->gameObject()->name;
-      if (onInput) onInput("press " + name, true);
-      engine::Weak<engine::Component> weak(target, target->lifeToken());
-      _host.RunInNextFrame([this, weak, point, name] {
-        engine::World& w = _host.world();
-        engine::Component* t = weak.Get();
-        if (t && engine::UI::HitTest(w, point) == t) engine::UI::Press(t);
-        else _pressMiss = name + " " + CoveredBy(w, point, t);
-      });
-      return Step::NeedFrame;
+// frames N, wait S: one frame per call until the count is used up.
+ScenarioRunner::Step ScenarioRunner::CountFrames(const ScenarioCommand& c, bool begin) {
+  if (begin) _framesLeft = c.kind == Kind::Frames ? c.count : FramesFor(c.seconds);
+  if (_framesLeft <= 0) return Step::Done;
+  --_framesLeft;
+  return Step::NeedFrame;
+}
+
+// until COND [S]: done once the condition holds, failed when the time is up first.
+ScenarioRunner::Step ScenarioRunner::WaitUntil(const ScenarioCommand& c, bool begin) {
+  if (begin) {
+    _framesLeft = FramesFor(c.seconds);
+    _watching = false;
+  }
+  if (ConditionHolds(c)) return Step::Done;
+  if (_framesLeft <= 0) {
+    char limit[32];
+    auto r = engine::FloatToChars(limit, limit + sizeof limit, c.seconds);
+    return Fail(c, "until " + c.key + "=" + c.value + ": not reached within " + std::string(limit, r.ptr) + " s");
+  }
+  --_framesLeft;
+  return Step::NeedFrame;
+}
+
+// press A [B ...]: the first named control a tap reaches is tapped in the next frame.
+ScenarioRunner::Step ScenarioRunner::Press(const ScenarioCommand& c, bool begin) {
+  if (!begin) {
+    if (!_pressMiss.empty()) return Fail(c, "press: " + std::exchange(_pressMiss, {}));
+    return Step::Done;
+  }
+  engine::World& world = _host.world();
+  engine::Component* target = nullptr;
+  engine::Vec2 point;
+  std::string covered;
+  for (const std::string& name : c.names) {
+    engine::Component* control = engine::UI::FindControl(world, name);
+    if (!control || !engine::UI::IsInteractable(control)) continue;
+    std::string why;
+    if (TapReaches(world, control, point, why)) {
+      target = control;
+      break;
     }
+    covered += (covered.empty() ? "" : "; ") + name + " " + why;
+  }
+  if (!target) {
+    if (!covered.empty()) return Fail(c, "press: " + covered);
+    std::string list;
+    for (const std::string& n : c.names) list += (list.empty() ? "" : ", ") + n;
+    return Fail(c, "press: no active, interactable control among " + list);
+  }
+  // The finger lands on the point and lifts there within the frame: the same hit test
+  // decides again what it reaches, as it does for a real touch.
+  _pressMiss.clear();
+  std::string name = target->gameObject()->name;
+  if (onInput) onInput("press " + name, true);
+  engine::Weak<engine::Component> weak(target, target->lifeToken());
+  _host.RunInNextFrame([this, weak, point, name] {
+    engine::World& w = _host.world();
+    engine::Component* t = weak.Get();
+    if (t && engine::UI::HitTest(w, point) == t) engine::UI::Press(t);
+    else _pressMiss = name + " " + CoveredBy(w, point, t);
+  });
+  return Step::NeedFrame;
+}
 
-    case Kind::Type: {
-      // The field is typed into only where a finger could tap it, as `press` does.
-      if (!begin) {
-        if (!_pressMiss.empty()) return Fail(c, "type: " + std::exchange(_pressMiss, {}));
-        return Step::Done;
-      }
-      auto* field = dynamic_cast<engine::InputField*>(engine::UI::FindControl(world, c.names[0]));
-      if (!field || !field->IsInteractable()) return Fail(c, "type: no active, interactable input field named " + c.names[0]);
-      engine::Vec2 point;
-      std::string why;
-      if (!TapReaches(world, field, point, why)) return Fail(c, "type: " + c.names[0] + " " + why);
-      _pressMiss.clear();
-      if (onInput) onInput("type " + c.names[0] + " " + c.value, true);
-      engine::Weak<engine::InputField> weak(field, field->lifeToken());
-      std::string text = c.value;
-      std::string name = c.names[0];
-      _host.RunInNextFrame([this, weak, text, point, name] {
-        engine::InputField* f = weak.Get();
-        if (f && engine::UI::HitTest(_host.world(), point) == f) f->TypeText(text);
-        else _pressMiss = name + " " + CoveredBy(_host.world(), point, f);
-      });
-      return Step::NeedFrame;
+// type NAME TEXT: the field is typed into only where a finger could tap it, as `press` does.
+ScenarioRunner::Step ScenarioRunner::TypeInto(const ScenarioCommand& c, bool begin) {
+  if (!begin) {
+    if (!_pressMiss.empty()) return Fail(c, "type: " + std::exchange(_pressMiss, {}));
+    return Step::Done;
+  }
+  engine::World& world = _host.world();
+  auto* field = dynamic_cast<engine::InputField*>(engine::UI::FindControl(world, c.names[0]));
+  if (!field || !field->IsInteractable()) return Fail(c, "type: no active, interactable input field named " + c.names[0]);
+  engine::Vec2 point;
+  std::string why;
+  if (!TapReaches(world, field, point, why)) return Fail(c, "type: " + c.names[0] + " " + why);
+  _pressMiss.clear();
+  if (onInput) onInput("type " + c.names[0] + " " + c.value, true);
+  engine::Weak<engine::InputField> weak(field, field->lifeToken());
+  std::string text = c.value;
+  std::string name = c.names[0];
+  _host.RunInNextFrame([this, weak, text, point, name] {
+    engine::InputField* f = weak.Get();
+    if (f && engine::UI::HitTest(_host.world(), point) == f) f->TypeText(text);
+    else _pressMiss = name + " " + CoveredBy(_host.world(), point, f);
+  });
+  return Step::NeedFrame;
+}
+
+// touch PHASE X Y: the first touch for one frame.
+ScenarioRunner::Step ScenarioRunner::GiveTouch(const ScenarioCommand& c, bool begin) {
+  if (!begin) return Step::Done;
+  engine::Touch t;
+  t.fingerId = 0;
+  t.phase = c.phase;
+  t.position = c.point;
+  t.deltaPosition = c.phase == engine::TouchPhase::Began ? engine::Vec2{0, 0} : c.point - _lastTouch;
+  _lastTouch = c.point;
+  if (onInput) onInput(Recorder::TouchLine(t), true);
+  engine::Input::SetTouches({t});
+  return Step::NeedFrame;
+}
+
+// drag A B: a finger from one board slot to another, one touch per frame.
+ScenarioRunner::Step ScenarioRunner::Drag(const ScenarioCommand& c, bool begin) {
+  if (begin) {
+    engine::World& world = _host.world();
+    engine::Vec2 a, b;
+    if (!content::BoardSlotScreenPoint(world, c.slotFrom, a))
+      return Fail(c, "drag: there is no board slot " + std::to_string(c.slotFrom));
+    if (!content::BoardSlotScreenPoint(world, c.slotTo, b))
+      return Fail(c, "drag: there is no board slot " + std::to_string(c.slotTo));
+    _touchPlan.clear();
+    _touchStep = 0;
+    engine::Touch t;
+    t.position = a;
+    t.phase = engine::TouchPhase::Began;
+    _touchPlan.push_back(t);
+    engine::Vec2 last = a;
+    for (int k = 1; k <= kDragMovedFrames; ++k) {
+      float f = static_cast<float>(k) / kDragMovedFrames;
+      engine::Vec2 p{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+      _touchPlan.push_back({0, p, p - last, engine::TouchPhase::Moved});
+      last = p;
     }
+    _touchPlan.push_back({0, b, {0, 0}, engine::TouchPhase::Ended});
+  }
+  if (_touchStep >= _touchPlan.size()) return Step::Done;
+  const engine::Touch& t = _touchPlan[_touchStep++];
+  _lastTouch = t.position;
+  if (onInput) onInput(Recorder::TouchLine(t), true);
+  engine::Input::SetTouches({t});
+  return Step::NeedFrame;
+}
 
-    case Kind::Touch: {
-      if (!begin) return Step::Done;
-      engine::Touch t;
-      t.fingerId = 0;
-      t.phase = c.phase;
-      t.position = c.point;
-      t.deltaPosition = c.phase == engine::TouchPhase::Began ? engine::Vec2{0, 0} : c.point - _lastTouch;
-      _lastTouch = c.point;
-      if (onInput) onInput(Recorder::TouchLine(t), true);
-      engine::Input::SetTouches({t});
-      return Step::NeedFrame;
-    }
+// restart, seed N: the game starts again (seed: with that seed, before the first frame).
+ScenarioRunner::Step ScenarioRunner::StartAgain(const ScenarioCommand& c) {
+  std::string error;
+  if (c.kind == Kind::Restart) {
+    if (onInput) onInput("restart", false);
+    if (!_host.Restart(error)) return Fail(c, "restart: " + error);
+    _lastTouch = {};
+    return Step::Done;
+  }
+  // The seed a script was recorded with: the game starts again with it, before any frame
+  // (the headless runner starts with it directly).
+  if (_framesStepped > 0) return Fail(c, "seed must come before the first frame");
+  if (_host.config().seed == c.seed) return Step::Done;
+  _host.SetSeed(c.seed);
+  if (!_host.Restart(error)) return Fail(c, "seed: " + error);
+  return Step::Done;
+}
 
-    case Kind::Drag: {
-      if (begin) {
-        engine::Vec2 a, b;
-        if (!content::BoardSlotScreenPoint(world, c.slotFrom, a))
-          return Fail(c, "drag: there is no board slot " + std::to_string(c.slotFrom));
-        if (!content::BoardSlotScreenPoint(world, c.slotTo, b))
-          return Fail(c, "drag: there is no board slot " + std::to_string(c.slotTo));
-        _touchPlan.clear();
-        _touchStep = 0;
-        engine::Touch t;
-        t.position = a;
-        t.phase = engine::TouchPhase::Began;
-        _touchPlan.push_back(t);
-        engine::Vec2 last = a;
-        for (int k = 1; k <= kDragMovedFrames; ++k) {
-          float f = static_cast<float>(k) / kDragMovedFrames;
-          engine::Vec2 p{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
-          _touchPlan.push_back({0, p, p - last, engine::TouchPhase::Moved});
-          last = p;
-        }
-        _touchPlan.push_back({0, b, {0, 0}, engine::TouchPhase::Ended});
-      }
-      if (_touchStep >= _touchPlan.size()) return Step::Done;
-      const engine::Touch& t = _touchPlan[_touchStep++];
-      _lastTouch = t.position;
-      if (onInput) onInput(Recorder::TouchLine(t), true);
-      engine::Input::SetTouches({t});
-      return Step::NeedFrame;
-    }
-
+// focus, ads, dump, screen, screenshot: done within the call, no frame.
+ScenarioRunner::Step ScenarioRunner::RunAtOnce(const ScenarioCommand& c) {
+  engine::World& world = _host.world();
+  switch (c.kind) {
     case Kind::Focus:
       if (onInput) onInput(c.text, false);
       world.SetApplicationFocus(c.key == "gained");
       return Step::Done;
-
     case Kind::Ads:
       if (onInput) onInput(c.text, false);
       RegisterStandInAdManager();
       if (StandInAds::Answer answer; StandInAds::FromName(c.key, answer)) StandInAds::SetAnswer(answer);
       return Step::Done;
-
     case Kind::Dump:
       if (c.key == "state") _out(DumpState(world));
       else if (c.key == "prefs") _out(DumpPrefs());
@@ -593,31 +645,10 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
         _out(DumpSave(game::SaveLoadManager::SavePath()));
       }
       return Step::Done;
-
-    case Kind::Restart: {
-      if (onInput) onInput("restart", false);
-      std::string error;
-      if (!_host.Restart(error)) return Fail(c, "restart: " + error);
-      _lastTouch = {};
-      return Step::Done;
-    }
-
-    case Kind::Seed: {
-      // The seed a script was recorded with: the game starts again with it, before any
-      // frame (the headless runner starts with it directly).
-      if (_framesStepped > 0) return Fail(c, "seed must come before the first frame");
-      if (_host.config().seed == c.seed) return Step::Done;
-      std::string error;
-      _host.SetSeed(c.seed);
-      if (!_host.Restart(error)) return Fail(c, "seed: " + error);
-      return Step::Done;
-    }
-
     case Kind::Screen:
       if (onInput) onInput(c.text, false);
       engine::Screen::SetSize(c.width, c.height);
       return Step::Done;
-
     case Kind::Screenshot: {
       ScreenshotFunction& hook = ScreenshotHook();
       if (!hook) {
@@ -628,8 +659,9 @@ ScenarioRunner::Step ScenarioRunner::Advance(ScenarioCommand& c) {
       if (!TakeScreenshot(world, c.value, error)) return Fail(c, "screenshot " + c.value + ": " + error);
       return Step::Done;
     }
+    default:
+      return Step::Done;
   }
-  return Step::Done;
 }
 
 }  // namespace app

@@ -71,13 +71,22 @@ class ScenarioRunner {
 
   // Told of every input given to the game, before the frame it applies to, as a scenario
   // line (a press names the control chosen; a drag comes as its touches), and whether
-  // that line steps the frame; then of every stepped frame. For recording a session.
+  // that line steps the frame. For recording a session (the recorder learns of the frames
+  // from the host's after-frame hooks).
   std::function<void(const std::string& line, bool takesFrame)> onInput;
-  std::function<void()> onFrame;
 
  private:
   enum class Step { NeedFrame, Done, Fail };
+  // One command's progress, by its kind (each phase below is one kind of command).
   Step Advance(ScenarioCommand& c);
+  Step CountFrames(const ScenarioCommand& c, bool begin);
+  Step WaitUntil(const ScenarioCommand& c, bool begin);
+  Step Press(const ScenarioCommand& c, bool begin);
+  Step TypeInto(const ScenarioCommand& c, bool begin);
+  Step GiveTouch(const ScenarioCommand& c, bool begin);
+  Step Drag(const ScenarioCommand& c, bool begin);
+  Step StartAgain(const ScenarioCommand& c);
+  Step RunAtOnce(const ScenarioCommand& c);
   bool ConditionHolds(const ScenarioCommand& c);
   void OnLogLine(std::string_view line);
   void StepFrame();

@@ -1,13 +1,19 @@
 #include "app/headless/StandInAds.h"
 
+#include "engine/core/Services.h"
+
 namespace app {
 
 namespace {
-thread_local StandInAds::Answer g_answer = StandInAds::Answer::Ready;  // per game thread
-}
+// The current game's answer (a slot of its runtime, engine/core/Services.h).
+struct Current {
+  static constexpr bool kOwnedByRuntime = true;
+  StandInAds::Answer answer = StandInAds::Answer::Ready;
+};
+}  // namespace
 
-StandInAds::Answer StandInAds::answer() { return g_answer; }
-void StandInAds::SetAnswer(Answer a) { g_answer = a; }
+StandInAds::Answer StandInAds::answer() { return engine::Services::Current().Get<Current>().answer; }
+void StandInAds::SetAnswer(Answer a) { engine::Services::Current().Get<Current>().answer = a; }
 
 const char* StandInAds::Name(Answer a) {
   switch (a) {

@@ -1,6 +1,7 @@
 #pragma once
 // What the stand-in ad manager answers in a run without the Android platform: set by the
 // scenario commands `ads ready|unready|nostart|fail` and read by the stand-in when it is asked.
+// Each game has its own answer (kept in its runtime, across restarts).
 #include <string_view>
 
 namespace app {

@@ -40,20 +40,30 @@ bool OffscreenRenderer::RenderPng(engine::World& world, const std::string& file,
   return true;
 }
 
+namespace {
+
+// The screenshot renderer of one game (a slot of its runtime, engine/core/Services.h): one
+// canvas for the whole run keeps the drawn art cached between screenshots.
+struct Screenshots {
+  static constexpr bool kOwnedByRuntime = true;
+  std::unique_ptr<OffscreenRenderer> shots;
+  int w = 0, h = 0;
+};
+
+}  // namespace
+
 void InstallScreenshotHook() {
   ScreenshotHook() = [](engine::World& world, const std::string& file, std::string& error) {
-    // One canvas for the whole run keeps the drawn art cached between screenshots; a fresh
-    // renderer each time makes every screenshot independent of the ones before.
-    static std::unique_ptr<OffscreenRenderer> shots;
+    Screenshots& s = world.runtime().Get<Screenshots>();
     int w = engine::Screen::width(), h = engine::Screen::height();
-    static int lastW = 0, lastH = 0;
-    if (!shots || lastW != w || lastH != h) {
-      shots = std::make_unique<OffscreenRenderer>(w, h);
-      lastW = w;
-      lastH = h;
+    if (!s.shots || s.w != w || s.h != h) {
+      s.shots = std::make_unique<OffscreenRenderer>(w, h);
+      s.w = w;
+      s.h = h;
     }
-    shots->renderer().ForgetViews();
-    return shots->RenderPng(world, file, error);
+    // Forgetting the views makes every screenshot independent of the ones before.
+    s.shots->renderer().ForgetViews();
+    return s.shots->RenderPng(world, file, error);
   };
 }
 

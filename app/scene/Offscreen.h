@@ -33,7 +33,8 @@ class OffscreenRenderer {
 };
 
 // Installs the scenario command `screenshot FILE` (app::ScreenshotHook): the frame at the
-// engine Screen's size, written as PNG.
+// engine Screen's size, written as PNG, by the game's own screenshot renderer (one per
+// game, kept in its runtime).
 void InstallScreenshotHook();
 
 }  // namespace app

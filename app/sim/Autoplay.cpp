@@ -470,8 +470,7 @@ RunResult PlayRun(const RunConfig& config) {
     return finish(result);
   }
 
-  StandInAdManager::Reset();
-  StandInAdManager::advertisementSeconds = 0;
+  // A game of its own: its runtime (stand-in ad manager, save writer, store) starts fresh.
   GameHost host({config.dataDir, config.seed, false});
   std::string commandError;
   ScenarioRunner runner(host, [&commandError](const std::string& line) {

@@ -96,8 +96,8 @@ class Autopilot {
 // landed (a panel opened in between); the policy looks again.
 bool IsMissedTapError(const std::string& error);
 
-// Plays one run to its end. Uses the process-wide services of the engine (the current
-// world, the preference store, the stand-in ad manager): one run at a time per process.
+// Plays one run to its end, on a GameHost of its own: runs on different threads of one
+// process share nothing that changes.
 RunResult PlayRun(const RunConfig& config);
 
 }  // namespace app::sim

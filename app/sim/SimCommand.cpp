@@ -1,25 +1,21 @@
 #include "app/sim/SimCommand.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "app/sim/Autoplay.h"
 #include "app/sim/Report.h"
-
-extern char** environ;
 
 namespace app::sim {
 
@@ -48,13 +44,6 @@ std::string RunFileStem(int index) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "run-%03d", index);
   return buf;
-}
-
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 bool WriteText(const fs::path& p, const std::string& text, std::string& error) {
@@ -105,50 +94,10 @@ bool ParseResultLine(const std::string& line, RunResult& r) {
   return true;
 }
 
-// Plays one run; its progress and result lines go to stdout, or into `lines` when given.
-int RunWorker(const SimOptions& o, std::string* lines = nullptr) {
-  RunConfig c;
-  c.index = o.index;
-  c.seed = o.seed;
-  c.policy = o.policy;
-  c.levels = o.levels;
-  c.stuckAfter = o.stuckAfter;
-  c.dataDir = o.dataDir;
-  c.onProgress = [lines](int won) {
-    if (lines) return;
-    std::printf("progress\t%d\n", won);
-    std::fflush(stdout);
-  };
-  RunResult r = PlayRun(c);
-  std::string error;
-  if (!WriteText(fs::path(o.outDir) / (RunFileStem(o.index) + ".csv"), RunCsv(r), error)) {
-    std::fprintf(stderr, "mergefight sim: %s\n", error.c_str());
-    return kExitFailure;
-  }
-  if (lines) {
-    *lines += ResultLine(r) + "\n";
-    return kExitOk;
-  }
-  std::printf("%s\n", ResultLine(r).c_str());
-  std::fflush(stdout);
-  return kExitOk;
-}
-
-struct Child {
-  pid_t pid = -1;
-  int fd = -1;
-  int index = 0;
-  int levelsWon = 0;
-  std::string buffer;
-  bool gotResult = false;
-  RunResult result;
-  fs::path dataDir;
-  fs::path errorLog;
-};
-
 // Where the runs' data directories go: memory (/dev/shm) when there is one, since a run
-// writes its save file and preferences durably many times a second and waiting for the
-// disk would dominate; else inside the output directory. Made fresh, removed at the end.
+// writes its save file durably many times a second and waiting for the disk would
+// dominate (a run is 2.5 times slower on disk); else inside the output directory. Made
+// fresh, removed at the end.
 fs::path MakeDataRoot(const std::string& outDir) {
   std::error_code ec;
   if (fs::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0) {
@@ -160,72 +109,74 @@ fs::path MakeDataRoot(const std::string& outDir) {
   return p;
 }
 
-bool Spawn(const std::string& self, const SimOptions& o, const fs::path& dataRoot, int index, const std::string& policy,
-           Child& child, std::string& error) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    error = "cannot make a pipe";
-    return false;
+// Plays the runs in this process: each on a GameHost of its own (games share nothing that
+// changes), J at a time on threads of their own; one after another on this thread in a
+// build with no threads. Fills `results`; false when a run broke (or, strict, got stuck).
+bool RunInProcess(const SimOptions& o, const fs::path& dataRoot, std::vector<RunResult>& results,
+                  const std::function<std::string(int)>& policyOf, const std::function<void(int levels)>& progress) {
+  std::mutex mutex;
+  int nextRun = 0, levelsDone = 0;
+  bool failed = false;
+  std::vector<int> live(static_cast<size_t>(o.runs), 0);
+  auto work = [&] {
+    for (;;) {
+      int index;
+      {
+        std::lock_guard lock(mutex);
+        if (nextRun >= o.runs) return;
+        index = nextRun++;
+      }
+      RunConfig c;
+      c.index = index;
+      c.seed = o.seed + static_cast<uint64_t>(index);
+      c.policy = policyOf(index);
+      c.levels = o.levels;
+      c.stuckAfter = o.stuckAfter;
+      c.dataDir = (dataRoot / RunFileStem(index)).string();
+      c.onProgress = [&, index](int won) {
+        std::lock_guard lock(mutex);
+        live[static_cast<size_t>(index)] = won;
+        int sum = levelsDone;
+        for (int l : live) sum += l;
+        progress(sum);
+      };
+      std::error_code ec;
+      fs::remove_all(c.dataDir, ec);
+      RunResult played = PlayRun(c);
+      fs::remove_all(c.dataDir, ec);
+      // The result as a run's own process reports it (its result line and its file), so
+      // the report comes out the same byte for byte either way.
+      RunResult r;
+      const std::string csv = RunCsv(played);
+      std::string error;
+      if (!ParseResultLine(ResultLine(played), r) || !ParseRunCsv(csv, r, error)) r = played;
+      r.index = index;
+      r.seed = c.seed;
+      r.policy = c.policy;
+      if (!WriteText(fs::path(o.outDir) / (RunFileStem(index) + ".csv"), csv, error)) {
+        std::fprintf(stderr, "mergefight sim: %s\n", error.c_str());
+        r.end = RunResult::End::Broken;
+        r.message = "seed " + std::to_string(r.seed) + ": " + error;
+      }
+      std::lock_guard lock(mutex);
+      if (r.end == RunResult::End::Broken || (r.end == RunResult::End::Stuck && o.strict)) failed = true;
+      live[static_cast<size_t>(index)] = 0;
+      levelsDone += r.levelsWon;
+      results[static_cast<size_t>(index)] = std::move(r);
+    }
+  };
+#if MF_SINGLE_THREADED
+  work();  // no threads here (node, the browser): one run after another
+#else
+  if (o.jobs <= 1) {
+    work();
+  } else {
+    std::vector<std::thread> threads;
+    for (int j = 0; j < std::min(o.jobs, o.runs); ++j) threads.emplace_back(work);
+    for (std::thread& t : threads) t.join();
   }
-  child.index = index;
-  child.dataDir = dataRoot / RunFileStem(index);
-  child.errorLog = fs::path(o.outDir) / "logs" / (RunFileStem(index) + ".stderr");
-  std::error_code ec;
-  fs::remove_all(child.dataDir, ec);
-  std::vector<std::string> args{self,
-                                "sim",
-                                "--worker",
-                                "--index",
-                                std::to_string(index),
-                                "--seed",
-                                std::to_string(o.seed + static_cast<uint64_t>(index)),
-                                "--policy",
-                                policy,
-                                "--levels",
-                                std::to_string(o.levels),
-                                "--stuck-after",
-                                std::to_string(o.stuckAfter),
-                                "--out",
-                                o.outDir,
-                                "--data-dir",
-                                child.dataDir.string()};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, child.errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
-  int rc = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(fds[1]);
-  if (rc != 0) {
-    ::close(fds[0]);
-    error = "cannot start " + self + ": " + std::strerror(rc);
-    return false;
-  }
-  child.pid = pid;
-  child.fd = fds[0];
-  return true;
-}
-
-void ReadLines(Child& c) {
-  size_t nl;
-  while ((nl = c.buffer.find('\n')) != std::string::npos) {
-    std::string line = c.buffer.substr(0, nl);
-    c.buffer.erase(0, nl + 1);
-    if (line.rfind("progress\t", 0) == 0) c.levelsWon = std::atoi(line.c_str() + 9);
-    else if (line.rfind("result\t", 0) == 0) c.gotResult = ParseResultLine(line, c.result);
-  }
-}
-
-std::string Tail(const fs::path& p, size_t maxBytes) {
-  std::string text = ReadText(p);
-  if (text.size() > maxBytes) text = "..." + text.substr(text.size() - maxBytes);
-  return text;
+#endif
+  return !failed;
 }
 
 }  // namespace
@@ -265,8 +216,6 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
       if (!number(1, kMaxJobs, o.jobs)) return false;
     } else if (arg == "--stuck-after") {
       if (!number(1, 100000, o.stuckAfter)) return false;
-    } else if (arg == "--index") {
-      if (!number(0, kMaxRuns, o.index)) return false;
     } else if (arg == "--seed") {
       if (!take("a number")) return false;
       if (!ParseSeed(value, o.seed)) {
@@ -294,19 +243,13 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std:
       o.strict = true;
     } else if (arg == "--no-progress" && !inlineValue) {
       o.progress = false;
-    } else if (arg == "--worker" && !inlineValue) {
-      o.worker = true;
     } else {
       error = "sim: unknown argument '" + arg + "' (see mergefight sim --help)";
       return false;
     }
   }
-  if (!o.worker && !o.dataDir.empty()) {
-    error = "sim: --data-dir is for the runs' own processes (each run gets a new one)";
-    return false;
-  }
-  if (o.worker && (o.policy.empty() || o.dataDir.empty())) {
-    error = "sim --worker needs --policy and --data-dir";
+  if (!o.dataDir.empty()) {
+    error = "sim: --data-dir is not for sim (each run gets a new one)";
     return false;
   }
   out = o;
@@ -330,7 +273,8 @@ turn when none is given:
   frugal    plays like greedy but never watches an advertisement
   hoarder   watches advertisements, but buys only to complete a merge pair (or with the
             coins for a whole pair) and saves the rest
-Each run is a child process of its own (J at a time, default 1). Every frame checks the
+Each run is a game of its own in this process (J at a time on threads, default 1; one
+after another in a build with no threads). Every frame checks the
 invariants (the coin counter of a calm lobby, the board's units, the pool's size, soft
 locks, endless fights); a broken one stops the run with the seed and the frame.
 
@@ -341,10 +285,9 @@ Exit status: 0 when no run broke (with --strict: and none got stuck), 1 otherwis
 )";
 }
 
-int RunSim(const SimOptions& o, const std::string& self) {
-  if (o.worker) return RunWorker(o);
+int RunSim(const SimOptions& o) {
   std::error_code ec;
-  fs::create_directories(fs::path(o.outDir) / "logs", ec);
+  fs::create_directories(o.outDir, ec);
   if (ec) {
     std::fprintf(stderr, "mergefight sim: cannot make %s: %s\n", o.outDir.c_str(), ec.message().c_str());
     return kExitFailure;
@@ -353,132 +296,19 @@ int RunSim(const SimOptions& o, const std::string& self) {
   const auto start = std::chrono::steady_clock::now();
   const bool tty = o.progress && ::isatty(STDERR_FILENO);
   std::vector<RunResult> results(static_cast<size_t>(o.runs));
-  std::vector<Child> running;
-  int nextRun = 0, done = 0, levelsDone = 0;
-  bool failed = false;
   auto policyOf = [&](int i) {
     return o.policy.empty() ? PolicyNames()[static_cast<size_t>(i) % PolicyNames().size()] : o.policy;
   };
-  auto drawProgress = [&] {
+  const bool failed = !RunInProcess(o, dataRoot, results, policyOf, [&](int live) {
     if (!tty) return;
-    int live = levelsDone;
-    for (const Child& c : running) live += c.levelsWon;
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     int total = o.runs * o.levels;
     int width = 30;
     int filled = total > 0 ? std::min(width, live * width / total) : 0;
-    std::fprintf(stderr, "\r[%s%s] levels %d  runs %d/%d  %.1f levels/s ", std::string(static_cast<size_t>(filled), '#').c_str(),
-                 std::string(static_cast<size_t>(width - filled), '.').c_str(), live, done, o.runs, secs > 0 ? live / secs : 0.0);
+    std::fprintf(stderr, "\r[%s%s] levels %d  %.1f levels/s ", std::string(static_cast<size_t>(filled), '#').c_str(),
+                 std::string(static_cast<size_t>(width - filled), '.').c_str(), live, secs > 0 ? live / secs : 0.0);
     std::fflush(stderr);
-  };
-
-#if MF_SINGLE_THREADED
-  // No processes here (node, the browser): the runs play in this process one after another,
-  // each handing back its result as a worker's would.
-  for (; nextRun < o.runs; ++nextRun, ++done) {
-    SimOptions w = o;
-    w.index = nextRun;
-    w.seed = o.seed + static_cast<uint64_t>(nextRun);
-    w.policy = policyOf(nextRun);
-    w.dataDir = (dataRoot / RunFileStem(nextRun)).string();
-    Child c;
-    const int status = RunWorker(w, &c.buffer);
-    ReadLines(c);
-    RunResult& r = results[static_cast<size_t>(nextRun)];
-    r = c.gotResult ? c.result : RunResult{};
-    r.index = nextRun;
-    r.seed = w.seed;
-    r.policy = w.policy;
-    std::string error;
-    if (status != kExitOk || !c.gotResult) {
-      r.end = RunResult::End::Broken;
-      r.message = "seed " + std::to_string(r.seed) + ": the run failed";
-    } else if (!ParseRunCsv(ReadText(fs::path(o.outDir) / (RunFileStem(nextRun) + ".csv")), r, error)) {
-      r.end = RunResult::End::Broken;
-      r.message = "unreadable run file: " + error;
-    }
-    if (r.end == RunResult::End::Broken || (r.end == RunResult::End::Stuck && o.strict)) failed = true;
-    fs::remove_all(w.dataDir, ec);
-    levelsDone += r.levelsWon;
-    drawProgress();
-  }
-#endif
-  while (done < o.runs) {
-    while (nextRun < o.runs && static_cast<int>(running.size()) < o.jobs) {
-      Child c;
-      std::string error;
-      if (!Spawn(self, o, dataRoot, nextRun, policyOf(nextRun), c, error)) {
-        std::fprintf(stderr, "mergefight sim: %s\n", error.c_str());
-        RunResult& r = results[static_cast<size_t>(nextRun)];
-        r.index = nextRun;
-        r.message = error;
-        failed = true;
-        ++done;
-      } else {
-        running.push_back(std::move(c));
-      }
-      ++nextRun;
-    }
-    if (running.empty()) continue;
-    std::vector<pollfd> fds;
-    for (const Child& c : running) fds.push_back({c.fd, POLLIN, 0});
-    ::poll(fds.data(), fds.size(), 500);
-    for (size_t i = 0; i < running.size();) {
-      Child& c = running[i];
-      bool closed = false;
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-        char buf[4096];
-        ssize_t n = ::read(c.fd, buf, sizeof buf);
-        if (n > 0) c.buffer.append(buf, static_cast<size_t>(n));
-        else closed = true;
-        ReadLines(c);
-      }
-      if (!closed) {
-        ++i;
-        continue;
-      }
-      ::close(c.fd);
-      int status = 0;
-      ::waitpid(c.pid, &status, 0);
-      RunResult& r = results[static_cast<size_t>(c.index)];
-      r = c.gotResult ? c.result : RunResult{};
-      r.index = c.index;
-      r.seed = o.seed + static_cast<uint64_t>(c.index);
-      r.policy = policyOf(c.index);
-      bool exitedOk = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-      if (!exitedOk || !c.gotResult) {
-        r.end = RunResult::End::Broken;
-        std::string how = WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
-                                              : "exited with status " + std::to_string(WEXITSTATUS(status));
-        r.message = "seed " + std::to_string(r.seed) + ": the run's process " + how + "; its errors: " + c.errorLog.string();
-        if (tty) std::fputc('\n', stderr);
-        std::fprintf(stderr, "mergefight sim: run %d %s\n%s\n", c.index, how.c_str(), Tail(c.errorLog, 4000).c_str());
-      } else {
-        std::string error;
-        if (!ParseRunCsv(ReadText(fs::path(o.outDir) / (RunFileStem(c.index) + ".csv")), r, error)) {
-          r.end = RunResult::End::Broken;
-          r.message = "unreadable run file: " + error;
-        }
-        // A clean process leaves an empty error log: anything in it (a sanitizer's report
-        // that did not stop the process) fails the run.
-        std::string errors = ReadText(c.errorLog);
-        if (!errors.empty() && r.end != RunResult::End::Broken) {
-          r.end = RunResult::End::Broken;
-          r.message = "seed " + std::to_string(r.seed) + ": the run wrote errors: " + c.errorLog.string();
-          if (tty) std::fputc('\n', stderr);
-          std::fprintf(stderr, "mergefight sim: run %d wrote errors\n%s\n", c.index, Tail(c.errorLog, 4000).c_str());
-        }
-      }
-      if (r.end == RunResult::End::Broken) failed = true;
-      if (r.end == RunResult::End::Stuck && o.strict) failed = true;
-      fs::remove_all(c.dataDir, ec);
-      levelsDone += r.levelsWon;
-      ++done;
-      running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
-      fds.erase(fds.begin() + static_cast<std::ptrdiff_t>(i));
-    }
-    drawProgress();
-  }
+  });
   if (tty) std::fputc('\n', stderr);
   fs::remove_all(dataRoot, ec);
   double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -509,10 +339,7 @@ int RunSimCommand(int argc, char** argv) {
     std::fprintf(stderr, "mergefight: %s\n", error.c_str());
     return kExitUsage;
   }
-  std::error_code ec;
-  fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  std::string program = ec ? std::string(argv[0]) : self.string();
-  return RunSim(o, program);
+  return RunSim(o);
 }
 
 }  // namespace app::sim

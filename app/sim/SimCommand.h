@@ -1,5 +1,6 @@
 #pragma once
-// `mergefight sim`: autoplay runs in child processes, the balance report at the end.
+// `mergefight sim`: autoplay runs as games side by side in this process, the balance report
+// at the end.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,18 +17,15 @@ struct SimOptions {
   int stuckAfter = 10;
   bool strict = false;   // a stuck run fails the command too
   bool progress = true;  // the one-line progress bar (on a terminal)
-  // A child process playing one run (internal).
-  bool worker = false;
-  int index = 0;
-  std::string dataDir;
+  std::string dataDir;   // refused: each run gets a new data directory
 };
 
 // Parses the words after `sim`. False with a one-line message.
 bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& out, std::string& error);
 std::string SimHelpText();
 
-// Runs the command; `self` is the program to start for each run. Exit code.
-int RunSim(const SimOptions& options, const std::string& self);
+// Runs the command. Exit code.
+int RunSim(const SimOptions& options);
 // `mergefight sim ...` from main(): argv[1] is "sim".
 int RunSimCommand(int argc, char** argv);
 

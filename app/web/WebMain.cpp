@@ -132,7 +132,7 @@ class WebApp {
     RegisterStandInAdManager();
     StandInAdManager::Reset();
     // The advertisement stays on show until its close button is used, as in the window.
-    StandInAdManager::advertisementSeconds = 24 * 60 * 60;
+    StandInAdManager::SetAdvertisementSeconds(24 * 60 * 60);
     _logSink = engine::Log::AddSink([](std::string_view line) { ConsoleLine("mergefight: " + std::string(line)); });
 
     if (!_options.bench.empty()) {
@@ -170,8 +170,7 @@ class WebApp {
       } else {
         _feeder.Feed();
       }
-      _host.StepFrame(realDelta);
-      StandInAdManager::BetweenFrames(_host.world(), realDelta);
+      _host.StepFrame(realDelta);  // with the after-frame work (ad answers, saves)
     }
     ++_frames;
     if (AllClipsArrived()) _audio.Update(_host.world());

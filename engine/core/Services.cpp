@@ -1,14 +1,20 @@
 #include "engine/core/Services.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "engine/core/World.h"
 
 namespace engine {
 
 namespace {
-thread_local std::unique_ptr<Services> t_pending;
+thread_local Services* t_scoped = nullptr;        // the runtime a Services::Scope made current
+thread_local std::vector<Services*> t_fallbacks;  // live Fallbacks, oldest first
 std::atomic<size_t> g_nextSlot{0};
+
+Services& Loose() {
+  thread_local Services loose;
+  return loose;
+}
 }  // namespace
 
 Services::~Services() {
@@ -17,38 +23,30 @@ Services::~Services() {
 }
 
 Services& Services::Current() {
+  if (t_scoped) return *t_scoped;
   if (World* w = World::Current()) return w->services();
-  if (!t_pending) t_pending = std::make_unique<Services>();
-  return *t_pending;
+  if (!t_fallbacks.empty()) return *t_fallbacks.back();
+  return Loose();
 }
 
 size_t Services::NewSlot() { return g_nextSlot.fetch_add(1, std::memory_order_relaxed); }
 
-void* Services::Make(size_t slot, void* ptr, void (*destroy)(void*), bool carriesOver) {
+void* Services::Make(size_t slot, void* ptr, void (*destroy)(void*)) {
   if (slot >= _slots.size()) _slots.resize(slot + 1);
-  _slots[slot] = Slot{ptr, destroy, carriesOver};
+  _slots[slot] = Slot{ptr, destroy};
   return ptr;
 }
 
-std::unique_ptr<Services> Services::TakePending() {
-  if (t_pending) return std::move(t_pending);
-  return std::make_unique<Services>();
-}
+Services::Scope::Scope(Services& runtime) : _previous(t_scoped) { t_scoped = &runtime.runtime(); }
+Services::Scope::~Scope() { t_scoped = _previous; }
 
-void Services::LeaveForNext(std::unique_ptr<Services> ending, Services* newerWorld) {
-  if (!ending) return;
-  Services* to = newerWorld;
-  if (!to) {
-    if (t_pending) return;  // the next world is being set up already
-    t_pending = std::make_unique<Services>();
-    to = t_pending.get();
-  }
-  for (size_t i = 0; i < ending->_slots.size(); ++i) {
-    Slot& s = ending->_slots[i];
-    if (!s.ptr || !s.carriesOver || (i < to->_slots.size() && to->_slots[i].ptr)) continue;
-    to->Make(i, s.ptr, s.destroy, true);
-    s.ptr = nullptr;
-  }
+Services::Fallback::Fallback(Services& runtime) : _runtime(&runtime.runtime()) { t_fallbacks.push_back(_runtime); }
+Services::Fallback::~Fallback() {
+  for (auto it = t_fallbacks.rbegin(); it != t_fallbacks.rend(); ++it)
+    if (*it == _runtime) {
+      t_fallbacks.erase(std::next(it).base());
+      break;
+    }
 }
 
 }  // namespace engine

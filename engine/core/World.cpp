@@ -27,7 +27,12 @@ class CurrentScope {
 };
 }  // namespace
 
-World::World() : _services(Services::TakePending()) {
+World::World() : _ownRuntime(std::make_unique<Services>()), _services(std::make_unique<Services>(_ownRuntime.get())) {
+  t_live.push_back(this);
+  g_current = this;
+}
+
+World::World(Services& runtime) : _services(std::make_unique<Services>(&runtime.runtime())) {
   t_live.push_back(this);
   g_current = this;
 }
@@ -47,16 +52,19 @@ World::~World() {
   CompactObjects();
   _systems.clear();
   auto self = std::find(t_live.begin(), t_live.end(), this);
-  World* newer = self != t_live.end() && self + 1 != t_live.end() ? t_live.back() : nullptr;
   if (self != t_live.end()) t_live.erase(self);
   g_current = previous != this ? previous : (t_live.empty() ? nullptr : t_live.back());
-  Services::LeaveForNext(std::move(_services), newer ? newer->_services.get() : nullptr);
+  _services.reset();  // with this world current no more: nothing may reach it now
 }
 
 World* World::Current() { return g_current; }
 
 World::Scope::Scope(World& world) : _previous(g_current) { g_current = &world; }
-World::Scope::~Scope() { g_current = _previous; }
+World::Scope::~Scope() {
+  // The previous world may have ended meanwhile (a restart inside the block).
+  bool alive = _previous && std::find(t_live.begin(), t_live.end(), _previous) != t_live.end();
+  g_current = alive ? _previous : (t_live.empty() ? nullptr : t_live.back());
+}
 
 World& World::Require() {
   if (!g_current) {

@@ -61,7 +61,10 @@ struct AsyncOperation {
 
 class World {
  public:
+  // A world on its host's runtime (see Services.h), which outlives it; the default makes a
+  // runtime of the world's own (a world with no host: tests, tools).
   World();
+  explicit World(Services& runtime);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -71,9 +74,9 @@ class World {
   static World* Current();
   static World& Require();
 
-  // This world's services (see Services.h): at creation it takes over what the thread set
-  // up while no world was current.
+  // This world's services (see Services.h): its own context over its runtime.
   Services& services() { return *_services; }
+  Services& runtime() { return _services->runtime(); }
 
   // Makes a world the thread's current one while it lives (the static facades then reach
   // its services), and puts the previous one back after.
@@ -215,7 +218,8 @@ class World {
   void CompactObjects();
   void StopState(RoutineState* st);
 
-  std::unique_ptr<Services> _services;  // first: it outlives every object
+  std::unique_ptr<Services> _ownRuntime;  // a world with no host: first, it outlives all
+  std::unique_ptr<Services> _services;    // it outlives every object
   TimeState _time;
   std::vector<std::unique_ptr<GameObject>> _objects;
   std::vector<Component*> _components;  // creation order; null when destroyed

@@ -8,7 +8,7 @@ namespace {
 // Per world (see engine/core/Services.h): the installed service passes on to the next
 // world, the recorder's pulses do not.
 struct Installed {
-  static constexpr bool kCarriesOver = true;
+  static constexpr bool kOwnedByRuntime = true;
   HapticsService* service = nullptr;
 };
 }  // namespace

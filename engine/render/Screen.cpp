@@ -6,7 +6,7 @@ namespace engine {
 
 namespace {
 struct ScreenSize {
-  static constexpr bool kCarriesOver = true;  // the window's, not the game's
+  static constexpr bool kOwnedByRuntime = true;  // the window's, not the game's
   int width = 1080;
   int height = 1920;
 };

@@ -1,33 +1,32 @@
 #include "game/data/SaveWriter.h"
 
-#include <pthread.h>
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <utility>
 
+#include "engine/core/Services.h"
 #include "engine/platform/files/Files.h"
+
+#if !(defined(MF_SINGLE_THREADED) && MF_SINGLE_THREADED)
+#include <pthread.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#endif
 
 namespace game {
 
 namespace {
 
-struct State {
-  std::mutex mutex;
-  std::condition_variable wake;  // the writer: something to do, or stop
-  std::condition_variable idle;  // the main thread: the writer caught up
-  std::thread thread;
-  bool running = false;
-  bool stop = false;
-#if MF_SINGLE_THREADED
-  bool threaded = false;  // a build without threads writes every record as it is submitted
-#else
-  bool threaded = true;
-#endif
-  bool held = false;
+SaveWriter::Outcome WriteNow(const std::string& path, const std::vector<uint8_t>& bytes) {
+  SaveWriter::Outcome o;
+  o.ok = engine::Files::WriteAtomic(path, bytes, o.error);
+  return o;
+}
 
-  // The newest record not yet taken by the writer.
+// What every writer keeps: the newest record not yet taken, and the outcomes.
+struct Queue {
   bool havePending = false;
   std::string pendingPath;
   std::vector<uint8_t> pendingBytes;
@@ -36,154 +35,243 @@ struct State {
   uint64_t inFlightUpTo = 0;  // the record being written covers up to this number (0: none)
   uint64_t reported = 0;      // records whose outcome is known
   std::vector<SaveWriter::Outcome> outcomes;
+
+  void Record(uint64_t upTo, const SaveWriter::Outcome& o) {
+    while (reported < upTo) {
+      outcomes.push_back(o);
+      ++reported;
+    }
+  }
 };
 
-State& S() {
-  static State* state = [] {
-    auto* s = new State();  // never destroyed: the writer may outlive static destruction order
-    // A child of fork() has no writer thread and may have copied a held mutex.
-    pthread_atfork([] { S().mutex.lock(); }, [] { S().mutex.unlock(); },
-                   [] {
-                     State& st = S();
-                     new (&st.mutex) std::mutex();
-                     new (&st.wake) std::condition_variable();
-                     new (&st.idle) std::condition_variable();
-                     // The parent's thread object does not exist here; forget it.
-                     new (&st.thread) std::thread();
-                     st.running = false;
-                     st.stop = false;
-                     if (st.inFlightUpTo != 0) {
-                       // The parent was writing it; write it again here if nothing newer waits.
-                       st.inFlightUpTo = 0;
-                     }
-                   });
-    return s;
-  }();
-  return *state;
+#if defined(MF_SINGLE_THREADED) && MF_SINGLE_THREADED
+
+// No threads: the queue is written on the game's thread when it flushes.
+struct Writer {
+  static constexpr bool kOwnedByRuntime = true;
+  Queue q;
+  bool threaded = true;  // false: Submit writes at once
+  ~Writer() { Flush(); }
+  void Submit(const std::string& path, std::vector<uint8_t> bytes) {
+    const uint64_t number = ++q.submitted;
+    if (!threaded) {
+      q.Record(number, WriteNow(path, bytes));
+      return;
+    }
+    q.pendingPath = path;
+    q.pendingBytes = std::move(bytes);
+    q.pendingUpTo = number;
+    q.havePending = true;
+  }
+  void Flush() {
+    if (!q.havePending) return;
+    q.havePending = false;
+    q.Record(q.pendingUpTo, WriteNow(q.pendingPath, q.pendingBytes));
+    q.pendingBytes.clear();
+  }
+  bool Busy() const { return q.havePending; }
+  std::vector<SaveWriter::Outcome> TakeOutcomes() { return std::exchange(q.outcomes, {}); }
+  void SetThreaded(bool on) {
+    Flush();
+    threaded = on;
+  }
+  void Hold(bool) {}
+  void Shutdown() { Flush(); }
+};
+
+#else
+
+struct Writer;
+
+// Every live writer, for the fork handlers: a child of fork() has no writer threads.
+struct LiveWriters {
+  std::mutex mutex;
+  std::vector<Writer*> all;
+};
+LiveWriters& Live() {
+  static auto* live = new LiveWriters();  // never destroyed: writers may outlive statics
+  return *live;
+}
+void InstallForkHandlers();
+
+struct Writer {
+  static constexpr bool kOwnedByRuntime = true;
+
+  std::mutex mutex;
+  // Held through pointers: in a forked child the parent's waiters and thread do not exist,
+  // so the child leaves these objects as they are and makes new ones.
+  std::unique_ptr<std::condition_variable> wake = std::make_unique<std::condition_variable>();  // work or stop
+  std::unique_ptr<std::condition_variable> idle = std::make_unique<std::condition_variable>();  // caught up
+  std::unique_ptr<std::thread> thread;
+  bool running = false;
+  bool stop = false;
+  bool threaded = true;
+  bool held = false;
+  Queue q;
+
+  Writer() {
+    InstallForkHandlers();
+    std::lock_guard lock(Live().mutex);
+    Live().all.push_back(this);
+  }
+  ~Writer() {
+    Shutdown();
+    std::lock_guard lock(Live().mutex);
+    std::erase(Live().all, this);
+  }
+
+  void Loop() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake->wait(lock, [&] { return stop || (q.havePending && !held); });
+      if (!q.havePending) break;  // stop, and nothing left
+      std::string path = std::move(q.pendingPath);
+      std::vector<uint8_t> bytes = std::move(q.pendingBytes);
+      const uint64_t upTo = q.pendingUpTo;
+      q.havePending = false;
+      q.inFlightUpTo = upTo;
+      lock.unlock();
+      SaveWriter::Outcome o = WriteNow(path, bytes);
+      lock.lock();
+      q.inFlightUpTo = 0;
+      q.Record(upTo, o);
+      idle->notify_all();
+    }
+    idle->notify_all();
+  }
+
+  void Submit(const std::string& path, std::vector<uint8_t> bytes) {
+    std::unique_lock lock(mutex);
+    const uint64_t number = ++q.submitted;
+    if (!threaded) {
+      lock.unlock();
+      SaveWriter::Outcome o = WriteNow(path, bytes);
+      lock.lock();
+      q.Record(number, o);
+      return;
+    }
+    q.pendingPath = path;
+    q.pendingBytes = std::move(bytes);
+    q.pendingUpTo = number;
+    q.havePending = true;
+    if (!running) {
+      stop = false;
+      running = true;
+      thread = std::make_unique<std::thread>([this] { Loop(); });
+    }
+    wake->notify_one();
+  }
+
+  void Flush() {
+    std::unique_lock lock(mutex);
+    if (!running || held) {
+      // No thread (never started, a forked child, or held back): write what waits here,
+      // after anything the thread is still writing (an older record must not land last).
+      if (running) idle->wait(lock, [&] { return q.inFlightUpTo == 0; });
+      if (q.havePending) {
+        std::string path = std::move(q.pendingPath);
+        std::vector<uint8_t> bytes = std::move(q.pendingBytes);
+        const uint64_t upTo = q.pendingUpTo;
+        q.havePending = false;
+        lock.unlock();
+        SaveWriter::Outcome o = WriteNow(path, bytes);
+        lock.lock();
+        q.Record(upTo, o);
+      }
+      if (!running) return;
+    }
+    idle->wait(lock, [&] { return !q.havePending && q.inFlightUpTo == 0; });
+  }
+
+  bool Busy() {
+    std::lock_guard lock(mutex);
+    return q.havePending || q.inFlightUpTo != 0;
+  }
+
+  std::vector<SaveWriter::Outcome> TakeOutcomes() {
+    std::lock_guard lock(mutex);
+    return std::exchange(q.outcomes, {});
+  }
+
+  void SetThreaded(bool on) {
+    Shutdown();
+    std::lock_guard lock(mutex);
+    threaded = on;
+  }
+
+  void Hold(bool on) {
+    {
+      std::lock_guard lock(mutex);
+      held = on;
+    }
+    wake->notify_one();
+  }
+
+  void Shutdown() {
+    {
+      std::unique_lock lock(mutex);
+      if (!running) {
+        lock.unlock();
+        Flush();
+        return;
+      }
+      stop = true;
+    }
+    wake->notify_one();
+    thread->join();
+    std::lock_guard lock(mutex);
+    thread.reset();
+    running = false;
+    stop = false;
+  }
+};
+
+// fork(): every writer's mutex is taken before the fork, so none is copied held by a thread
+// that the child lacks, and given back on both sides (in the child by the forking thread,
+// which holds it there). The child has no writer threads: each writer forgets its thread
+// and its condition variables (the parent's waiters are not in the child) and starts a
+// new thread at its next Submit (a record the parent was writing is the parent's to finish).
+void InstallForkHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    pthread_atfork(
+        [] {
+          Live().mutex.lock();
+          for (Writer* w : Live().all) w->mutex.lock();
+        },
+        [] {
+          for (Writer* w : Live().all) w->mutex.unlock();
+          Live().mutex.unlock();
+        },
+        [] {
+          for (Writer* w : Live().all) {
+            (void)w->thread.release();  // the parent's thread does not exist here
+            (void)w->wake.release();
+            (void)w->idle.release();
+            w->wake = std::make_unique<std::condition_variable>();
+            w->idle = std::make_unique<std::condition_variable>();
+            w->running = false;
+            w->stop = false;
+            w->q.inFlightUpTo = 0;
+            w->mutex.unlock();
+          }
+          Live().mutex.unlock();
+        });
+  });
 }
 
-void Record(State& s, uint64_t upTo, const SaveWriter::Outcome& o) {
-  while (s.reported < upTo) {
-    s.outcomes.push_back(o);
-    ++s.reported;
-  }
-}
+#endif
 
-void WriterLoop() {
-  State& s = S();
-  std::unique_lock lock(s.mutex);
-  for (;;) {
-    s.wake.wait(lock, [&] { return s.stop || (s.havePending && !s.held); });
-    if (!s.havePending) break;  // stop, and nothing left
-    std::string path = std::move(s.pendingPath);
-    std::vector<uint8_t> bytes = std::move(s.pendingBytes);
-    const uint64_t upTo = s.pendingUpTo;
-    s.havePending = false;
-    s.inFlightUpTo = upTo;
-    lock.unlock();
-    SaveWriter::Outcome o;
-    o.ok = engine::Files::WriteAtomic(path, bytes, o.error);
-    lock.lock();
-    s.inFlightUpTo = 0;
-    Record(s, upTo, o);
-    s.idle.notify_all();
-  }
-  s.idle.notify_all();
-}
+Writer& W() { return engine::Services::Current().Get<Writer>(); }
 
 }  // namespace
 
-void SaveWriter::Submit(const std::string& path, std::vector<uint8_t> bytes) {
-  State& s = S();
-  std::unique_lock lock(s.mutex);
-  const uint64_t number = ++s.submitted;
-  if (!s.threaded) {
-    lock.unlock();
-    Outcome o;
-    o.ok = engine::Files::WriteAtomic(path, bytes, o.error);
-    lock.lock();
-    Record(s, number, o);
-    return;
-  }
-  s.pendingPath = path;
-  s.pendingBytes = std::move(bytes);
-  s.pendingUpTo = number;
-  s.havePending = true;
-  if (!s.running) {
-    s.stop = false;
-    s.running = true;
-    s.thread = std::thread(WriterLoop);
-  }
-  s.wake.notify_one();
-}
-
-void SaveWriter::Flush() {
-  State& s = S();
-  std::unique_lock lock(s.mutex);
-  if (!s.running || s.held) {
-    // No thread (never started, a forked child, or held back): write what waits here,
-    // after anything the thread is still writing (an older record must not land last).
-    if (s.running) s.idle.wait(lock, [&] { return s.inFlightUpTo == 0; });
-    if (s.havePending) {
-      std::string path = std::move(s.pendingPath);
-      std::vector<uint8_t> bytes = std::move(s.pendingBytes);
-      const uint64_t upTo = s.pendingUpTo;
-      s.havePending = false;
-      lock.unlock();
-      Outcome o;
-      o.ok = engine::Files::WriteAtomic(path, bytes, o.error);
-      lock.lock();
-      Record(s, upTo, o);
-    }
-    if (!s.running) return;
-  }
-  s.idle.wait(lock, [&] { return !s.havePending && s.inFlightUpTo == 0; });
-}
-
-bool SaveWriter::Busy() {
-  State& s = S();
-  std::lock_guard lock(s.mutex);
-  return s.havePending || s.inFlightUpTo != 0;
-}
-
-std::vector<SaveWriter::Outcome> SaveWriter::TakeOutcomes() {
-  State& s = S();
-  std::lock_guard lock(s.mutex);
-  return std::exchange(s.outcomes, {});
-}
-
-void SaveWriter::SetThreaded(bool threaded) {
-  Shutdown();
-  State& s = S();
-  std::lock_guard lock(s.mutex);
-  s.threaded = threaded;
-}
-
-void SaveWriter::HoldForTesting(bool held) {
-  State& s = S();
-  {
-    std::lock_guard lock(s.mutex);
-    s.held = held;
-  }
-  s.wake.notify_one();
-}
-
-void SaveWriter::Shutdown() {
-  State& s = S();
-  {
-    std::unique_lock lock(s.mutex);
-    if (!s.running) {
-      lock.unlock();
-      Flush();
-      return;
-    }
-    s.stop = true;
-  }
-  s.wake.notify_one();
-  s.thread.join();
-  std::lock_guard lock(s.mutex);
-  s.running = false;
-  s.stop = false;
-}
+void SaveWriter::Submit(const std::string& path, std::vector<uint8_t> bytes) { W().Submit(path, std::move(bytes)); }
+void SaveWriter::Flush() { W().Flush(); }
+bool SaveWriter::Busy() { return W().Busy(); }
+std::vector<SaveWriter::Outcome> SaveWriter::TakeOutcomes() { return W().TakeOutcomes(); }
+void SaveWriter::SetThreaded(bool threaded) { W().SetThreaded(threaded); }
+void SaveWriter::HoldForTesting(bool held) { W().Hold(held); }
+void SaveWriter::Shutdown() { W().Shutdown(); }
 
 }  // namespace game

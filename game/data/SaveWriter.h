@@ -1,16 +1,25 @@
 #pragma once
-// Writes save records off the main thread: the game encodes a record at the moment it
-// saves and hands the bytes here; one writer thread writes the newest record handed in
-// (Files::WriteAtomic: temporary file, fsync, rename, directory fsync) and skips any that
-// a newer one replaced before its turn came. Flush() waits until everything handed in is
-// on disk (or has failed).
+// Writes save records off the frame: the game encodes a record at the moment it saves and
+// hands the bytes here; the writer writes the newest record handed in (Files::WriteAtomic:
+// temporary file, fsync, rename, directory fsync) and skips any that a newer one replaced
+// before its turn came. Flush() waits until everything handed in is on disk (or has failed).
 //
-// Every record handed in gets one outcome, collected on the main thread by TakeOutcomes():
-// a record skipped for a newer one shares that one's outcome, so each save still reports
-// whether it reached the disk.
+// Every game has its own writer (its queue, its thread and its outcomes): a slot of the
+// game's runtime (engine/core/Services.h), so the static calls below reach the writer of
+// the game being stepped, and two games in one process never see each other's saves. The
+// writer ends with its runtime, after writing what is still queued.
 //
-// Submit, Flush and TakeOutcomes are for the main thread; the writer thread only writes.
+// Every record handed in gets one outcome, collected on the game's thread by
+// TakeOutcomes(): a record skipped for a newer one shares that one's outcome, so each save
+// still reports whether it reached the disk.
+//
+// Submit, Flush and TakeOutcomes are for the game's thread; the writer thread only writes.
 // A process that forks keeps working in the child (the writer starts again there).
+//
+// Built with MF_SINGLE_THREADED (no threads, as in a browser) there is no writer thread: a
+// record handed in waits in the queue and is written on the game's thread at the next
+// Flush, which the host calls at the end of every frame (where the threaded writer would
+// have it done when the host waits for saves), so outcomes come as they do then.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +32,12 @@ class SaveWriter {
     bool ok = true;
     std::string error;  // when !ok: what Files::WriteAtomic said
   };
+
+#if defined(MF_SINGLE_THREADED) && MF_SINGLE_THREADED
+  static constexpr bool kThreaded = false;
+#else
+  static constexpr bool kThreaded = true;
+#endif
 
   // Hands a record's bytes to the writer for `path`; returns at once. With the writer
   // thread off (SetThreaded(false)) it writes before returning.

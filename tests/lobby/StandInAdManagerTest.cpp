@@ -31,7 +31,7 @@ class StandInAdManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StandInAdManager::Reset();
-    StandInAdManager::advertisementSeconds = 0;
+    StandInAdManager::SetAdvertisementSeconds(0);
     StandInAds::SetAnswer(StandInAds::Answer::Ready);
     app::RegisterStandInAdManager(*registry);
     _previous = engine::bridge::SetBackend(registry);
@@ -40,7 +40,7 @@ class StandInAdManagerTest : public ::testing::Test {
   void TearDown() override {
     engine::bridge::SetBackend(_previous);
     StandInAdManager::Reset();
-    StandInAdManager::advertisementSeconds = 0;
+    StandInAdManager::SetAdvertisementSeconds(0);
     StandInAds::SetAnswer(StandInAds::Answer::Ready);
   }
   JavaObject Manager() {
@@ -128,7 +128,7 @@ TEST_F(StandInAdManagerTest, AShowDuringAnAdvertisementFollowsItAtOnce) {
 }
 
 TEST_F(StandInAdManagerTest, TheWindowsOverlayLastsItsTimeOrEndsWhenSkipped) {
-  StandInAdManager::advertisementSeconds = 1;
+  StandInAdManager::SetAdvertisementSeconds(1);
   JavaObject m = Manager();
   m.CallBool("ShowRewardedAds", true);
   Between(0.5f);  // opens

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/GameRuntime.h"
 #include "engine/platform/Log.h"
 #include "game/data/SaveLoadManager.h"
 #include "tests/game/data/SaveTestSupport.h"
@@ -19,11 +20,12 @@ namespace {
 using engine::PlayerPrefs;
 
 TEST(PrefsLock, PreferencesGetBackToDiskWhenTheLockIsGoneAndThePlayerIsTold) {
+  mftest::GameRuntime game;  // the game's: its data directory and store outlive the world
   savetest::DataDir dir;
   engine::LogCapture log;
   PlayerPrefs::SetInt("first_tutorial", -1);
   PlayerPrefs::SetInt("FighterBuyCount", 1);
-  auto world = std::make_unique<engine::World>();
+  auto world = std::make_unique<engine::World>(game.runtime);
   world->CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
   world->Step(1.0f / 60);
   SaveLoadManager::TakeNotices();

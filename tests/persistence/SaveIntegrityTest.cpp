@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/GameRuntime.h"
 #include "engine/platform/Log.h"
 #include "game/data/SaveDataRecord.h"
 #include "game/data/SaveLoadManager.h"
@@ -52,7 +53,7 @@ class SaveIntegrity : public ::testing::Test {
 
   savetest::Listener* StartScene() {
     world.reset();
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
     auto* l = world->CreateGameObject("Listener")->AddComponent<savetest::Listener>();
     world->CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
     world->Step(kFrame);
@@ -73,6 +74,7 @@ class SaveIntegrity : public ::testing::Test {
     for (const std::string& name : dir.EntriesStartingWith("SaveData.dat.unreadable-")) std::filesystem::remove(dir.File(name));
   }
 
+  mftest::GameRuntime game;  // the game's: its data directory and store outlive its worlds
   savetest::DataDir dir;
   engine::LogCapture log;
   std::unique_ptr<engine::World> world;

@@ -121,7 +121,8 @@ TEST(Record, SeedAndScreenCommandsAreChecked) {
 bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 // A player's mouse in the real window (X server in memory, xdotool as the hand): buy a
-// Fighter, drag it onto the other one. The recording replays headless to the same state.
+// Fighter, drag it onto the other one, save with F9 (written whole, so there as soon as it
+// exists) and close the window. The recording replays headless to the same state.
 TEST(Record, AWindowSessionReplaysToTheSameState) {
   if (!Have("xvfb-run") || !Have("xdotool")) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
   TempDir dir;
@@ -141,9 +142,9 @@ TEST(Record, AWindowSessionReplaysToTheSameState) {
             "xdotool mouseup 1\n"
             "sleep 0.5\n"
             "xdotool key --window $wid F9\n"
-            "sleep 0.5\n"
+            "for i in $(seq 250); do [ -s \"$3\" ] && break; sleep 0.02; done\n"
             "cp \"$3\" \"$3.f9\"\n"
-            "wait $pid\n");
+            "kill -TERM $pid; wait $pid\n");
   std::string cmd = "xvfb-run -a -s '-screen 0 1024x1280x24' bash " + dir.File("drive.sh") + " " + MF_APP_BINARY + " " +
                     dir.File("data") + " " + rec + " >" + dir.File("window.log") + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << ReadText(dir.File("window.log"));

@@ -46,7 +46,7 @@ TEST(SimCommand, BadCommandLinesAreRefusedWithAReason) {
   EXPECT_NE(r.err.find("--runs needs"), std::string::npos) << r.err;
 }
 
-TEST(SimCommand, RunsInChildProcessesAndWritesTheReport) {
+TEST(SimCommand, RunsGamesSideBySideAndWritesTheReport) {
   TempDir dir;
   const std::string out = dir.File("report");
   auto r = RunApp({"sim", "--runs", "3", "--levels", "2", "--jobs", "3", "--seed", "4", "--out", out}, dir.Path());
@@ -86,17 +86,31 @@ TEST(SimCommand, StuckRunsFailOnlyWhenStrict) {
 
 namespace {
 
-TEST(SimCommand, ARunWhoseProcessFailsBreaksTheCommand) {
+TEST(SimCommand, ARunWhoseFileCannotBeWrittenBreaksTheCommand) {
   TempDir dir;
   const std::string out = dir.File("report");
-  // The run's file cannot be written: its process fails after playing.
+  // The run's file cannot be written: the run fails after playing.
   std::filesystem::create_directories(out + "/run-000.csv/blocked");
   auto r = RunApp({"sim", "--runs", "1", "--levels", "1", "--out", out}, dir.Path());
   EXPECT_EQ(r.exitCode, 1) << r.out;
   EXPECT_NE(r.out.find("broken"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("exited with status 1"), std::string::npos) << r.out;
-  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;  // the run's own error, passed on
-  EXPECT_TRUE(std::filesystem::exists(out + "/report.html"));         // the report is still written
+  EXPECT_NE(r.out.find("cannot write"), std::string::npos) << r.out;  // the run's own error
+  EXPECT_NE(r.err.find("cannot write"), std::string::npos) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(out + "/report.html"));  // the report is still written
+}
+
+// The same runs give the same report (every byte but the wall-clock times) one at a time
+// and side by side.
+TEST(SimCommand, RunsSideBySideReportWhatTheyReportOneAtATime) {
+  TempDir dir;
+  auto one = RunApp({"sim", "--runs", "4", "--levels", "3", "--jobs", "1", "--no-progress", "--out", dir.File("one")},
+                    dir.Path());
+  auto four = RunApp({"sim", "--runs", "4", "--levels", "3", "--jobs", "4", "--no-progress", "--out", dir.File("four")},
+                     dir.Path());
+  ASSERT_EQ(one.exitCode, 0) << one.out << one.err;
+  ASSERT_EQ(four.exitCode, 0) << four.out << four.err;
+  for (const char* name : {"run-000.csv", "run-001.csv", "run-002.csv", "run-003.csv", "summary.csv"})
+    EXPECT_EQ(ReadText(dir.File("one") + "/" + name), ReadText(dir.File("four") + "/" + name)) << name;
 }
 
 }  // namespace

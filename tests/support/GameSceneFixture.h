@@ -27,6 +27,7 @@
 #include "game/progression/UIController.h"
 #include "game/skills/SkillsController.h"
 #include "game/units/Entity.h"
+#include "tests/support/GameRuntime.h"
 #include "tests/support/TempDir.h"
 #include "content/balance/Balance.h"
 
@@ -34,10 +35,12 @@ namespace mftest {
 
 // The real game scene as the loading screen leaves it: the balance holder has started (it
 // builds the table and survives the scene change), the game scene is loaded, and its first
-// frames have run. The data directory, the preference store and the seed are set up first.
-inline std::unique_ptr<engine::World> BootGameScene() {
+// frames have run. The world is made on the game's runtime, where the data directory and the
+// preference store are set up first, and its random generator is seeded with `seed`.
+inline std::unique_ptr<engine::World> BootGameScene(engine::Services& runtime, uint64_t seed) {
   constexpr float kFrame = 1.0f / 60.0f;
-  auto world = std::make_unique<engine::World>();
+  auto world = std::make_unique<engine::World>(runtime);
+  engine::Random::InitState(seed);
   content::AddBalanceHolder(*world);
   world->Step(kFrame);
   world->RegisterScene("GameScene", content::BuildGameScene);
@@ -50,10 +53,12 @@ class GameScene : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
+  // The game's runtime: the data directory and the store belong to it, as a host's do.
+  mftest::GameRuntime game;
+
   void SetUp() override {
     engine::Files::SetPersistentDataPath(_dir.Path());
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
-    engine::Random::InitState(Seed());
   }
 
   void TearDown() override {
@@ -64,7 +69,7 @@ class GameScene : public ::testing::Test {
   virtual uint64_t Seed() const { return 7; }
 
   // Builds the scene (as the loading screen would leave it) and runs its first frame.
-  void Boot() { world = BootGameScene(); }
+  void Boot() { world = BootGameScene(game.runtime, Seed()); }
 
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world->Step(kFrame);

@@ -134,7 +134,7 @@ TEST(FrontEnd, WindowRunsAScenarioUnderXvfb) {
   std::filesystem::path png = std::filesystem::path(dir.Path()) / "window.png";
   std::filesystem::path script = std::filesystem::path(dir.Path()) / "script.txt";
   WriteFile(script, std::string(kToLobby) + "press BuyFighterButton\nframes 10\nscreenshot " + png.string() + "\ndump state\n");
-  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a -s '-screen 0 1024x1280x24' " + Quote(kApp) + " --data-dir " +
+  Result r = Shell(std::string(kWindowEnv) + "xvfb-run -a -s '-screen 0 1024x1280x24' " + Quote(kApp) + " --unpaced --data-dir " +
                    Quote((std::filesystem::path(dir.Path()) / "data").string()) + " --script " + Quote(script.string()));
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_NE(r.out.find("\"dump\":\"state\""), std::string::npos) << r.out;
@@ -187,7 +187,8 @@ TEST(FrontEnd, AutoplayPlaysTheGameInTheWindow) {
   TempDir dir;
   std::string data = (std::filesystem::path(dir.Path()) / "data").string();
   std::string err = (std::filesystem::path(dir.Path()) / "autoplay.err").string();
-  const std::string drive = Quote(kApp) + " --autoplay greedy --frames 900 --data-dir " + Quote(data) + " 2>" + Quote(err) +
+  const std::string drive = Quote(kApp) + " --autoplay greedy --unpaced --frames 900 --data-dir " + Quote(data) + " 2>" +
+                            Quote(err) +
                             " & pid=$!\n"
                             "for i in $(seq 1500); do grep -q 'Game data saved!' " +
                             Quote(err) +

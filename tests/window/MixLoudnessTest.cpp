@@ -73,9 +73,9 @@ TEST(MixLoudness, TheLoudestMinuteNeverClipsAndEveryPartIsHeard) {
   app::StandInAdManager::Reset();
   std::vector<std::string> lines;
   app::ScenarioRunner runner(host, [&lines](const std::string& line) { lines.push_back(line); });
-  runner.onFrame = [&] {
-    for (auto& p : parts) p->Frame(host.world());
-  };
+  host.AddAfterFrame([&](engine::World& world, float) {
+    for (auto& p : parts) p->Frame(world);
+  });
   std::string error;
   ASSERT_TRUE(host.Start(error)) << error;
   auto run = [&](const std::string& script) {

@@ -68,13 +68,8 @@ TEST(GameAudio, SourcesPlayAtTheirVolumesAndStopWithTheirSources) {
 }
 
 TEST(AdOverlay, RewardedAdvertisementCountsDownThenClosesAndPays) {
-  struct Restore {
-    float seconds = app::StandInAdManager::advertisementSeconds;
-    ~Restore() { app::StandInAdManager::advertisementSeconds = seconds; }
-  } restore;
-  app::StandInAdManager::advertisementSeconds = 3600;  // as in the window: closed by the player
-
   GameRun run;
+  app::StandInAdManager::SetAdvertisementSeconds(3600);  // as in the window: closed by the player
   ASSERT_TRUE(run.Run(kToLobby));
   game::GameController* gc = game::GameController::Instante();
   ASSERT_NE(gc, nullptr);
@@ -86,8 +81,7 @@ TEST(AdOverlay, RewardedAdvertisementCountsDownThenClosesAndPays) {
   app::AdOverlay overlay;
   const engine::Vec2 close{955.0f * kW / 1080, 315.0f * kW / 1080};  // the close button's centre
   auto frame = [&](float seconds) {
-    run.host().StepFrame(seconds);
-    app::StandInAdManager::BetweenFrames(run.world(), seconds);
+    run.host().StepFrame(seconds);  // with the ad manager's after-frame work
     overlay.Draw(*canvas);
   };
   frame(1.0f / 60);
@@ -117,19 +111,14 @@ TEST(AdOverlay, RewardedAdvertisementCountsDownThenClosesAndPays) {
 
 TEST(AdOverlay, OnTheDesktopNoInterstitialShowsAndARewardPaysAfterABriefStandIn) {
   struct Restore {
-    float seconds = app::StandInAdManager::advertisementSeconds;
-    ~Restore() {
-      app::StandInAdManager::advertisementSeconds = seconds;
-      app::StandInAdManager::interstitials = true;
-      app::AdOverlay::SetBrief(false);
-    }
+    ~Restore() { app::AdOverlay::SetBrief(false); }
   } restore;
-  // The window's desktop mode.
-  app::StandInAdManager::advertisementSeconds = app::AdOverlay::kBriefSeconds;
-  app::StandInAdManager::interstitials = false;
   app::AdOverlay::SetBrief(true);
 
   GameRun run;
+  // The window's desktop mode (the game's own settings).
+  app::StandInAdManager::SetAdvertisementSeconds(app::AdOverlay::kBriefSeconds);
+  app::StandInAdManager::SetInterstitials(false);
   ASSERT_TRUE(run.Run(std::string("ads ready\n") + kToLobby));
   game::GameController* gc = game::GameController::Instante();
   ASSERT_NE(gc, nullptr);
@@ -147,8 +136,7 @@ TEST(AdOverlay, OnTheDesktopNoInterstitialShowsAndARewardPaysAfterABriefStandIn)
   app::AdOverlay overlay;
   int shownFrames = 0;
   for (int i = 0; i < 5 * 60; ++i) {
-    run.host().StepFrame(1.0f / 60);
-    app::StandInAdManager::BetweenFrames(run.world(), 1.0f / 60);
+    run.host().StepFrame(1.0f / 60);  // with the ad manager's after-frame work
     overlay.Draw(*canvas);
     if (app::AdOverlay::Showing()) ++shownFrames;
     else if (shownFrames > 0) break;

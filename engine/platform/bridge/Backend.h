@@ -22,8 +22,8 @@ class Backend {
   virtual ObjectRef CurrentActivity() = 0;
 };
 
-// The backend every JavaObject and JavaClass call goes through: Registry::Default() unless
-// another one is installed.
+// The backend every JavaObject and JavaClass call goes through: the current game's
+// Registry::Default() unless the platform's own one (one per process) is installed.
 Backend& CurrentBackend();
 // Installs a backend (nullptr: back to Registry::Default()) and returns the previous one.
 std::shared_ptr<Backend> SetBackend(std::shared_ptr<Backend> backend);

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "engine/core/Services.h"
+
 namespace engine::bridge {
 
 namespace detail {
@@ -86,10 +88,7 @@ auto Guarded(F&& f) -> decltype(f()) {
 
 }  // namespace
 
-Registry& Registry::Default() {
-  static Registry registry;
-  return registry;
-}
+Registry& Registry::Default() { return Services::Current().Get<Registry>(); }
 
 std::shared_ptr<detail::ClassEntry> Registry::AddClass(std::string className) {
   auto entry = std::make_shared<ClassEntry>();

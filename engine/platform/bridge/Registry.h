@@ -199,8 +199,10 @@ class Registry final : public Backend {
   // The class name of the stand-in activity object.
   static constexpr std::string_view kActivityClass = "android.app.Activity";
 
-  // The process-wide registry that is the bridge's backend unless another is installed.
+  // The current game's registry (one per runtime, see engine/core/Services.h): the bridge's
+  // backend unless another is installed. Each game registers its own stand-in classes.
   static Registry& Default();
+  static constexpr bool kOwnedByRuntime = true;
 
   // Registers (or replaces) a class; objects made before keep their old class.
   template <class T = NoState>

@@ -22,10 +22,9 @@ namespace engine {
 
 namespace {
 
-// The current world's data directory (see engine/core/Services.h); it passes on to the
-// next world.
+// The current game's data directory (a slot of its runtime, see engine/core/Services.h).
 struct DataPath {
-  static constexpr bool kCarriesOver = true;
+  static constexpr bool kOwnedByRuntime = true;
   std::string path = ".";
 };
 std::string& DataPathStorage() { return Services::Current().Get<DataPath>().path; }
@@ -43,7 +42,19 @@ int FaultFor(InjectedFault& f, const std::string& path) {
   std::lock_guard lock(f.mutex);
   return f.errnoValue != 0 && (f.onlyPath.empty() || f.onlyPath == path) ? f.errnoValue : 0;
 }
-int g_lockFd = -1;
+// The lock on the current game's data directory (one per runtime, see
+// engine/core/Services.h): released when the game unlocks it or its runtime ends.
+struct DataDirectoryLock {
+  static constexpr bool kOwnedByRuntime = true;
+  int fd = -1;
+  ~DataDirectoryLock() { Release(); }
+  void Release() {
+    if (fd < 0) return;
+    ::close(fd);  // releases the lock
+    fd = -1;
+  }
+};
+DataDirectoryLock& CurrentLock() { return Services::Current().Get<DataDirectoryLock>(); }
 
 // The directory part of a path as given ("." for a bare name, "/" for a name at the root).
 std::string DirectoryOf(const std::string& path) {
@@ -354,15 +365,11 @@ Files::LockResult Files::LockDataDirectory(const std::string& dir, std::string& 
     err = "cannot lock " + dir + ": " + ErrnoText(e);
     return LockResult::Unavailable;
   }
-  g_lockFd = fd;
+  CurrentLock().fd = fd;
   return LockResult::Locked;
 }
 
-void Files::UnlockDataDirectory() {
-  if (g_lockFd < 0) return;
-  ::close(g_lockFd);  // releases the lock
-  g_lockFd = -1;
-}
+void Files::UnlockDataDirectory() { CurrentLock().Release(); }
 
 void Files::InjectFaultForTesting(Fault kind, int errnoValue, const std::string& onlyPath) {
   InjectedFault& f = kind == Fault::Read ? g_readFault : g_writeFault;

@@ -75,12 +75,15 @@ class Files {
   // were removed.
   static int RemoveStaleTemporaries(const std::string& path);
 
-  // Takes an exclusive lock on a data directory for the rest of the process (or until
-  // UnlockDataDirectory), so a second copy of the app on the same directory can tell.
-  // Returns Locked, Busy (another process holds it) or Unavailable (the lock cannot be
+  // Takes an exclusive lock on a data directory for the current game (the lock belongs to
+  // its runtime, see engine/core/Services.h, and ends with it or at UnlockDataDirectory;
+  // a game holds one lock, so locking another directory releases its earlier one), so a
+  // second copy of the app on the same directory can tell, in another process or in this
+  // one. Returns Locked, Busy (another copy holds it) or Unavailable (the lock cannot be
   // taken here, err says why; the caller may go on without it).
   enum class LockResult { Locked, Busy, Unavailable };
   static LockResult LockDataDirectory(const std::string& dir, std::string& err);
+  // Releases the current game's lock, if it holds one.
   static void UnlockDataDirectory();
 
   // Test hook: makes the next operations of one kind fail with an errno value, as a full

@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 // The current world's store (see engine/core/Services.h); it passes on to the next world.
 struct WorldStore {
-  static constexpr bool kCarriesOver = true;
+  static constexpr bool kOwnedByRuntime = true;
   PrefsStore store;
 };
 }  // namespace

@@ -14,8 +14,10 @@
 #include "engine/platform/bridge/JavaObject.h"
 #include "engine/platform/bridge/Registry.h"
 #include "game/ads/ADControlMerge.h"
+#include "game/ads/AdsControllerReward.h"
+#include "engine/platform/prefs/PlayerPrefs.h"
 #include "tests/engine/jni/JniVm.h"
-#include "tests/game/lobby/LobbyWorld.h"
+#include "tests/support/GameSceneFixture.h"
 
 namespace {
 
@@ -218,17 +220,24 @@ TEST_F(JniAdBridgeTest, AMissingMethodIsTheGamesLoggedFailure) {
                      "\"Lcom/mergefight/game/AdManager;.GetVideoStatus()Z\""}));
 }
 
-// The lobby of the game's own reward tests, with the Java manager behind the bridge.
-class JniRewardedFlowTest : public JniAdBridgeTest {
+// The real game scene past its tutorial, as the game's own reward tests have it, with the
+// Java manager behind the bridge.
+class JniRewardedFlowTest : public mftest::GameScene {
  protected:
   void SetUp() override {
+    GameScene::SetUp();
     engine::PlayerPrefs::SetInt("first_tutorial", -1);
     _previous = bridge::SetBackend(jnitest::GameBackend());
     JavaManager().CallStatic("Reset");
-    lobby.Frames(1);  // the ad bridge starts: the Java manager is made and initialised
+    Boot();  // the ad bridge starts: the Java manager is made and initialised
+    gc()->moneyCount = gc()->moneyCountVisible = 0;
   }
   void TearDown() override {
-    JniAdBridgeTest::TearDown();
+    GameScene::TearDown();
+    try {
+      JavaManager().CallStatic("Reset");
+    } catch (const bridge::Error&) {
+    }
     game::ADControlMerge::javaClass2 = {};
     game::ADControlMerge::context = {};
     bridge::SetBackend(_previous);
@@ -238,9 +247,8 @@ class JniRewardedFlowTest : public JniAdBridgeTest {
     for (const std::string& c : JavaCalls()) n += c == call;
     return n;
   }
-  void Focus(bool on) { lobby.world->SetApplicationFocus(on); }
-
-  lobbytest::LobbyWorld lobby{false};
+  void Focus(bool on) { world->SetApplicationFocus(on); }
+  game::AdsControllerReward* reward() { return game::AdsControllerReward::Instante(); }
 
  private:
   std::shared_ptr<bridge::Backend> _previous;
@@ -249,29 +257,29 @@ class JniRewardedFlowTest : public JniAdBridgeTest {
 TEST_F(JniRewardedFlowTest, ARewardedAdvertisementStartedInJavaPaysOnceWhenTheFocusReturns) {
   EXPECT_EQ(CallsOf("Init(com.mergefight.game.GameActivity)"), 1);
   engine::LogCapture log;
-  lobby.reward->ShowAdReward("coin_reward", game::AdRewardType::OpenChest);
+  reward()->ShowAdReward("coin_reward", game::AdRewardType::OpenChest);
   EXPECT_EQ(log.Lines(), (Strings{"Rewarded Load : coin_reward : OpenChest", "Show IsRewardedReady  ", "ShowRewardedAds"}));
   EXPECT_EQ(CallsOf("ShowRewardedAds(true)"), 1);
-  EXPECT_TRUE(lobby.reward->takeReward);
+  EXPECT_TRUE(reward()->takeReward);
   Focus(false);
-  EXPECT_EQ(lobby.gc->moneyCount, 0);
+  EXPECT_EQ(gc()->moneyCount, 0);
   Focus(true);
-  EXPECT_EQ(lobby.gc->moneyCount, 1000);
-  EXPECT_TRUE(lobby.gc->canUseRewardAd);
+  EXPECT_EQ(gc()->moneyCount, 1000);
+  EXPECT_TRUE(gc()->canUseRewardAd);
   Focus(false);
   Focus(true);
-  EXPECT_EQ(lobby.gc->moneyCount, 1000);
+  EXPECT_EQ(gc()->moneyCount, 1000);
 }
 
 TEST_F(JniRewardedFlowTest, NothingStartsOrPaysWhenJavaHasNoAdvertisementReady) {
   JavaManager().CallStatic("SetAnswer", "unready");
-  lobby.reward->ShowAdReward("coin_reward", game::AdRewardType::OpenChest);
+  reward()->ShowAdReward("coin_reward", game::AdRewardType::OpenChest);
   EXPECT_EQ(CallsOf("ShowRewardedAds(true)"), 0);
-  EXPECT_FALSE(lobby.reward->takeReward);
+  EXPECT_FALSE(reward()->takeReward);
   Focus(false);
   Focus(true);
-  EXPECT_EQ(lobby.gc->moneyCount, 0);
-  EXPECT_FALSE(lobby.gc->canUseRewardAd);
+  EXPECT_EQ(gc()->moneyCount, 0);
+  EXPECT_FALSE(gc()->canUseRewardAd);
 }
 
 }  // namespace

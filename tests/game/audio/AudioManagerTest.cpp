@@ -71,7 +71,7 @@ TEST_F(AudioManagerTest, AllThreeChannelsFollowTheSoundSettingAtStart) {
     float volume;
   } cases[] = {{"absent", false, 0, 0}, {"off", true, 0, 0}, {"on", true, 1, 1}, {"other", true, 5, 0}};
   for (const Case& c : cases) {
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
     engine::PlayerPrefs::DeleteAll();
     if (c.present) engine::PlayerPrefs::SetInt("sound", c.stored);
     Make();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "tests/support/GameRuntime.h"
 #include "engine/platform/prefs/PlayerPrefs.h"
 #include "tests/support/TempDir.h"
 
@@ -17,6 +18,7 @@ inline constexpr float kStep = 0.02f;  // one frame = one fixed step
 
 class AudioTestWorld : public ::testing::Test {
  protected:
+  mftest::GameRuntime game;  // the store outlives the worlds a test makes
   void SetUp() override {
     ASSERT_TRUE(engine::PlayerPrefs::Open(_dir.Path()));
     engine::PlayerPrefs::DeleteAll();
@@ -29,7 +31,7 @@ class AudioTestWorld : public ::testing::Test {
     for (int i = 0; i < n; ++i) world->Step(kStep);
   }
 
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::World> world = std::make_unique<engine::World>(game.runtime);
 
  private:
   mftest::TempDir _dir;

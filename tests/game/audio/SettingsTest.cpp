@@ -80,7 +80,7 @@ TEST_F(SwitchToggleTest, ReadsItsKeyOnceWhenFirstShownAndStoresADifferingState) 
       {"other value, scene on", true, 7, true, false, true},
   };
   for (const Case& c : cases) {
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
     engine::PlayerPrefs::DeleteAll();
     if (c.present) engine::PlayerPrefs::SetInt("sound", c.stored);
     switched = 0;
@@ -128,7 +128,7 @@ TEST_F(SwitchToggleTest, TheHandleReachesItsGoalInCeilingOfDistanceOverTenFrames
     int steps;  // ceiling(distance / 10)
   } cases[] = {{{-55, 0}, 11}, {{-37, 0}, 8}, {{-30, -40}, 10}, {{-3, 0}, 1}};
   for (const Case& c : cases) {
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
     engine::PlayerPrefs::SetInt("sound", 0);
     Make(false, c.off);
     Show();

@@ -119,26 +119,38 @@ TEST(WorldServices, GamesOnSeveralThreadsRunAsTheyDoAlone) {
   }
 }
 
-TEST(WorldServices, WhatIsSetUpBeforeAWorldIsItsAndTheNextWorldStartsClean) {
+TEST(WorldServices, WhatTheRuntimeHoldsEveryWorldOnItSeesAndEachWorldStartsClean) {
   mftest::TempDir dir;
-  engine::PlayerPrefs::Open(dir.Path());
-  engine::Random::InitState(11);
+  engine::Services runtime;
+  {
+    engine::Services::Scope setup(runtime);
+    engine::PlayerPrefs::Open(dir.Path());
+  }
+  EXPECT_FALSE(engine::PlayerPrefs::IsOpen());  // outside the game, nothing of it is seen
   uint32_t first;
   {
-    engine::World w;
+    engine::World w(runtime);
     EXPECT_TRUE(engine::PlayerPrefs::IsOpen());
+    engine::Random::InitState(11);
     first = engine::Random::NextU32();
     w.CreateGameObject("s")->AddComponent<Service>();
     EXPECT_NE(Service::Instante(), nullptr);
     engine::Input::SetTouches({engine::Touch{}});
   }
-  engine::World next;
-  EXPECT_TRUE(engine::PlayerPrefs::IsOpen());  // where the app runs passes on
-  EXPECT_EQ(Service::Instante(), nullptr);     // the game's state does not
-  EXPECT_EQ(engine::Input::touchCount(), 0);
-  engine::Random::InitState(11);
-  EXPECT_EQ(engine::Random::NextU32(), first);
-  engine::PlayerPrefs::Close();
+  {
+    engine::World next(runtime);
+    EXPECT_TRUE(engine::PlayerPrefs::IsOpen());  // the game's runtime outlives its worlds
+    EXPECT_EQ(Service::Instante(), nullptr);     // the world's state does not
+    EXPECT_EQ(engine::Input::touchCount(), 0);
+    engine::Random::InitState(11);
+    EXPECT_EQ(engine::Random::NextU32(), first);
+    {
+      engine::World alone;  // a world with no host has a runtime of its own
+      EXPECT_FALSE(engine::PlayerPrefs::IsOpen());
+    }
+    EXPECT_TRUE(engine::PlayerPrefs::IsOpen());
+    engine::PlayerPrefs::Close();
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "tests/support/GameRuntime.h"
 #include "engine/platform/Log.h"
 #include "game/data/DebugBalanceLoaded.h"
 #include "game/data/SaveWriter.h"
@@ -67,7 +68,7 @@ class SaveLoad : public ::testing::Test {
   // one frame starts them all.
   Listener* StartScene(bool withHolder = true) {
     world.reset();
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
     if (withHolder) holder = world->CreateGameObject("DebugBalanceLoaded")->AddComponent<DebugBalanceLoaded>();
     Listener* l = world->CreateGameObject("Listener")->AddComponent<Listener>();
     loader = world->CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
@@ -75,6 +76,7 @@ class SaveLoad : public ::testing::Test {
     return l;
   }
 
+  mftest::GameRuntime game;  // the game's: the data directory and the store outlive its worlds
   DataDir dir;
   engine::LogCapture log;
   std::unique_ptr<engine::World> world;
@@ -121,7 +123,7 @@ TEST_F(SaveLoad, StartMoneyComesFromTheBalanceTableRoundedAndSaturated) {
                         {-3e10f, std::numeric_limits<int32_t>::min()}};
   for (const Case& c : cases) {
     world.reset();
-    world = std::make_unique<engine::World>();
+    world = std::make_unique<engine::World>(game.runtime);
     holder = world->CreateGameObject("DebugBalanceLoaded")->AddComponent<DebugBalanceLoaded>();
     world->Step(kFrame);
     BalanceTable t;
@@ -202,7 +204,7 @@ TEST_F(SaveLoad, NullArraysAndItemsReachListenersAsEmptyAndDropped) {
 
 TEST_F(SaveLoad, ListenersAreCalledInRegistrationOrderWithTheirOwnCopy) {
   world.reset();
-  world = std::make_unique<engine::World>();
+  world = std::make_unique<engine::World>(game.runtime);
   std::vector<std::string> order;
   auto* a = world->CreateGameObject("A")->AddComponent<engine::Component>();
   auto* b = world->CreateGameObject("B")->AddComponent<engine::Component>();
@@ -342,7 +344,7 @@ TEST_F(SaveLoad, KillingTheProcessWhileItSavesNeverLeavesATornFile) {
       close(report[0]);
       engine::Log::AddSink([](std::string_view) {});
       engine::PlayerPrefs::Open(dir.path());
-      engine::World w;
+      engine::World w(game.runtime);
       w.CreateGameObject("SaveLoadManager")->AddComponent<SaveLoadManager>();
       w.Step(kFrame);
       // Every record is self-checking: the number of units follows from the coins.

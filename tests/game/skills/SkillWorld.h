@@ -37,6 +37,7 @@
 #include "game/merge/MergeGrid.h"
 #include "tests/support/FakeAds.h"
 #include "tests/support/GameSceneFixture.h"
+#include "tests/support/GameRuntime.h"
 #include "tests/support/TempDir.h"
 
 namespace skilltest {
@@ -60,7 +61,6 @@ class SkillWorld {
     engine::PlayerPrefs::Open(dir.Path());
     engine::PlayerPrefs::SetInt("first_tutorial", -1);  // past the tutorial: saves happen
     mftest::RegisterFakeAds(*bridge.registry, fake);
-    engine::Random::InitState(11);
     Build();
   }
   ~SkillWorld() {
@@ -141,6 +141,7 @@ class SkillWorld {
   game::AddSkillButton* Card(int i) const { return skills->allAddSkillButtons[static_cast<size_t>(i)]; }
   float TimeScale() const { return world->time().timeScale; }
 
+  mftest::GameRuntime game;  // the game's: the data directory and the store outlive its worlds
   mftest::TempDir dir;
   mftest::BridgeScope bridge;
   std::shared_ptr<mftest::FakeAds> fake = std::make_shared<mftest::FakeAds>();
@@ -155,7 +156,7 @@ class SkillWorld {
 
  private:
   void Build() {
-    world = mftest::BootGameScene();
+    world = mftest::BootGameScene(game.runtime, 11);
     gc = game::GameController::Instante();
     plc = gc->playerLevelController;
     skills = gc->skillsController;

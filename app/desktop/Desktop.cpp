@@ -410,15 +410,17 @@ class DesktopApp {
       }
       _renderer.Draw(_host.world(), *canvas);
       bool changed = _renderer.frameChanged();
+      const std::vector<RectF>* areas = _renderer.paintedAreas();
       // What is drawn over the scene is not the scene's: the next frame paints it whole.
       if (AdOverlay::Showing() || _showTimings || _overlaid) {
         _renderer.ForgetFrame();
         changed = true;
+        areas = nullptr;
       }
       _overlaid = AdOverlay::Showing() || _showTimings;
       _adOverlay.Draw(*canvas);
       if (_showTimings) DrawTimings(*canvas, _timings, _renderer, _window.rendererName(), _frames);
-      _window.EndFrame(changed);
+      _window.EndFrame(changed, areas);
     }
     Clock::time_point drawn = Clock::now();
     // The frame time is the real time between frames, pacing included.

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -231,12 +232,31 @@ Canvas* Window::BeginFrame() {
   return _canvas.get();
 }
 
-void Window::EndFrame(bool changed) {
+void Window::EndFrame(bool changed, const std::vector<RectF>* areas) {
   SDL_SetRenderTarget(_renderer, nullptr);
   // An unchanged picture is not shown again, unless the window system asked for it.
   if (!changed && !_needsPresent) return;
   SDL_SetRenderDrawColor(_renderer, 12, 10, 24, 255);
   SDL_Rect dst{_box.x, _box.y, _box.w, _box.h};
+  if (areas && !areas->empty() && keepsPicture() && !_needsPresent) {
+    // The window's surface shows the last frame: copy and show only the areas that changed
+    // (an unscaled copy of a part gives that part's pixels of the whole copy).
+    std::vector<SDL_Rect> shown;
+    for (const RectF& a : *areas) {
+      const int x0 = std::clamp(static_cast<int>(std::floor(a.x)), 0, _box.w);
+      const int y0 = std::clamp(static_cast<int>(std::floor(a.y)), 0, _box.h);
+      const int x1 = std::clamp(static_cast<int>(std::ceil(a.Right())), 0, _box.w);
+      const int y1 = std::clamp(static_cast<int>(std::ceil(a.Bottom())), 0, _box.h);
+      if (x1 <= x0 || y1 <= y0) continue;
+      const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+      const SDL_Rect to{_box.x + x0, _box.y + y0, src.w, src.h};
+      SDL_RenderCopy(_renderer, _target, &src, &to);
+      shown.push_back(to);
+    }
+    SDL_RenderFlush(_renderer);
+    if (!shown.empty()) SDL_UpdateWindowSurfaceRects(_window, shown.data(), static_cast<int>(shown.size()));
+    return;
+  }
   if (keepsPicture() && !_needsPresent) {
     // The window's surface keeps what was shown: only the bars round the picture need
     // their colour, and the picture covers the rest.

@@ -49,7 +49,8 @@ class Window {
   Canvas* BeginFrame();
   // Shows the picture; one that did not change since the last is not shown again (unless the
   // window system needs it, after an expose or a resize).
-  void EndFrame(bool changed = true);
+  // `areas` (canvas pixels), when given, are all that changed: only they are copied and shown.
+  void EndFrame(bool changed = true, const std::vector<RectF>* areas = nullptr);
   // Whether the window's canvas keeps its picture from one frame to the next (the software
   // renderer), and how many canvases it has made (a new one starts blank).
   bool keepsPicture() const;

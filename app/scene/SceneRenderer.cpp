@@ -138,10 +138,11 @@ SceneRenderer::~SceneRenderer() = default;
 
 namespace {
 
-// Keeping the picture under a paused game's shade as a layer: off. At 1080x1920 with the
-// skill offer shown the kept frame came out different from one painted whole (the offer's
-// cards), and the cause is not found yet; the benchmark of that frame checks it.
-constexpr bool kKeepUnderShade = false;
+// Keeping the picture under a paused game's shade as a layer (the benchmark of the skill
+// offer's frame checks that it is the frame painted whole).
+constexpr bool kKeepUnderShade = true;
+
+constexpr size_t kMaxAreas = 6;  // clipped passes a frame at most
 
 // The canvas areas where `before` and `now` differ (what changed, where it was and where
 // it is), in whole pixels inside a w x h canvas, overlapping ones merged; false when a
@@ -188,14 +189,23 @@ bool ChangedAreas(const std::vector<SceneRenderer::UnderItem>& before, const std
         break;
       }
   }
-  // Many small areas cost more passes than one more pixels: past a few, their common box.
-  if (areas.size() > 4) {
-    RectF all = areas[0];
-    for (const RectF& r : areas) {
-      float x0 = std::min(all.x, r.x), y0 = std::min(all.y, r.y);
-      all = {x0, y0, std::max(all.Right(), r.Right()) - x0, std::max(all.Bottom(), r.Bottom()) - y0};
-    }
-    areas.assign(1, all);
+  // Each area costs a pass: past a few, the two whose common box adds the fewest pixels
+  // become that box (a still lobby's small motions, far apart, stay apart).
+  auto unite = [](const RectF& a, const RectF& b) {
+    float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return RectF{x0, y0, std::max(a.Right(), b.Right()) - x0, std::max(a.Bottom(), b.Bottom()) - y0};
+  };
+  while (areas.size() > kMaxAreas) {
+    size_t bi = 0, bj = 1;
+    float best = 1e30f;
+    for (size_t i = 0; i < areas.size(); ++i)
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        RectF u = unite(areas[i], areas[j]);
+        float added = u.w * u.h - areas[i].w * areas[i].h - areas[j].w * areas[j].h;
+        if (added < best) best = added, bi = i, bj = j;
+      }
+    areas[bi] = unite(areas[bi], areas[bj]);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bj));
   }
   return true;
 }
@@ -208,11 +218,23 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   _numbers.clear();
   _stats = {};
   _frameChanged = true;
+  _paintedPart = false;
   const engine::Camera* camera = MainCamera(world);
   std::vector<engine::UIDrawable> items = engine::UI::CollectDrawables(world);
   UiPass ui = BeginUi(world, canvas);
-  // Everything up to the UI item `end`: the world's view, then the UI under it.
+  // The effects, looked up once a frame (a walk over every object): the stamps and every
+  // pass of the frame read the same list.
+  _effects.clear();
+  if (camera) _effects = world.FindObjectsOfType<engine::ParticleEffect>();
+  // Everything up to the UI item `end`: the world's view, then the UI under it. Each pass
+  // starts afresh: what it draws is what the frame shows (a second pass in one frame, a
+  // layer painted again whole after its cut repaints, must not add a second set of units
+  // and numbers, which would stack those numbers over each other's places).
   auto drawUnder = [&](Canvas& c, size_t end) {
+    _units.clear();
+    _sprites.clear();
+    _numbers.clear();
+    _stats = {};
     if (camera) DrawWorld(world, c, *camera);
     else c.Fill(Hex(0x1A1C2C));
     DrawUi(c, items, 0, end, ui);
@@ -232,6 +254,15 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   const int w = canvas.Width(), h = canvas.Height();
   size_t under = 0;
   std::string key = kKeepUnderShade ? PausedUnderKey(world, canvas, camera, items, ui, under) : std::string();
+  // A layer costs more than the frame it is painted in (a screen cleared, painted and copied)
+  // and pays from the next frame on: one is made only once what lies under the shade has
+  // held still for kUnderHeldFrames frames. An offer taken at once, or a shade still fading
+  // in, is drawn as any frame.
+  if (!key.empty() && key != _underKey) {
+    _underHeld = key == _underCandidate ? _underHeld + 1 : 0;
+    _underCandidate = key;
+    if (_underHeld < kUnderHeldFrames) key.clear();
+  }
   static const std::string kUnder = "paused-under";
   if (key.empty() && !_underKey.empty()) canvas.ForgetLayer(kUnder, w, h);
   if (key.empty()) _underKey.clear();
@@ -282,10 +313,6 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     bool exact = !whole;
     canvas.TakeClipInexact();
     for (size_t i = 0; exact && i < areas.size(); ++i) {
-      _units.clear();
-      _sprites.clear();
-      _numbers.clear();
-      _stats = {};
       canvas.PushClip(areas[i]);
       drawUnder(canvas, items.size());
       canvas.PopClip();
@@ -293,11 +320,10 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
     }
     if (!exact) {
       // Painted whole (or again whole: a cut copy would not be the whole one's pixels).
-      _units.clear();
-      _sprites.clear();
-      _numbers.clear();
-      _stats = {};
       drawUnder(canvas, items.size());
+    } else {
+      _paintedPart = true;
+      _paintedAreas = std::move(areas);
     }
     keep();
     return;
@@ -316,10 +342,6 @@ void SceneRenderer::Draw(engine::World& world, Canvas& canvas) {
   } else {
     canvas.TakeClipInexact();
     for (const RectF& area : areas) {
-      _units.clear();
-      _sprites.clear();
-      _numbers.clear();
-      _stats = {};
       painted = canvas.RepaintLayer(kUnder, w, h, area, [&](Canvas& c) { drawUnder(c, under); }) || painted;
     }
     // A cut copy would not be the whole one's pixels: the layer is painted again whole.
@@ -545,7 +567,7 @@ void SceneRenderer::StampWorld(engine::World& world, Canvas& canvas, const engin
     item.bounded = drawer.bounds && drawer.bounds(view, *r, item.bounds);
     out.push_back(item);
   }
-  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+  for (const engine::ParticleEffect* e : _effects) {
     scene::Stamp st;
     const bool shown = e->isPlaying() && e->isActiveAndEnabled();
     st.Add(shown);
@@ -625,7 +647,7 @@ void SceneRenderer::DrawWorld(engine::World& world, Canvas& canvas, const engine
     Item it{depth, r->sortingOrder, r->creationSerial(), r, drawer.draw, nullptr};
     (part == Drawer::Part::Flat ? flat : standing).push_back(it);
   }
-  for (const engine::ParticleEffect* e : world.FindObjectsOfType<engine::ParticleEffect>()) {
+  for (const engine::ParticleEffect* e : _effects) {
     if (!e->isPlaying() || !e->isActiveAndEnabled()) continue;
     Vec2 p;
     float depth = 0;

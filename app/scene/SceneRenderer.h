@@ -81,6 +81,9 @@ class SceneRenderer {
   void ForgetFrame() { _retainedValid = false; }
   // Whether the last Draw changed the canvas (false: it already showed that frame).
   bool frameChanged() const { return _frameChanged; }
+  // The canvas areas the last Draw painted, when it painted only those (retained, with a
+  // few areas changed); null when it painted the canvas whole or nothing.
+  const std::vector<RectF>* paintedAreas() const { return _paintedPart ? &_paintedAreas : nullptr; }
 
   // Uses up to `budgetMs` of wall time painting, ahead of need, the unit art the units
   // of the last frame may soon need (every frame of their walk, attack, idle and death). A
@@ -149,6 +152,7 @@ class SceneRenderer {
   std::vector<DrawnUnit> _units;
   std::vector<scene::DamageNumber> _numbers;
   std::vector<DrawnSprite> _sprites;
+  std::vector<engine::ParticleEffect*> _effects;  // this frame's, in the world's order
   Stats _stats;
   std::string _lastRoomKey;  // the room view drawn last frame
   int _roomKeyFrames = 0;    // frames in a row with that view (cached once it holds still)
@@ -160,6 +164,9 @@ class SceneRenderer {
   void StampWorld(engine::World& world, Canvas& canvas, const engine::Camera& camera, std::vector<UnderItem>& out);
   std::string _underKey;               // the view's and the UI's stamp ("": no layer)
   std::vector<UnderItem> _underWorld;  // the world as the layer shows it
+  static constexpr int kUnderHeldFrames = 2;
+  std::string _underCandidate;  // the key of the last paused frame with no layer yet
+  int _underHeld = 0;           // frames in a row after the first with that key
   // What the picture kept (in the layer, or on a retained canvas) drew.
   std::vector<DrawnUnit> _keptUnits;
   std::vector<DrawnSprite> _keptSprites;
@@ -170,6 +177,8 @@ class SceneRenderer {
   uint64_t _retainedHead = 0;   // the canvas, the view and the screen of that frame
   std::vector<UnderItem> _retainedItems;
   bool _frameChanged = true;
+  bool _paintedPart = false;
+  std::vector<RectF> _paintedAreas;
   static constexpr size_t kFloorLayersKept = 2;
   std::vector<std::string> _floorLayers;  // the still views' floor layers kept, oldest first
 };

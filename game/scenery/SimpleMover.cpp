@@ -13,7 +13,11 @@ void SimpleMover::Start() {
 }
 
 void SimpleMover::Update() {
-  curTime += engine::Time::deltaTime();
+  // The step is the running game's: while no game time passes (a pause, time scale 0) the
+  // object holds still where it is.
+  float dt = engine::Time::deltaTime();
+  if (!(dt > 0)) return;
+  curTime += dt;
   float trip = rnd + MoveTime;
   float fraction = trip > 0 ? curTime / trip : 1.0f;
   tr->localScale = engine::Vec3::One() * curve.Evaluate(fraction);

@@ -322,4 +322,29 @@ TEST_F(SceneRendererTest, APausedGamesShadeKeepsWhatLiesUnderItAndTheFrameIsTheS
   EXPECT_EQ(Frame(), afresh());
 }
 
+// A kept frame painted again whole after a cut repaint would not do (a stretched picture the
+// cut crosses) shows what a fresh frame shows: each unit and damage number once, where a
+// fresh renderer places it.
+TEST_F(SceneRendererTest, APausedGamesLayerPaintedAgainShowsEachDamageNumberOnce) {
+  auto* unit = Put<content::UnitVisual>({-1, 0, 1});
+  unit->popups = {{25, 0.1f}, {7, 0.3f}};
+  auto* floor = Put<engine::SpriteRenderer>({0, 0, 0}, {3, 0, 3});
+  floor->sprite = sprite::slot_default;
+  engine::MeshRenderer* box = Put<engine::MeshRenderer>({0, 0, 0}, {0.5f, 0.5f, 0.5f});
+  GameObject* shade = Rect(1400, 2400);
+  shade->AddComponent<engine::Image>()->color = {0, 0, 0, 0.6f};
+  app::OffscreenRenderer fresh(kW, kH);
+  world.time().timeScale = 0;
+  for (int i = 0; i < 4; ++i) Frame();  // the layer is made once the paused picture holds
+  for (Vec3 at : {Vec3{0.6f, 0, 0}, Vec3{1.2f, 0, 0.4f}}) {
+    box->transform().localPosition = at;  // the box moves over the sprite's stretched copy
+    const std::vector<uint32_t> now = Frame();
+    EXPECT_EQ(shots.renderer().drawnNumbers().size(), 2u);
+    EXPECT_EQ(shots.renderer().drawnUnits().size(), 1u);
+    app::Canvas* c = fresh.Render(world);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(now, c->ReadPixels());
+  }
+}
+
 }  // namespace

@@ -98,6 +98,29 @@ TEST_F(MotionScripts, SimpleMoverStepsEachFrameAndRestartsOnceItsTimeIsUp) {
   ExpectNear(go->transform().localScale, {0.25f, 0.25f, 0.25f}, 1e-5f);
 }
 
+TEST_F(MotionScripts, SimpleMoverHoldsStillWhileNoGameTimePasses) {
+  GameObject* go = Make("Crate", {1, 0, 2});
+  go->transform().SetEulerAngles({0, 90, 0});
+  auto* mover = go->AddComponent<game::SimpleMover>();
+  mover->MoveTime = 1;
+  mover->speed = 0.5f;
+  mover->curve.keys = {{0, 0}, {1, 2}};
+  Frames(2, 0.125f);
+  const Vec3 at = go->transform().position(), scale = go->transform().localScale;
+  const float elapsed = mover->elapsed();
+  // A pause (time scale 0) and frames that take no time at all: neither a step nor the clock.
+  world->time().timeScale = 0;
+  Frames(30, 0.125f);
+  world->time().timeScale = 1;
+  Frames(3, 0);
+  EXPECT_EQ(go->transform().position(), at);
+  EXPECT_EQ(go->transform().localScale, scale);
+  EXPECT_EQ(mover->elapsed(), elapsed);
+  // Game time again: on from where it was, a step a frame.
+  Frames(1, 0.125f);
+  ExpectNear(go->transform().position(), at + Vec3{0.5f, 0, 0}, 1e-5f, "one step on");
+}
+
 TEST_F(MotionScripts, SimpleMoverAddsItsRandomExtraFromTheSeededGenerator) {
   engine::Random::InitState(99);
   float expected = engine::Random::Range(0.0f, 0.5f);

@@ -44,9 +44,23 @@ if [ "${CI:-}" = "true" ]; then
   cp tests/fixtures/savedata/*.json $corpus/fuzz_json_reader/
   cp docs/*.scenario $corpus/fuzz_scenario_parser/
   printf 'x 10\ny 20\nwidth 360\nheight 640\nmaximised 0\n' >$corpus/fuzz_scenario_parser/window.txt
+  # The four run side by side (each fuzzer is one process on one core), each for its 60 s.
+  pids=()
   for target in fuzz_save_reader fuzz_json_reader fuzz_scenario_parser fuzz_art_pack; do
-    ./build/fuzz/fuzz/$target -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 $corpus/$target
+    ./build/fuzz/fuzz/$target -max_total_time=60 -rss_limit_mb=2048 -print_final_stats=1 \
+      $corpus/$target >build/fuzz/$target.log 2>&1 &
+    pids+=($!)
   done
+  fuzz_failed=0
+  for target in fuzz_save_reader fuzz_json_reader fuzz_scenario_parser fuzz_art_pack; do
+    if wait "${pids[0]}"; then
+      echo "== $target"; tail -n 12 build/fuzz/$target.log
+    else
+      echo "== $target FAILED"; cat build/fuzz/$target.log; fuzz_failed=1
+    fi
+    pids=("${pids[@]:1}")
+  done
+  [ "$fuzz_failed" = 0 ] || exit 1
   bash scripts/check-release.sh
   # The browser version (emscripten, the libraries from Debian's sources), and its headless
   # core under node against the native program: every scripted run above and an autoplay.

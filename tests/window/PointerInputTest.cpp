@@ -68,7 +68,8 @@ class Clicks : public ::testing::Test {
     return false;
   }
   bool Visible(const std::string& name) {
-    for (const engine::json::Value& n : run.State()["visible"].items())
+    const engine::json::Value state = run.State();
+    for (const engine::json::Value& n : state["visible"].items())
       if (n.AsString() == name) return true;
     return false;
   }

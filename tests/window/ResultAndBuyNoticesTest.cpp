@@ -13,7 +13,8 @@ const char* kFirstLevel =
     "until visible=ResultPanel 90\nframes 150\npress NextButton NoThanksButton ClaimButton\nuntil state=Lobby 60\nframes 60\n";
 
 bool Visible(GameRun& run, const std::string& name) {
-  for (const engine::json::Value& n : run.State()["visible"].items())
+  const engine::json::Value state = run.State();
+  for (const engine::json::Value& n : state["visible"].items())
     if (n.AsString() == name) return true;
   return false;
 }

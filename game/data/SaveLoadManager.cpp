@@ -101,15 +101,9 @@ void Compact(game::SaveData& d) {
   Compact(d.passiveSkills);
 }
 
-// The checksums of the save file (see SaveDataRecord.h): the file that may be on disk now
-// (the one loaded or last confirmed written) and every record handed to the writer since,
-// written beside the file before each record is handed over, so whichever of them a crash
-// leaves on disk is listed.
-thread_local std::optional<uint32_t> g_confirmedSum;
-thread_local std::vector<uint32_t> g_pendingSums;
-thread_local uint64_t g_submitted = 0, g_reported = 0;
-
-std::string SumPath(const std::string& file) { return file + ".sum"; }
+// The checksums of the save file (see SaveDataRecord.h) are written by the save writer,
+// with each record (see SaveWriter.h); the loader reads them.
+std::string SumPath(const std::string& file) { return SaveWriter::ChecksumPath(file); }
 
 // The checksums kept beside `file`: false when there are none to check against (no file
 // there, or text that is not a checksum list: a .NET program's save has none).
@@ -131,15 +125,6 @@ Files::ReadFailure ReadSave(const std::string& path, game::SaveData& record, std
     return Files::ReadFailure::NotAFile;
   }
   return DecodeSaveData(bytes, record, error) ? Files::ReadFailure::None : Files::ReadFailure::NotAFile;
-}
-
-// Writes the checksum list for the save file. No sync: it only has to outlive the process
-// (a system crash that loses it leaves a list older than the file: refused, the backup loads).
-bool WriteSums(const std::string& path, std::string& error) {
-  std::vector<uint32_t> sums;
-  if (g_confirmedSum) sums.push_back(*g_confirmedSum);
-  sums.insert(sums.end(), g_pendingSums.begin(), g_pendingSums.end());
-  return Files::WriteReplace(SumPath(path), FormatSaveChecksums(sums), error);
 }
 
 bool LoadsAsSave(const std::string& path) {
@@ -227,9 +212,6 @@ void SaveLoadManager::Load() {
   // A new session tells the player afresh.
   g_failing = false;
   g_failuresSinceNotice = 0;
-  g_confirmedSum.reset();
-  g_pendingSums.clear();
-  g_submitted = g_reported = 0;
   const std::string path = SavePath();
   const std::string backup = BackupPath();
   // Nobody else writes here (the data directory is locked), so temporary files are what a
@@ -251,6 +233,9 @@ void SaveLoadManager::Load() {
     return true;
   };
 
+  // What is at the save's path when the first save is written (by the writer, which lists it
+  // beside the new record): the file loaded, or nothing (none there, or moved aside).
+  std::vector<uint32_t> onDisk;
   if (Files::Exists(path)) {
     std::vector<uint8_t> bytes;
     std::string error;
@@ -260,7 +245,7 @@ void SaveLoadManager::Load() {
       Compact(record);
       saveData = std::move(record);
       loaded = true;
-      g_confirmedSum = SaveChecksum(bytes);
+      onDisk.push_back(SaveChecksum(bytes));
       // Keep this good file as the backup generation (unless saving is off: write nothing),
       // its checksum listed beside it first.
       std::vector<uint8_t> old;
@@ -293,6 +278,7 @@ void SaveLoadManager::Load() {
       }
     }
   }
+  if (g_savingOffReason.empty()) SaveWriter::Expect(path, std::move(onDisk));
   if (!loaded) saveData = FreshRecord(_startMoneyCount);
   Log::Write(loaded ? "Game data loaded!" : "Empty save data. Creating New");
   onLoaded.Invoke(saveData);
@@ -327,37 +313,11 @@ void SaveLoadManager::SaveData() {
   }
   if (gatherState) gatherState(record);
   std::vector<uint8_t> bytes = EncodeSaveData(record);
-  // The checksum goes beside the file before the file is handed over; the oldest records
-  // handed over long ago have been written over since.
-  g_pendingSums.push_back(SaveChecksum(bytes));
-  if (g_pendingSums.size() >= kMaxSaveChecksums) g_pendingSums.erase(g_pendingSums.begin());
-  std::string error;
-  if (!WriteSums(path, error)) {
-    // A file without its checksum list loads unchecked; one with a stale list would be refused.
-    std::string ignored;
-    if (!Files::RemoveFile(SumPath(path), ignored)) {
-      g_pendingSums.pop_back();
-      Log::Write("Game data could not be saved: " + error);
-      if (!g_failing || ++g_failuresSinceNotice >= kRemindAfterFailures) {
-        g_notices.push_back(NoticeFor(ShortReason(error)));
-        g_failuresSinceNotice = 0;
-      }
-      g_failing = true;
-      return;
-    }
-  }
-  ++g_submitted;
   SaveWriter::Submit(path, std::move(bytes));
 }
 
 void SaveLoadManager::ReportSaves() {
   const std::vector<SaveWriter::Outcome> outcomes = SaveWriter::TakeOutcomes();
-  g_reported += outcomes.size();
-  // Everything handed over is written and the newest made it: that one is on disk now.
-  if (!outcomes.empty() && g_reported >= g_submitted && outcomes.back().ok && !g_pendingSums.empty()) {
-    g_confirmedSum = g_pendingSums.back();
-    g_pendingSums.clear();
-  }
   for (const SaveWriter::Outcome& o : outcomes) {
     if (o.ok) {
       Log::Write("Game data saved!");

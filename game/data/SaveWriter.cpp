@@ -1,9 +1,11 @@
 #include "game/data/SaveWriter.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Services.h"
 #include "engine/platform/files/Files.h"
+#include "game/data/SaveDataRecord.h"
 
 #if !(defined(MF_SINGLE_THREADED) && MF_SINGLE_THREADED)
 #include <pthread.h>
@@ -19,9 +21,51 @@ namespace game {
 
 namespace {
 
-SaveWriter::Outcome WriteNow(const std::string& path, const std::vector<uint8_t>& bytes) {
+// What may be at a save's path now, as checksums: the file last written there (or found
+// there), plus any record whose write failed part way (it may have been renamed in before
+// the directory sync failed). Unknown until the first write or Expect.
+struct OnDisk {
+  bool known = false;
+  std::vector<uint32_t> sums;
+};
+
+// Writes a record and its checksum list (see SaveWriter.h) in the order that never leaves a
+// durable file unlisted: first the list naming what may be on disk and the new record, made
+// durable; then the record, made durable. The list keeps naming the old file until the next
+// write, which lists the new file and its successor.
+SaveWriter::Outcome WriteNow(const std::string& path, const std::vector<uint8_t>& bytes, OnDisk& onDisk) {
   SaveWriter::Outcome o;
+  if (!onDisk.known) {
+    // Nobody said what is there: what is there now is the file a crash may leave.
+    std::vector<uint8_t> there;
+    std::string ignored;
+    onDisk.sums.clear();
+    if (engine::Files::ReadAll(path, there, ignored)) onDisk.sums.push_back(SaveChecksum(there));
+    onDisk.known = true;
+  }
+  const uint32_t sum = SaveChecksum(bytes);
+  std::vector<uint32_t> listed = onDisk.sums;
+  if (std::find(listed.begin(), listed.end(), sum) == listed.end()) listed.push_back(sum);
+  const std::string sumPath = SaveWriter::ChecksumPath(path);
+  std::string error;
+  if (!engine::Files::WriteAtomic(sumPath, FormatSaveChecksums(listed), error)) {
+    // A file without its list loads unchecked, one with a stale list would be refused: the
+    // list goes (made durable by the directory sync of the write below), else nothing is
+    // written.
+    std::string ignored;
+    if (!engine::Files::RemoveFile(sumPath, ignored)) {
+      o.ok = false;
+      o.error = error;
+      return o;
+    }
+  }
   o.ok = engine::Files::WriteAtomic(path, bytes, o.error);
+  if (o.ok) {
+    onDisk.sums = {sum};
+  } else if (std::find(onDisk.sums.begin(), onDisk.sums.end(), sum) == onDisk.sums.end()) {
+    onDisk.sums.push_back(sum);
+    if (onDisk.sums.size() >= kMaxSaveChecksums) onDisk.sums.erase(onDisk.sums.begin());
+  }
   return o;
 }
 
@@ -35,6 +79,17 @@ struct Queue {
   uint64_t inFlightUpTo = 0;  // the record being written covers up to this number (0: none)
   uint64_t reported = 0;      // records whose outcome is known
   std::vector<SaveWriter::Outcome> outcomes;
+  // What may be on disk at the path written (one path per writer: the game's save).
+  std::string onDiskPath;
+  OnDisk onDisk;
+
+  OnDisk& OnDiskFor(const std::string& path) {
+    if (path != onDiskPath) {
+      onDiskPath = path;
+      onDisk = OnDisk{};
+    }
+    return onDisk;
+  }
 
   void Record(uint64_t upTo, const SaveWriter::Outcome& o) {
     while (reported < upTo) {
@@ -55,7 +110,7 @@ struct Writer {
   void Submit(const std::string& path, std::vector<uint8_t> bytes) {
     const uint64_t number = ++q.submitted;
     if (!threaded) {
-      q.Record(number, WriteNow(path, bytes));
+      q.Record(number, WriteNow(path, bytes, q.OnDiskFor(path)));
       return;
     }
     q.pendingPath = path;
@@ -66,7 +121,7 @@ struct Writer {
   void Flush() {
     if (!q.havePending) return;
     q.havePending = false;
-    q.Record(q.pendingUpTo, WriteNow(q.pendingPath, q.pendingBytes));
+    q.Record(q.pendingUpTo, WriteNow(q.pendingPath, q.pendingBytes, q.OnDiskFor(q.pendingPath)));
     q.pendingBytes.clear();
   }
   bool Busy() const { return q.havePending; }
@@ -77,6 +132,7 @@ struct Writer {
   }
   void Hold(bool) {}
   void Shutdown() { Flush(); }
+  void Expect(const std::string& path, std::vector<uint32_t> sums) { q.OnDiskFor(path) = OnDisk{true, std::move(sums)}; }
 };
 
 #else
@@ -120,6 +176,24 @@ struct Writer {
     std::erase(Live().all, this);
   }
 
+  // Writes with the mutex released (held on entry and on return). One write runs at a time
+  // (the thread's, or the caller's once the thread has finished its own), so what is on disk
+  // is taken out and put back around it.
+  SaveWriter::Outcome WriteUnlocked(const std::string& path, const std::vector<uint8_t>& bytes,
+                                    std::unique_lock<std::mutex>& lock) {
+    OnDisk onDisk = q.OnDiskFor(path);
+    lock.unlock();
+    SaveWriter::Outcome o = WriteNow(path, bytes, onDisk);
+    lock.lock();
+    q.OnDiskFor(path) = std::move(onDisk);
+    return o;
+  }
+
+  void Expect(const std::string& path, std::vector<uint32_t> sums) {
+    std::lock_guard lock(mutex);
+    q.OnDiskFor(path) = OnDisk{true, std::move(sums)};
+  }
+
   void Loop() {
     std::unique_lock lock(mutex);
     for (;;) {
@@ -130,9 +204,7 @@ struct Writer {
       const uint64_t upTo = q.pendingUpTo;
       q.havePending = false;
       q.inFlightUpTo = upTo;
-      lock.unlock();
-      SaveWriter::Outcome o = WriteNow(path, bytes);
-      lock.lock();
+      SaveWriter::Outcome o = WriteUnlocked(path, bytes, lock);
       q.inFlightUpTo = 0;
       q.Record(upTo, o);
       idle->notify_all();
@@ -144,9 +216,7 @@ struct Writer {
     std::unique_lock lock(mutex);
     const uint64_t number = ++q.submitted;
     if (!threaded) {
-      lock.unlock();
-      SaveWriter::Outcome o = WriteNow(path, bytes);
-      lock.lock();
+      SaveWriter::Outcome o = WriteUnlocked(path, bytes, lock);
       q.Record(number, o);
       return;
     }
@@ -173,9 +243,7 @@ struct Writer {
         std::vector<uint8_t> bytes = std::move(q.pendingBytes);
         const uint64_t upTo = q.pendingUpTo;
         q.havePending = false;
-        lock.unlock();
-        SaveWriter::Outcome o = WriteNow(path, bytes);
-        lock.lock();
+        SaveWriter::Outcome o = WriteUnlocked(path, bytes, lock);
         q.Record(upTo, o);
       }
       if (!running) return;
@@ -273,5 +341,7 @@ std::vector<SaveWriter::Outcome> SaveWriter::TakeOutcomes() { return W().TakeOut
 void SaveWriter::SetThreaded(bool threaded) { W().SetThreaded(threaded); }
 void SaveWriter::HoldForTesting(bool held) { W().Hold(held); }
 void SaveWriter::Shutdown() { W().Shutdown(); }
+void SaveWriter::Expect(const std::string& path, std::vector<uint32_t> onDisk) { W().Expect(path, std::move(onDisk)); }
+std::string SaveWriter::ChecksumPath(const std::string& path) { return path + ".sum"; }
 
 }  // namespace game

@@ -4,6 +4,14 @@
 // temporary file, fsync, rename, directory fsync) and skips any that a newer one replaced
 // before its turn came. Flush() waits until everything handed in is on disk (or has failed).
 //
+// Each record goes with its checksum list "<path>.sum" (SaveChecksum, FormatSaveChecksums),
+// written by the writer in an order that never leaves a durable file unlisted, whatever a
+// crash or a power loss interrupts: first the list naming the file that may be on disk now
+// and the new record, durably (Files::WriteAtomic), then the record, durably. A list that
+// cannot be written is removed (a file without one loads unchecked); when it cannot be
+// removed either, the record is not written and its outcome says why. What may be on disk
+// is what the writer last wrote there, what Expect said, or else what it finds there.
+//
 // Every game has its own writer (its queue, its thread and its outcomes): a slot of the
 // game's runtime (engine/core/Services.h), so the static calls below reach the writer of
 // the game being stepped, and two games in one process never see each other's saves. The
@@ -52,6 +60,11 @@ class SaveWriter {
   static void SetThreaded(bool threaded);
   // Flushes, then ends the writer thread (it starts again at the next Submit).
   static void Shutdown();
+  // Says what is at `path` now (the checksum of the file there; empty: no file), for the
+  // next record's checksum list. Call while nothing is queued (after Flush).
+  static void Expect(const std::string& path, std::vector<uint32_t> onDisk);
+  // "<path>.sum": where the checksums of the file at path are kept.
+  static std::string ChecksumPath(const std::string& path);
   // Test hook: while held, the writer thread takes nothing; only Flush writes (on the
   // calling thread), as if the disk were very slow.
   static void HoldForTesting(bool held);

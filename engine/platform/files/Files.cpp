@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "engine/core/Services.h"
@@ -42,6 +44,57 @@ int FaultFor(InjectedFault& f, const std::string& path) {
   std::lock_guard lock(f.mutex);
   return f.errnoValue != 0 && (f.onlyPath.empty() || f.onlyPath == path) ? f.errnoValue : 0;
 }
+// The test hook's record of what a power loss would leave: for each file touched since
+// tracking began, its durable contents (nullopt: no file) and whether it has been removed
+// since without a sync of its directory.
+struct DurableFile {
+  std::optional<std::vector<uint8_t>> bytes;
+  bool removalPending = false;
+};
+struct Durability {
+  std::mutex mutex;
+  bool tracking = false;
+  int durableWritesLeft = -1;  // the power goes after this many more (-1: at LosePower)
+  std::map<std::string, DurableFile> files;
+};
+Durability& Tracked() {
+  static auto* d = new Durability();  // never destroyed: the save writer may outlive statics
+  return *d;
+}
+std::string DirectoryOf(const std::string& path);
+// Before a change that syncs nothing: the file's durable state is what it held until now.
+// (Called with d.mutex held.)
+void NoteUnsyncedLocked(Durability& d, const std::string& path, bool removal) {
+  auto [it, fresh] = d.files.try_emplace(path);
+  if (fresh) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) {
+      std::vector<uint8_t> bytes;
+      std::string ignored;
+      if (Files::ReadAll(path, bytes, ignored)) it->second.bytes = std::move(bytes);
+    }
+  }
+  if (d.durableWritesLeft != 0) it->second.removalPending = removal;
+}
+void NoteUnsyncedChange(const std::string& path, bool removal) {
+  Durability& d = Tracked();
+  std::lock_guard lock(d.mutex);
+  if (d.tracking) NoteUnsyncedLocked(d, path, removal);
+}
+// After WriteAtomic: the file holds these bytes durably, and the directory sync made every
+// removal in its directory durable too. Once the power has gone, nothing reaches the disk.
+void NoteDurableWrite(const std::string& path, std::span<const uint8_t> bytes) {
+  Durability& d = Tracked();
+  std::lock_guard lock(d.mutex);
+  if (!d.tracking) return;
+  if (d.durableWritesLeft == 0) return;  // noted before the rename: it keeps what it held
+  if (d.durableWritesLeft > 0) --d.durableWritesLeft;
+  const std::string dir = DirectoryOf(path);
+  for (auto& [name, f] : d.files)
+    if (f.removalPending && DirectoryOf(name) == dir) f = DurableFile{};
+  d.files[path] = DurableFile{std::vector<uint8_t>(bytes.begin(), bytes.end()), false};
+}
+
 // The lock on the current game's data directory (one per runtime, see
 // engine/core/Services.h): released when the game unlocks it or its runtime ends.
 struct DataDirectoryLock {
@@ -256,38 +309,18 @@ bool Files::WriteAtomic(const std::string& path, std::span<const uint8_t> bytes,
   int closeResult = ::close(fd);
   fd = -1;
   if (closeResult != 0) return fail("cannot close " + temp, errno);
+  NoteUnsyncedChange(path, false);
   if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace " + path, errno);
   if ((e = SyncDirectory(DirectoryOf(path))) != 0) {
     err = path + " was replaced but its directory could not be synced: " + ErrnoText(e);
     return false;
   }
-  return true;
-}
-
-bool Files::WriteReplace(const std::string& path, std::string_view bytes, std::string& err) {
-  if (path.empty()) {
-    err = "empty path";
-    return false;
-  }
-  const std::string temp = path + ".new";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) {
-    err = "cannot create " + temp + ": " + ErrnoText(errno);
-    return false;
-  }
-  int e = FaultFor(g_writeFault, path);
-  if (e == 0) WriteFully(fd, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), e);
-  if (::close(fd) != 0 && e == 0) e = errno;
-  if (e == 0 && ::rename(temp.c_str(), path.c_str()) != 0) e = errno;
-  if (e != 0) {
-    ::unlink(temp.c_str());
-    err = "cannot write " + path + ": " + ErrnoText(e);
-    return false;
-  }
+  NoteDurableWrite(path, bytes);
   return true;
 }
 
 bool Files::RemoveFile(const std::string& path, std::string& err) {
+  NoteUnsyncedChange(path, true);
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
   err = "cannot remove " + path + ": " + ErrnoText(errno);
   return false;
@@ -376,6 +409,30 @@ void Files::InjectFaultForTesting(Fault kind, int errnoValue, const std::string&
   std::lock_guard lock(f.mutex);
   f.errnoValue = errnoValue;
   f.onlyPath = onlyPath;
+}
+
+void Files::TrackDurabilityForTesting(int durableWrites) {
+  Durability& d = Tracked();
+  std::lock_guard lock(d.mutex);
+  d.tracking = true;
+  d.durableWritesLeft = durableWrites;
+  d.files.clear();
+}
+
+void Files::LosePowerForTesting() {
+  Durability& d = Tracked();
+  std::lock_guard lock(d.mutex);
+  for (auto& [path, f] : d.files) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    if (!f.bytes) continue;
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out) continue;
+    if (!f.bytes->empty()) std::fwrite(f.bytes->data(), 1, f.bytes->size(), out);
+    std::fclose(out);
+  }
+  d.files.clear();
+  d.tracking = false;
 }
 
 }  // namespace engine

@@ -56,10 +56,6 @@ class Files {
   static bool WriteAtomic(const std::string& path, std::span<const uint8_t> bytes, std::string& err);
   static bool WriteAtomic(const std::string& path, std::string_view bytes, std::string& err);
 
-  // Replaces path with bytes (a temporary file renamed over it) without syncing anything:
-  // a crash of the process leaves the old or the new file, a crash of the system may leave
-  // the old one. For small companions of a durable file, written from the frame.
-  static bool WriteReplace(const std::string& path, std::string_view bytes, std::string& err);
   // Removes a file; true when it is gone (or was never there).
   static bool RemoveFile(const std::string& path, std::string& err);
 
@@ -92,6 +88,16 @@ class Files {
   // Affects this process only, never a file's contents.
   enum class Fault { Read, Write };
   static void InjectFaultForTesting(Fault kind, int errnoValue, const std::string& onlyPath = "");
+
+  // Test hook, a power loss in miniature: from now on, remembers what a power loss would
+  // leave of each file this process writes or removes: what WriteAtomic made durable, else
+  // what the file held when first touched (RemoveFile syncs nothing; a removal becomes
+  // durable with a later WriteAtomic in its directory). With durableWrites
+  // >= 0 the power goes after that many more WriteAtomic calls: nothing after them counts.
+  static void TrackDurabilityForTesting(int durableWrites = -1);
+  // Puts every file touched since TrackDurabilityForTesting back to what a power loss now
+  // would leave, and stops tracking.
+  static void LosePowerForTesting();
 };
 
 }  // namespace engine

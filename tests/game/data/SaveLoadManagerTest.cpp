@@ -321,6 +321,59 @@ TEST_F(SaveLoad, AFailedWriteIsLoggedAndKeepsTheOldFile) {
   EXPECT_TRUE(log.Contains("Game data saved!"));
 }
 
+// A power loss keeps only what was synced. Wherever it strikes, the newest save that reached
+// the disk durably is named by the checksum list beside it, so it loads (never moved aside
+// for the backup of the session's start): at every durable write of two saves (each writes
+// its list, then its file), with the writer's thread and without; after a save whose file
+// could not be written (the list already names the next record); after a save whose list
+// could not be written (the list is removed and the file loads unchecked).
+TEST_F(SaveLoad, APowerLossNeverLeavesTheNewestDurableSaveUnlisted) {
+  enum class Fault { None, SaveFile, List };
+  struct Case {
+    bool threaded;
+    Fault fault;
+    int durableWrites;      // the power goes after this many (-1: after both saves)
+    int32_t expectedMoney;  // what the next start loads
+  };
+  std::vector<Case> cases = {
+      {true, Fault::SaveFile, -1, 200},
+      {true, Fault::List, -1, 300},
+  };
+  for (bool threaded : {true, false})
+    for (int n = 0; n <= 4; ++n) cases.push_back({threaded, Fault::None, n, n >= 4 ? 300 : n >= 2 ? 200 : 100});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "threaded " << c.threaded << ", fault " << static_cast<int>(c.fault)
+                                    << ", power lost after " << c.durableWrites << " durable writes");
+    for (const std::string& name : dir.EntriesStartingWith("SaveData")) std::filesystem::remove_all(dir.File(name));
+    StartScene();
+    PlayerPrefs::SetInt("first_tutorial", -1);
+    int32_t money = 100;
+    SaveLoadManager::gatherState = [&](game::SaveData& d) { d.moneyCount = money; };
+    Save();
+    // A new session: the file loads and becomes the backup; what follows is its progress.
+    Listener* l = StartScene();
+    ASSERT_EQ(l->records.at(0).moneyCount, 100);
+    SaveWriter::SetThreaded(c.threaded);
+    engine::Files::TrackDurabilityForTesting(c.durableWrites);
+    money = 200;
+    Save();
+    money = 300;
+    const std::string faulty = c.fault == Fault::SaveFile ? dir.SaveFile() : dir.SaveFile() + ".sum";
+    if (c.fault != Fault::None) engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, EIO, faulty);
+    Save();
+    engine::Files::InjectFaultForTesting(engine::Files::Fault::Write, 0);
+    SaveWriter::SetThreaded(true);
+    engine::Files::LosePowerForTesting();
+
+    log.Clear();
+    l = StartScene();
+    ASSERT_EQ(l->records.size(), 1u);
+    EXPECT_EQ(l->records[0].moneyCount, c.expectedMoney);
+    EXPECT_TRUE(log.Contains("Game data loaded!"));
+    EXPECT_FALSE(log.Contains("could not be read")) << "the newest durable save was refused";
+  }
+}
+
 // A process killed at any moment while it saves (the writer thread busy, a flush under way,
 // a temporary file half written) leaves a save that the next start loads whole, never older
 // than the last save the process waited for; the next start removes the temporary files the
